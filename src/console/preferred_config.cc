@@ -1,0 +1,93 @@
+#include <array>
+
+#include "console/side_config.h"
+
+namespace tfo {
+namespace {
+
+struct Preset {
+  ModeSet acs;
+  ModeSet scs;
+  std::int32_t macs;
+  std::int32_t om;
+};
+
+// SCS 253 is every AMR mode but 5.15; the odd numbers from 11 on are the
+// numbers before them with that wider SCS and OM 1.
+constexpr std::array<Preset, 16> kAmrPresets = {{
+    {1, 1, 1, 0},
+    {149, 149, 4, 0},
+    {4, 4, 1, 0},
+    {8, 8, 1, 0},
+    {16, 16, 1, 0},
+    {32, 32, 1, 0},
+    {64, 64, 1, 0},
+    {128, 128, 1, 0},
+    {5, 5, 2, 0},
+    {13, 13, 3, 0},
+    {29, 29, 4, 0},
+    {29, 253, 4, 1},
+    {77, 77, 4, 0},
+    {77, 253, 4, 1},
+    {165, 165, 4, 0},
+    {165, 253, 4, 1},
+}};
+// Number 1 for HR_AMR, which may not hold 12.2: {7.40, 5.90, 4.75}.
+constexpr Preset kHrAmrPreset1 = {21, 21, 3, 0};
+
+constexpr std::array<Preset, 6> kWbPresets = {{
+    {7, 7, 3, 0},
+    {7, 31, 4, 1},
+    {15, 15, 4, 0},
+    {15, 31, 4, 1},
+    {23, 23, 4, 0},
+    {23, 31, 4, 1},
+}};
+// FR_AMR-WB and OHR_AMR-WB take numbers 0 and 1, both this one.
+constexpr Preset kWbFixedPreset = {7, 7, 3, 0};
+constexpr Preset kGsmPreset = {0, 0, 1, 0};
+
+// The highest number the type allows; HR_AMR also excludes 6 and 7.
+std::int32_t highest_number(CodecType t) {
+  if (t == HR_AMR) return 10;
+  if (is_amr_type(t)) return 15;
+  if (t == FR_AMR_WB || t == OHR_AMR_WB) return 1;
+  if (is_wb_type(t)) return 5;
+  return 15;
+}
+
+}  // namespace
+
+int apply_preferred_config(Decision_Record& r, Side side, std::int32_t number, Sink& sink) {
+  SideFields f = side_fields(r, side);
+  bool allowed = number <= highest_number(f.type);
+  if (f.type == HR_AMR && (number == 6 || number == 7)) allowed = false;
+  // Only GSM types accept a negative number: they have no table to look it up in.
+  if (!is_gsm_type(f.type) && number < 0) allowed = false;
+  if (!allowed) {
+    emit_error(sink, side == Side::local
+                         ? "\a\aERROR in local Codec Type: This Preferred Configuration is not "
+                           "allowed \n"
+                         : "\a\aERROR in distant Codec Type: This Preferred Configuration is not "
+                           "allowed \n");
+    return 0;
+  }
+  auto index = static_cast<std::size_t>(number);
+  Preset p = kGsmPreset;
+  if (f.type == HR_AMR && number == 1) {
+    p = kHrAmrPreset1;
+  } else if (is_amr_type(f.type)) {
+    p = kAmrPresets[index];
+  } else if (f.type == FR_AMR_WB || f.type == OHR_AMR_WB) {
+    p = kWbFixedPreset;
+  } else if (is_wb_type(f.type)) {
+    p = kWbPresets[index];
+  }
+  f.acs = p.acs;
+  f.scs = p.scs;
+  f.macs = p.macs;
+  f.om = p.om;
+  return 1;
+}
+
+}  // namespace tfo

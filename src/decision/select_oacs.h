@@ -1,0 +1,33 @@
+// Choosing an optimised ACS afresh from the common SCS when both sides may
+// adapt. Each procedure moves modes from a candidate set to a selected set, or
+// drops them, in a fixed order, and stops as soon as enough modes are settled.
+#pragma once
+
+#include <cstdint>
+
+#include "model/mode_set.h"
+#include "model/sink.h"
+
+namespace tfo {
+
+/// select_OACS_HR for no_hr 0, select_OACS_no_HR for 1; any other value writes
+/// "ERROR: invalid codec type.\n" to standard error and ends the program with status 1.
+ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, int no_hr, Sink& sink);
+/// The selection when neither side is HR_AMR.
+ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit, Sink& sink);
+/// The selection when at least one side is HR_AMR.
+ModeSet select_OACS_HR(ModeSet start, std::int32_t limit, Sink& sink);
+
+/// Moves the mode from candidates to selected if candidates hold it.
+void move_mode(ModeSet mode, ModeSet& candidates, ModeSet& selected);
+/// Removes the mode from candidates.
+void drop_mode(ModeSet mode, ModeSet& candidates);
+/// Moves the lowest candidate, if any.
+void move_lowest_mode(ModeSet& candidates, ModeSet& selected);
+/// Moves the highest candidate, if any.
+void move_highest_mode(ModeSet& candidates, ModeSet& selected);
+/// 1 when selected holds exactly `limit` modes, or selected and candidates
+/// together hold no more than `limit`.
+int enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit);
+
+}  // namespace tfo

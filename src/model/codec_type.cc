@@ -1,0 +1,63 @@
+#include "model/codec_type.h"
+
+#include <array>
+
+namespace tfo {
+namespace {
+
+constexpr std::array<std::string_view, 12> kPrinted = {
+    "HR_AMR     ", "FR_AMR     ", "UMTS_AMR   ", "UMTS_AMR_2 ", "OHR_AMR    ", "FR_AMR-WB  ",
+    "OHR_AMR-WB ", "OFR_AMR-WB ", "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     ",
+};
+
+struct InputName {
+  std::string_view name;
+  CodecType type;
+};
+
+// The AMR and GSM names come first, so the shorter list is a prefix of the
+// longer one. "UMTS_AMR2" and the underscore forms of the wideband names
+// are second spellings of the same types.
+constexpr std::array<InputName, 17> kInputNames = {{
+    {"FR_AMR", FR_AMR},
+    {"HR_AMR", HR_AMR},
+    {"OHR_AMR", OHR_AMR},
+    {"UMTS_AMR", UMTS_AMR},
+    {"UMTS_AMR_2", UMTS_AMR_2},
+    {"UMTS_AMR2", UMTS_AMR_2},
+    {"GSM_EFR", GSM_EFR},
+    {"GSM_FR", GSM_FR},
+    {"GSM_HR", GSM_HR},
+    {"FR_AMR-WB", FR_AMR_WB},
+    {"OFR_AMR-WB", OFR_AMR_WB},
+    {"OHR_AMR-WB", OHR_AMR_WB},
+    {"UMTS_AMR-WB", UMTS_AMR_WB},
+    {"FR_AMR_WB", FR_AMR_WB},
+    {"OFR_AMR_WB", OFR_AMR_WB},
+    {"OHR_AMR_WB", OHR_AMR_WB},
+    {"UMTS_AMR_WB", UMTS_AMR_WB},
+}};
+constexpr std::size_t kAmrAndGsmNames = 9;
+
+}  // namespace
+
+std::string_view codec_type_name(CodecType type, Sink& sink) {
+  if (type < 0 || type >= static_cast<std::int32_t>(kPrinted.size())) {
+    emit_error(sink, "ERROR in name of Codec Type()\n");
+    return "????????????";
+  }
+  return kPrinted[static_cast<std::size_t>(type)];
+}
+
+bool find_codec_type(std::string_view token, NameList list, CodecType& type) {
+  std::size_t n = list == NameList::all ? kInputNames.size() : kAmrAndGsmNames;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (kInputNames[i].name == token) {
+      type = kInputNames[i].type;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tfo

@@ -1,0 +1,33 @@
+#include "model/mode_set_ops.h"
+
+#include <bit>
+
+namespace tfo {
+
+int count_modes(ModeSet set) { return std::popcount(set); }
+
+ModeSet highest_mode(ModeSet set) {
+  return set == 0 ? 0 : static_cast<ModeSet>(std::bit_floor(set));
+}
+
+ModeSet lowest_mode(ModeSet set) { return static_cast<ModeSet>(set & -set); }
+
+int is_lower_subset(ModeSet a, ModeSet b) {
+  if (a == 0) return 0;
+  // Keep b only at and below a's highest mode.
+  ModeSet below = static_cast<ModeSet>((highest_mode(a) << 1) - 1);
+  return a == (b & below) ? 1 : 0;
+}
+
+ModeSet reduce_ACS(ModeSet candidate, std::int32_t l_flag, std::int32_t d_flag, ModeSet l_ACS,
+                   ModeSet d_ACS, std::int32_t limit) {
+  for (int bit = 7; bit >= 0; --bit) {
+    bool local_ok = l_flag != 0 || is_lower_subset(candidate, l_ACS);
+    bool distant_ok = d_flag != 0 || is_lower_subset(candidate, d_ACS);
+    if (local_ok && distant_ok && count_modes(candidate) <= limit) return candidate;
+    candidate = static_cast<ModeSet>(candidate & ~(1u << bit));
+  }
+  return candidate;
+}
+
+}  // namespace tfo

@@ -1,0 +1,93 @@
+#include "model/sink.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace tfo {
+namespace {
+
+void write_all(Stream& s, const char* data, std::size_t size) {
+  while (size > 0 && !s.failed) {
+    ssize_t n = ::write(s.fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      s.failed = true;
+      return;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void flush_stream(Stream& s) {
+  if (s.text == nullptr && s.used > 0) write_all(s, s.buffer, s.used);
+  s.used = 0;
+}
+
+void put(Stream& s, std::string_view t) {
+  if (s.text != nullptr) {
+    s.text->append(t);
+    return;
+  }
+  if (s.failed) return;
+  if (s.used + t.size() > sizeof s.buffer) {
+    flush_stream(s);
+    if (t.size() >= sizeof s.buffer) {
+      write_all(s, t.data(), t.size());
+      return;
+    }
+  }
+  std::memcpy(s.buffer + s.used, t.data(), t.size());
+  s.used += t.size();
+}
+
+// Two descriptors reach the same place when both are one regular file, pipe
+// or socket. /dev/null and other devices count as separate places, so that
+// each stream keeps its own buffer there; a terminal on standard error is
+// handled by the caller.
+bool same_place(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return false;
+  return S_ISREG(sa.st_mode) || S_ISFIFO(sa.st_mode) || S_ISSOCK(sa.st_mode);
+}
+
+}  // namespace
+
+void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
+  sink.out.fd = out_fd;
+  sink.err.fd = err_fd;
+  sink.out.text = sink.err.text = nullptr;
+  sink.merged = ::isatty(err_fd) == 1 || same_place(out_fd, err_fd);
+}
+
+void bind_strings(Sink& sink, std::string* out, std::string* err) {
+  sink.out.text = out;
+  sink.err.text = err;
+  sink.merged = false;
+}
+
+void emit(Sink& sink, std::string_view text) { put(sink.out, text); }
+
+void emit_error(Sink& sink, std::string_view text) {
+  if (sink.merged) flush_stream(sink.out);
+  put(sink.err, text);
+  if (sink.merged) flush_stream(sink.err);
+}
+
+void flush(Sink& sink) {
+  flush_stream(sink.out);
+  flush_stream(sink.err);
+}
+
+void end_program(Sink& sink, int status) {
+  flush(sink);
+  std::_Exit(status);
+}
+
+}  // namespace tfo

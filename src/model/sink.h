@@ -1,0 +1,51 @@
+// Output sink: the one way anything in this program prints.
+//
+// A Sink holds two streams, standard output and standard error. Each stream
+// either appends to a string (tests, fuzzing) or gathers bytes in a buffer
+// that is handed to a file descriptor in large writes (the program). Nothing
+// is written to a global stream.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tfo {
+
+/// One stream: a buffer in front of a file descriptor, or a string to append to.
+struct Stream {
+  int fd = -1;                  ///< target descriptor when `text` is null
+  std::string* text = nullptr;  ///< target string (tests); bytes go there unbuffered
+  bool failed = false;          ///< a write to `fd` failed; later bytes are dropped
+  std::size_t used = 0;         ///< bytes waiting in `buffer`
+  char buffer[1 << 16];
+};
+
+/// Standard output and standard error as the program sees them.
+struct Sink {
+  Stream out;
+  Stream err;
+  /// Both streams reach the same place (a terminal, one file or one pipe):
+  /// output is flushed before each error text, and error texts go out at once,
+  /// so a merged transcript keeps the order of events.
+  bool merged = false;
+};
+
+/// Binds the sink to two descriptors and finds out whether they reach the same place.
+void bind_descriptors(Sink& sink, int out_fd, int err_fd);
+/// Binds the sink to two strings; every byte is appended at once.
+void bind_strings(Sink& sink, std::string* out, std::string* err);
+
+/// Writes text to standard output.
+void emit(Sink& sink, std::string_view text);
+/// Writes text to standard error, keeping the order of a merged transcript.
+void emit_error(Sink& sink, std::string_view text);
+/// Hands everything buffered to its descriptor.
+void flush(Sink& sink);
+/// True once standard output can no longer be written.
+inline bool output_failed(const Sink& sink) { return sink.out.failed; }
+
+/// Flushes the sink and ends the program at once with the given status.
+[[noreturn]] void end_program(Sink& sink, int status);
+
+}  // namespace tfo
