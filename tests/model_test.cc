@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "model/codec_type.h"
+#include "model/mode_set.h"
+#include "model/mode_set_ops.h"
+#include "test_util.h"
+
+namespace tfo {
+namespace {
+
+using test::Capture;
+using test::set;
+
+TEST(CodecTypeName, PrintedNamesAreElevenCharacters) {
+  Capture c;
+  EXPECT_EQ(codec_type_name(UMTS_AMR_WB, c), "UMTS_AMR-WB");
+  EXPECT_EQ(codec_type_name(UMTS_AMR_2, c), "UMTS_AMR_2 ");
+  EXPECT_EQ(codec_type_name(HR_AMR, c), "HR_AMR     ");
+  EXPECT_EQ(codec_type_name(GSM_HR, c), "GSM_HR     ");
+  for (int t = 0; t < 12; ++t) EXPECT_EQ(codec_type_name(CodecType(t), c).size(), 11u) << t;
+  EXPECT_EQ(c.err, "");
+}
+
+TEST(CodecTypeName, ValueOutsideTableWritesErrorAndFallback) {
+  for (int value : {12, -1}) {
+    Capture c;
+    EXPECT_EQ(codec_type_name(CodecType(value), c), "????????????");
+    EXPECT_EQ(c.err, "ERROR in name of Codec Type()\n");
+  }
+}
+
+TEST(ModeName, AmrAndWbNames) {
+  Capture c;
+  EXPECT_EQ(amr_mode_name(128, c), "12.2");
+  EXPECT_EQ(amr_mode_name(1, c), "4.75");
+  EXPECT_EQ(wb_mode_name(16, c), "23.85");
+  EXPECT_EQ(wb_mode_name(2, c), " 8.85");
+  EXPECT_EQ(wb_mode_name(1, c), " 6.60");
+  EXPECT_EQ(c.err, "");
+}
+
+TEST(ModeName, NotOneModeWritesErrorAndFallback) {
+  for (ModeSet value : {0, 3}) {
+    Capture c;
+    EXPECT_EQ(amr_mode_name(value, c), "????");
+    EXPECT_EQ(c.err, "ERROR in Codec Mode ()\n");
+  }
+  for (ModeSet value : {0, 32, 128}) {
+    Capture c;
+    EXPECT_EQ(wb_mode_name(value, c), "????");
+    EXPECT_EQ(c.err, "ERROR in WB Codec Mode ()\n");
+  }
+}
+
+TEST(FindCodecType, AcceptsExactNamesPerList) {
+  struct Case {
+    const char* token;
+    NameList list;
+    bool found;
+    CodecType type;
+  } cases[] = {
+      {"FR_AMR_WB", NameList::all, true, FR_AMR_WB},
+      {"FR_AMR-WB", NameList::all, true, FR_AMR_WB},
+      {"UMTS_AMR2", NameList::all, true, UMTS_AMR_2},
+      {"UMTS_AMR2", NameList::amr_and_gsm, true, UMTS_AMR_2},
+      {"GSM_HR", NameList::amr_and_gsm, true, GSM_HR},
+      {"OHR_AMR_WB", NameList::all, true, OHR_AMR_WB},
+      {"UMTS_AMR-WB", NameList::amr_and_gsm, false, HR_AMR},
+      {"FR_AMR_WB", NameList::amr_and_gsm, false, HR_AMR},
+      {"Fr_AMR", NameList::all, false, HR_AMR},
+      {"FR_AMR,", NameList::all, false, HR_AMR},
+      {"", NameList::all, false, HR_AMR},
+  };
+  for (const Case& k : cases) {
+    CodecType t = HR_AMR;
+    EXPECT_EQ(find_codec_type(k.token, k.list, t), k.found) << k.token;
+    EXPECT_EQ(t, k.type) << k.token;
+  }
+}
+
+TEST(ModeSetOps, CountHighestLowest) {
+  EXPECT_EQ(count_modes(0), 0);
+  EXPECT_EQ(count_modes(255), 8);
+  EXPECT_EQ(count_modes(set("x--x-x-x")), 4);
+  EXPECT_EQ(highest_mode(set("---x-x-x")), set("---x----"));
+  EXPECT_EQ(lowest_mode(set("x--x-x--")), set("-----x--"));
+  EXPECT_EQ(highest_mode(0), 0);
+  EXPECT_EQ(lowest_mode(0), 0);
+  EXPECT_EQ(highest_mode(1), 1);
+  EXPECT_EQ(lowest_mode(1), 1);
+}
+
+TEST(ModeSetOps, IsLowerSubset) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  } cases[] = {
+      {"", "xxxxxxxx", 0},         {"", "", 0},
+      {"x-------", "", 0},         {"x--x-x-x", "x--x-x-x", 1},
+      {"----xx-x", "-x--xx-x", 1}, {"-------x", "xxxxxxxx", 1},
+      {"-----x--", "x----x--", 1}, {"---xxx-x", "----xx-x", 0},  // 7.40 is not in b
+      {"----x---", "----xx--", 0},                               // b has 5.90 below 6.70
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(is_lower_subset(set(k.a), set(k.b)), k.expected) << k.a << " in " << k.b;
+  }
+}
+
+TEST(ModeSetOps, ReduceACS) {
+  struct Case {
+    const char* name;
+    const char* candidate;
+    int l_flag, d_flag;
+    const char* l_acs;
+    const char* d_acs;
+    int limit;
+    const char* expected;
+  } cases[] = {
+      {"fits", "---x-x-x", 0, 0, "x--x-x-x", "---x-x-x", 3, "---x-x-x"},
+      {"limit2", "---x-x-x", 0, 0, "x--x-x-x", "---x-x-x", 2, "-----x-x"},
+      {"limit1", "---x-x-x", 0, 0, "x--x-x-x", "---x-x-x", 1, "-------x"},
+      {"distant gap", "-x--xx-x", 0, 0, "xx--xx-x", "-x-xxx-x", 4, "----xx-x"},
+      {"distant gap limit8", "-x--xx-x", 0, 0, "xx--xx-x", "-x-xxx-x", 8, "----xx-x"},
+      {"no common lowest", "----x---", 0, 0, "----x--x", "----xx--", 4, ""},
+      {"local adapts", "----x---", 1, 0, "----x--x", "----xx--", 4, ""},
+      {"both adapt", "----x---", 1, 1, "----x--x", "----xx--", 4, "----x---"},
+      {"both adapt all", "xxxxxxxx", 1, 1, "", "", 3, "-----xxx"},
+      {"both adapt top cut", "x-x-x-x-", 1, 1, "", "", 2, "----x-x-"},
+      {"empty candidate", "", 1, 1, "", "", 8, ""},
+      {"empty candidate fixed", "", 0, 0, "x--x-x-x", "x--x-x-x", 8, ""},
+      {"distant adapts", "x--x-x-x", 0, 1, "x--x-x-x", "", 4, "x--x-x-x"},
+      {"distant adapts limit2", "x--x-x-x", 0, 1, "x--x-x-x", "", 2, "-----x-x"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(reduce_ACS(set(k.candidate), k.l_flag, k.d_flag, set(k.l_acs), set(k.d_acs), k.limit),
+              set(k.expected))
+        << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace tfo
