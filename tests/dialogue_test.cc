@@ -1,0 +1,31 @@
+#include "console/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dialogue_cases.h"
+#include "test_util.h"
+
+namespace tfo {
+namespace {
+
+using test::DialogueCase;
+
+class Dialogue : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(Dialogue, InProcessTranscript) {
+  const DialogueCase& k = GetParam();
+  auto in = std::make_unique<LineInput>();
+  bind_memory(*in, k.input);
+  test::Capture c;
+  EXPECT_EQ(run_dialogue(*in, c), k.status);
+  EXPECT_EQ(c.out, k.out);
+  EXPECT_EQ(c.err, k.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(test::dialogue_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tfo

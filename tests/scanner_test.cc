@@ -1,0 +1,83 @@
+#include "console/scanner.h"
+
+#include <gtest/gtest.h>
+
+namespace tfo {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Scanner, CountsConvertedFields) {
+  struct Case {
+    std::string line;
+    const char* format;
+    int count;
+  } cases[] = {
+      {"FR_AMR 12 HR_AMR 10\n", "sdsd", 4},
+      {"FR_AMR 12 HR_AMR 10 and more\n", "sdsd", 4},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n\n", "sdsd", 1},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n\n", "sssdcsssdc", 10},
+      {"UMTS_AMR_2 1 HR_AMR ---x-x-x --xxxxxx 3 n\n", "sdsd", 3},
+      {"UMTS_AMR_2 1 HR_AMR ---x-x-x --xxxxxx 3 n\n", "sdsssdc", 7},
+      {"FR_AMR 12 HR_AMR 1x--x-x-x\n", "sdsd", 4},  // digits then more text
+      {"", "sdsd", -1},
+      {" \t\r\n", "sdsd", -1},
+      {"\v\f word", "sdsd", 1},
+      {"word", "sdsd", 1},
+      {"FR_AMR +12 HR_AMR -0\n", "sdsd", 4},
+      {"FR_AMR + 12\n", "sdsd", 1},
+      {"FR_AMR -x\n", "sdsd", 1},
+      {"FR_AMR 12 HR_AMR\n", "sdsd", 3},
+      {"FR_AMR 12 HR_AMR -\n", "sdsd", 3},
+      {"a b c 4 y\n", "sssdc", 5},
+      {"a b c 4\n", "sssdc", 4},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(scan_line(k.line, k.format).count, k.count) << k.format << " on '" << k.line << "'";
+  }
+}
+
+TEST(Scanner, FieldValues) {
+  ScanResult s = scan_line("  GSM_EFR\t-12abc\r\n", "sds");
+  ASSERT_EQ(s.count, 3);
+  EXPECT_EQ(s.text[0], "GSM_EFR");
+  EXPECT_EQ(s.number[1], -12);
+  EXPECT_EQ(s.text[2], "abc");
+
+  s = scan_line("a 1 no\n", "sdc");
+  ASSERT_EQ(s.count, 3);
+  EXPECT_EQ(s.character[2], 'n');
+}
+
+TEST(Scanner, NumbersSaturate) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"99999999999", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-2147483649", -2147483647 - 1},
+      {"-99999999999999999999999999", -2147483647 - 1},
+      {"+0007", 7},
+  };
+  for (const auto& k : cases) {
+    ScanResult s = scan_line("t "s + k.text, "sd");
+    ASSERT_EQ(s.count, 2) << k.text;
+    EXPECT_EQ(s.number[1], k.value) << k.text;
+  }
+}
+
+TEST(Scanner, NulAndHighBytesAreTokenCharacters) {
+  std::string line = "FR\0AMR \x80\xff 3\n"s;
+  ScanResult s = scan_line(line, "ssd");
+  ASSERT_EQ(s.count, 3);
+  EXPECT_EQ(s.text[0], "FR\0AMR"s);
+  EXPECT_EQ(s.text[1], "\x80\xff"s);
+  EXPECT_EQ(first_token(" \0 x"s), "\0"s);
+  EXPECT_EQ(first_token(" \t\n"), "");
+}
+
+}  // namespace
+}  // namespace tfo

@@ -1,0 +1,200 @@
+#include "console/side_config.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace tfo {
+namespace {
+
+using test::Capture;
+using test::set;
+
+constexpr const char* kLocalPreferred =
+    "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n";
+constexpr const char* kDistantPreferred =
+    "\a\aERROR in distant Codec Type: This Preferred Configuration is not allowed \n";
+
+struct PreferredCase {
+  CodecType type;
+  int number;
+  bool allowed;
+  const char* acs = "";
+  const char* scs = "";
+  int macs = 0;
+  int om = 0;
+};
+
+TEST(PreferredConfig, TablesAndLimits) {
+  const PreferredCase cases[] = {
+      {FR_AMR, 0, true, "-------x", "-------x", 1, 0},
+      {FR_AMR, 1, true, "x--x-x-x", "x--x-x-x", 4, 0},
+      {OHR_AMR, 1, true, "x--x-x-x", "x--x-x-x", 4, 0},
+      {UMTS_AMR_2, 1, true, "x--x-x-x", "x--x-x-x", 4, 0},
+      {HR_AMR, 1, true, "---x-x-x", "---x-x-x", 3, 0},
+      {FR_AMR, 7, true, "x-------", "x-------", 1, 0},
+      {FR_AMR, 9, true, "----xx-x", "----xx-x", 3, 0},
+      {FR_AMR, 12, true, "-x--xx-x", "-x--xx-x", 4, 0},
+      {HR_AMR, 10, true, "---xxx-x", "---xxx-x", 4, 0},
+      {UMTS_AMR, 11, true, "---xxx-x", "xxxxxx-x", 4, 1},
+      {FR_AMR, 13, true, "-x--xx-x", "xxxxxx-x", 4, 1},
+      {FR_AMR, 15, true, "x-x--x-x", "xxxxxx-x", 4, 1},
+      {FR_AMR, 16, false},
+      {HR_AMR, 6, false},
+      {HR_AMR, 7, false},
+      {HR_AMR, 11, false},
+      {HR_AMR, 15, false},
+      {FR_AMR, -1, false},
+      {HR_AMR, -5, false},
+      {FR_AMR_WB, 0, true, "--xxx", "--xxx", 3, 0},
+      {OHR_AMR_WB, 1, true, "--xxx", "--xxx", 3, 0},
+      {FR_AMR_WB, 2, false},
+      {FR_AMR_WB, -1, false},
+      {OFR_AMR_WB, 0, true, "--xxx", "--xxx", 3, 0},
+      {UMTS_AMR_WB, 1, true, "--xxx", "xxxxx", 4, 1},
+      {OFR_AMR_WB, 2, true, "-xxxx", "-xxxx", 4, 0},
+      {UMTS_AMR_WB, 3, true, "-xxxx", "xxxxx", 4, 1},
+      {OFR_AMR_WB, 4, true, "x-xxx", "x-xxx", 4, 0},
+      {UMTS_AMR_WB, 5, true, "x-xxx", "xxxxx", 4, 1},
+      {UMTS_AMR_WB, 6, false},
+      {OFR_AMR_WB, -1, false},
+      {GSM_EFR, 0, true, "", "", 1, 0},
+      {GSM_FR, 15, true, "", "", 1, 0},
+      {GSM_HR, -2147483647 - 1, true, "", "", 1, 0},
+      {GSM_HR, 16, false},
+  };
+  for (const PreferredCase& k : cases) {
+    for (Side side : {Side::local, Side::distant}) {
+      SCOPED_TRACE(testing::Message() << "type " << k.type << " number " << k.number << " side "
+                                      << (side == Side::local ? "local" : "distant"));
+      Decision_Record r;
+      SideFields f = side_fields(r, side);
+      f.type = k.type;
+      f.acs = f.scs = 99;
+      f.macs = f.om = 7;
+      Capture c;
+      EXPECT_EQ(apply_preferred_config(r, side, k.number, c), k.allowed ? 1 : 0);
+      if (k.allowed) {
+        EXPECT_EQ(c.err, "");
+        EXPECT_EQ(f.acs, set(k.acs));
+        EXPECT_EQ(f.scs, set(k.scs));
+        EXPECT_EQ(f.macs, k.macs);
+        EXPECT_EQ(f.om, k.om);
+      } else {
+        EXPECT_EQ(c.err, side == Side::local ? kLocalPreferred : kDistantPreferred);
+        // A rejected number writes nothing.
+        EXPECT_EQ(f.acs, 99);
+        EXPECT_EQ(f.scs, 99);
+        EXPECT_EQ(f.macs, 7);
+        EXPECT_EQ(f.om, 7);
+      }
+    }
+  }
+}
+
+TEST(ParseModeString, EightCharactersOnly) {
+  EXPECT_EQ(parse_mode_string("x--x-x-x"), 149);
+  EXPECT_EQ(parse_mode_string("X--X-X-X"), 149);
+  EXPECT_EQ(parse_mode_string("x-------"), 128);
+  EXPECT_EQ(parse_mode_string("-------x"), 1);
+  EXPECT_EQ(parse_mode_string("x.abx-y-"), 136);
+  EXPECT_EQ(parse_mode_string("--------"), 0);
+  EXPECT_EQ(parse_mode_string("xxxxxxx"), 0);
+  EXPECT_EQ(parse_mode_string("xxxxxxxxx"), 0);
+  EXPECT_EQ(parse_mode_string(std::string_view("xxx\0xxxx", 8)), 239);
+}
+
+struct ExplicitCase {
+  const char* name;
+  CodecType type;
+  const char* acs;
+  const char* scs;
+  int macs;
+  char om;
+  const char* message;  // after "\a\aERROR: "; with {} for l/d; nullptr when accepted
+  // The side's fields after the call: ACS, SCS, MACS, OM.
+  const char* acs_after;
+  const char* scs_after;
+  int macs_after;
+  int om_after;
+};
+
+// Fields start as ACS {6.70}, SCS {6.70}, MACS 9, OM 5, so the test shows
+// what each failing step leaves written.
+const ExplicitCase kExplicitCases[] = {
+    {"accepted", FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 'y', nullptr, "x--x-x-x", "xxxxxxxx", 4, 1},
+    {"umts_macs5", UMTS_AMR, "x--x-x-x", "xxxxxxxx", 5, 'n', nullptr, "x--x-x-x", "xxxxxxxx", 5, 0},
+    {"umts_macs9", UMTS_AMR, "x--x-x-x", "xxxxxxxx", 9, 'n', "{}_MACS not between 1 and 8\n",
+     "x--x-x-x", "xxxxxxxx", 9, 5},
+    {"acs_no_mode", FR_AMR, "--------", "xxxxxxxx", 4, 'y', "{}_ACS not 8 chars long\n", "",
+     "----x---", 9, 5},
+    {"acs_short", FR_AMR, "x--x-x-", "xxxxxxxx", 4, 'y', "{}_ACS not 8 chars long\n", "",
+     "----x---", 9, 5},
+    {"acs_long", FR_AMR, "x--x-x-x-", "xxxxxxxx", 4, 'y', "{}_ACS not 8 chars long\n", "",
+     "----x---", 9, 5},
+    {"scs_short", FR_AMR, "x--x-x-x", "xxx", 4, 'y', "{}_SCS not 8 chars long\n", "x--x-x-x", "", 9,
+     5},
+    {"macs_above_4", FR_AMR, "x--x-x-x", "xxxxxxxx", 5, 'y', "{}_MACS bigger than 4\n", "x--x-x-x",
+     "xxxxxxxx", 9, 5},
+    {"ohr_macs_above_4", OHR_AMR, "x--x-x-x", "xxxxxxxx", 8, 'y', "{}_MACS bigger than 4\n",
+     "x--x-x-x", "xxxxxxxx", 9, 5},
+    {"macs_0", FR_AMR, "x--x-x-x", "xxxxxxxx", 0, 'y', "{}_MACS not between 1 and 8\n", "x--x-x-x",
+     "xxxxxxxx", 9, 5},
+    {"macs_min", FR_AMR, "x--x-x-x", "xxxxxxxx", -2147483647 - 1, 'y',
+     "{}_MACS not between 1 and 8\n", "x--x-x-x", "xxxxxxxx", 9, 5},
+    {"om_upper_case", FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 'Y', "{}_OM not 'y' or 'n'\n", "x--x-x-x",
+     "xxxxxxxx", 4, 5},
+    {"om_n_upper", FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 'N', "{}_OM not 'y' or 'n'\n", "x--x-x-x",
+     "xxxxxxxx", 4, 5},
+    {"acs_not_in_scs", FR_AMR, "x-------", "-xxxxxxx", 1, 'n', "{}_ACS not in {}_SCS\n", "x-------",
+     "-xxxxxxx", 1, 0},
+    {"more_modes_than_macs", FR_AMR, "x--x-x-x", "xxxxxxxx", 3, 'y',
+     "More modes in {}_ACS than what {}_MACS allows \n", "x--x-x-x", "xxxxxxxx", 3, 1},
+    {"hr_scs_top_modes", HR_AMR, "---x-x-x", "xxxxxxxx", 4, 'n', "Highest two AMR modes",
+     "---x-x-x", "xxxxxxxx", 4, 0},
+    {"hr_macs5_first", HR_AMR, "---x-x-x", "xxxxxxxx", 5, 'n', "{}_MACS bigger than 4\n",
+     "---x-x-x", "xxxxxxxx", 9, 5},
+    {"hr_accepted", HR_AMR, "---x-x-x", "--xxxxxx", 3, 'n', nullptr, "---x-x-x", "--xxxxxx", 3, 0},
+    {"gsm_untouched", GSM_FR, "anything", "at all", -7, '?', nullptr, "----x---", "----x---", 9, 5},
+};
+
+std::string message_for(const char* text, Side side) {
+  std::string m = text;
+  if (m == "Highest two AMR modes") {
+    return side == Side::local
+               ? "\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n"
+               : "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n";
+  }
+  std::string prefix = side == Side::local ? "l" : "d";
+  for (std::size_t at; (at = m.find("{}")) != std::string::npos;) m.replace(at, 2, prefix);
+  return "\a\aERROR: " + m;
+}
+
+class ExplicitConfig : public testing::TestWithParam<ExplicitCase> {};
+
+TEST_P(ExplicitConfig, ChecksInOrder) {
+  const ExplicitCase& k = GetParam();
+  for (Side side : {Side::local, Side::distant}) {
+    SCOPED_TRACE(side == Side::local ? "local" : "distant");
+    Decision_Record r;
+    SideFields f = side_fields(r, side);
+    f.type = k.type;
+    f.acs = f.scs = set("----x---");
+    f.macs = 9;
+    f.om = 5;
+    Capture c;
+    EXPECT_EQ(apply_explicit_config(r, side, k.acs, k.scs, k.macs, k.om, c),
+              k.message == nullptr ? 1 : 0);
+    EXPECT_EQ(c.err, k.message == nullptr ? "" : message_for(k.message, side));
+    EXPECT_EQ(f.acs, set(k.acs_after));
+    EXPECT_EQ(f.scs, set(k.scs_after));
+    EXPECT_EQ(f.macs, k.macs_after);
+    EXPECT_EQ(f.om, k.om_after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExplicitConfig, testing::ValuesIn(kExplicitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tfo
