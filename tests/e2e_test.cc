@@ -1,0 +1,196 @@
+// Runs the built tfo-decide on real standard input and compares standard
+// output and standard error byte for byte.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "dialogue_cases.h"
+
+namespace tfo {
+namespace {
+
+using test::DialogueCase;
+
+const char* tool_path() { return TFO_DECIDE_PATH; }
+
+// A temporary file, removed when it goes out of scope.
+struct TempFile {
+  std::string path;
+  int fd = -1;
+  explicit TempFile(const std::string& content = "") {
+    char name[] = "/tmp/tfo-e2e-XXXXXX";
+    fd = ::mkstemp(name);
+    path = name;
+    std::size_t done = 0;
+    while (done < content.size()) {
+      ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+  }
+  ~TempFile() {
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  std::string read_all() const {
+    std::string s;
+    char buf[65536];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
+    return s;
+  }
+};
+
+enum class Out { file, merged, dev_full, closed };
+
+struct Result {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs the tool with standard input opened from `in_path`.
+Result run_tool(const char* in_path, Out out_kind = Out::file) {
+  TempFile out, err;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open(in_path, O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(err.fd, 2);
+    if (out_kind == Out::file) ::dup2(out.fd, 1);
+    if (out_kind == Out::merged) ::dup2(err.fd, 1);
+    if (out_kind == Out::dev_full) ::dup2(::open("/dev/full", O_WRONLY), 1);
+    if (out_kind == Out::closed) ::close(1);
+    ::execl(tool_path(), "tfo-decide", "ignored-argument", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Result r;
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = out.read_all();
+  r.err = err.read_all();
+  return r;
+}
+
+Result run_tool_on(const std::string& input, Out out_kind = Out::file) {
+  TempFile in(input);
+  return run_tool(in.path.c_str(), out_kind);
+}
+
+class EndToEnd : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(EndToEnd, Transcript) {
+  const DialogueCase& k = GetParam();
+  Result r = run_tool_on(k.input);
+  EXPECT_EQ(r.status, k.status);
+  EXPECT_EQ(r.out, k.out);
+  EXPECT_EQ(r.err, k.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(test::dialogue_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EndToEndStreams, MergedTranscriptKeepsOrderOfEvents) {
+  Result r = run_tool_on("bad\n;\nGSM_FR 1 FOO 1\nGSM_FR 1 GSM_FR 1\n", Out::merged);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, test::kHelpText + test::kPromptText + test::kNotSupported + test::kPromptText +
+                       ";\nGSM_FR 1 FOO 1\n" + "\a\aERROR: unknown distant codec type\n" +
+                       test::kPromptText + "GSM_FR 1 GSM_FR 1\n" + test::kCaseStart +
+                       "Immediate TFO\n\n" + test::kPromptText + test::kBannerText);
+}
+
+TEST(EndToEndStreams, FullDiskIsAnErrorWithStatus1) {
+  Result r = run_tool_on("GSM_FR 1 GSM_FR 1\n", Out::dev_full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ERROR: cannot write standard output\n");
+}
+
+TEST(EndToEndStreams, ClosedOutputIsAnErrorWithStatus1) {
+  Result r = run_tool_on("e\n", Out::closed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ERROR: cannot write standard output\n");
+}
+
+TEST(EndToEndStreams, UnreadableInputEndsWithBannerAndStatus1) {
+  Result r = run_tool("/");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, test::kHelpText + test::kPromptText + test::kBannerText);
+  EXPECT_EQ(r.err, "ERROR: cannot read standard input\n");
+}
+
+TEST(EndToEndStreams, UnreadableInputAndFullDiskReportBothInOrder) {
+  Result r = run_tool("/", Out::dev_full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ERROR: cannot read standard input\nERROR: cannot write standard output\n");
+}
+
+// Drives the tool through pipes the way a program would: one line, then wait
+// for the next prompt before writing the next.
+TEST(EndToEndStreams, AnswersEachLineBeforeReadingTheNext) {
+  int to_tool[2], from_tool[2];
+  ASSERT_EQ(::pipe(to_tool), 0);
+  ASSERT_EQ(::pipe(from_tool), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_tool[0], 0);
+    ::dup2(from_tool[1], 1);
+    ::close(to_tool[1]);
+    ::close(from_tool[0]);
+    ::execl(tool_path(), "tfo-decide", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(to_tool[0]);
+  ::close(from_tool[1]);
+  std::string seen;
+  // Reads until `want` has appeared `times` times in all output so far, or
+  // 20 seconds have passed.
+  auto wait_for = [&](const std::string& want, int times) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto count = [&] {
+      int n = 0;
+      for (std::size_t at = seen.find(want); at != std::string::npos; at = seen.find(want, at + 1))
+        ++n;
+      return n;
+    };
+    while (count() < times && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{from_tool[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::read(from_tool[0], buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+    return count() >= times;
+  };
+  auto send = [&](const std::string& line) {
+    ASSERT_EQ(::write(to_tool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  EXPECT_TRUE(wait_for(test::kPromptText, 1));
+  send("GSM_FR 1 GSM_FR 1\n");
+  EXPECT_TRUE(wait_for(test::kPromptText, 2));
+  EXPECT_NE(seen.find("==> Immediate TFO\n\n"), std::string::npos);
+  send("FR_AMR 12 HR_AMR 10\n");
+  EXPECT_TRUE(wait_for(test::kPromptText, 3));
+  EXPECT_NE(seen.find("FR-HR Matching"), std::string::npos);
+  send("e\n");
+  EXPECT_TRUE(wait_for(test::kBannerText, 1));
+  ::close(to_tool[1]);
+  ::close(from_tool[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+}
+
+}  // namespace
+}  // namespace tfo
