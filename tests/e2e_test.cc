@@ -1,12 +1,11 @@
 // Runs the built tfo-decide on real standard input and compares standard
 // output and standard error byte for byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>

@@ -40,13 +40,13 @@ TEST(Scanner, CountsConvertedFields) {
 TEST(Scanner, FieldValues) {
   ScanResult s = scan_line("  GSM_EFR\t-12abc\r\n", "sds");
   ASSERT_EQ(s.count, 3);
-  EXPECT_EQ(s.text[0], "GSM_EFR");
-  EXPECT_EQ(s.number[1], -12);
-  EXPECT_EQ(s.text[2], "abc");
+  EXPECT_EQ(s.text(0), "GSM_EFR");
+  EXPECT_EQ(s.number(1), -12);
+  EXPECT_EQ(s.text(2), "abc");
 
   s = scan_line("a 1 no\n", "sdc");
   ASSERT_EQ(s.count, 3);
-  EXPECT_EQ(s.character[2], 'n');
+  EXPECT_EQ(s.character(2), 'n');
 }
 
 TEST(Scanner, NumbersSaturate) {
@@ -65,7 +65,7 @@ TEST(Scanner, NumbersSaturate) {
   for (const auto& k : cases) {
     ScanResult s = scan_line("t "s + k.text, "sd");
     ASSERT_EQ(s.count, 2) << k.text;
-    EXPECT_EQ(s.number[1], k.value) << k.text;
+    EXPECT_EQ(s.number(1), k.value) << k.text;
   }
 }
 
@@ -73,8 +73,8 @@ TEST(Scanner, NulAndHighBytesAreTokenCharacters) {
   std::string line = "FR\0AMR \x80\xff 3\n"s;
   ScanResult s = scan_line(line, "ssd");
   ASSERT_EQ(s.count, 3);
-  EXPECT_EQ(s.text[0], "FR\0AMR"s);
-  EXPECT_EQ(s.text[1], "\x80\xff"s);
+  EXPECT_EQ(s.text(0), "FR\0AMR"s);
+  EXPECT_EQ(s.text(1), "\x80\xff"s);
   EXPECT_EQ(first_token(" \0 x"s), "\0"s);
   EXPECT_EQ(first_token(" \t\n"), "");
 }

@@ -45,17 +45,17 @@ void finish_gsm_sides(Decision_Record& r) {
 // Each side is finished before the next name is looked at; the first failure
 // abandons the line.
 bool take_four_fields(Decision_Record& r, const ScanResult& s, Sink& sink) {
-  return look_up(r, Side::local, s.text[0], NameList::all, kUnknownLocal, sink) &&
-         apply_preferred_config(r, Side::local, s.number[1], sink) != 0 &&
-         look_up(r, Side::distant, s.text[2], NameList::all, kUnknownDistant, sink) &&
-         apply_preferred_config(r, Side::distant, s.number[3], sink) != 0;
+  return look_up(r, Side::local, s.text(0), NameList::all, kUnknownLocal, sink) &&
+         apply_preferred_config(r, Side::local, s.number(1), sink) != 0 &&
+         look_up(r, Side::distant, s.text(2), NameList::all, kUnknownDistant, sink) &&
+         apply_preferred_config(r, Side::distant, s.number(3), sink) != 0;
 }
 
 bool take_seven_fields(Decision_Record& r, const ScanResult& s, Sink& sink) {
-  if (!look_up(r, Side::local, s.text[0], NameList::all, kUnknownLocal, sink) ||
-      apply_preferred_config(r, Side::local, s.number[1], sink) == 0 ||
-      !look_up(r, Side::distant, s.text[2], NameList::amr_and_gsm, kDistantNotAllowed, sink) ||
-      apply_explicit_config(r, Side::distant, s.text[3], s.text[4], s.number[5], s.character[6],
+  if (!look_up(r, Side::local, s.text(0), NameList::all, kUnknownLocal, sink) ||
+      apply_preferred_config(r, Side::local, s.number(1), sink) == 0 ||
+      !look_up(r, Side::distant, s.text(2), NameList::amr_and_gsm, kDistantNotAllowed, sink) ||
+      apply_explicit_config(r, Side::distant, s.text(3), s.text(4), s.number(5), s.character(6),
                             sink) == 0) {
     return false;
   }
@@ -64,11 +64,11 @@ bool take_seven_fields(Decision_Record& r, const ScanResult& s, Sink& sink) {
 }
 
 bool take_ten_fields(Decision_Record& r, const ScanResult& s, Sink& sink) {
-  if (!look_up(r, Side::local, s.text[0], NameList::amr_and_gsm, kLocalNotAllowed, sink) ||
-      apply_explicit_config(r, Side::local, s.text[1], s.text[2], s.number[3], s.character[4],
+  if (!look_up(r, Side::local, s.text(0), NameList::amr_and_gsm, kLocalNotAllowed, sink) ||
+      apply_explicit_config(r, Side::local, s.text(1), s.text(2), s.number(3), s.character(4),
                             sink) == 0 ||
-      !look_up(r, Side::distant, s.text[5], NameList::amr_and_gsm, kDistantNotAllowed, sink) ||
-      apply_explicit_config(r, Side::distant, s.text[6], s.text[7], s.number[8], s.character[9],
+      !look_up(r, Side::distant, s.text(5), NameList::amr_and_gsm, kDistantNotAllowed, sink) ||
+      apply_explicit_config(r, Side::distant, s.text(6), s.text(7), s.number(8), s.character(9),
                             sink) == 0) {
     return false;
   }
@@ -81,8 +81,12 @@ bool take_ten_fields(Decision_Record& r, const ScanResult& s, Sink& sink) {
 bool take_case(Decision_Record& r, std::string_view line, Sink& sink) {
   ScanResult s = scan_line(line, kFourFields);
   if (s.count == 4) return take_four_fields(r, s, sink);
-  s = scan_line(line, kSevenFields);
-  if (s.count == 7) return take_seven_fields(r, s, sink);
+  // The 7-field format begins with the same three directives, so a line that
+  // stops before the fourth field of the 4-field format stops there too.
+  if (s.count == 3) {
+    s = scan_line(line, kSevenFields);
+    if (s.count == 7) return take_seven_fields(r, s, sink);
+  }
   s = scan_line(line, kTenFields);
   if (s.count == 10) return take_ten_fields(r, s, sink);
   emit_error(sink, kNotSupported);

@@ -20,10 +20,11 @@ struct Cursor {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-Step take_token(Cursor& c, std::string_view& out) {
+Step take_token(Cursor& c, Field& out) {
   std::size_t start = c.pos;
   while (!c.at_end() && !is_space(c.peek())) ++c.pos;
-  out = c.line.substr(start, c.pos - start);
+  out.data = c.line.data() + start;
+  out.size = c.pos - start;
   return Step::converted;
 }
 
@@ -65,13 +66,13 @@ ScanResult scan_line(std::string_view line, std::string_view format) {
     if (!c.at_end()) {
       switch (format[i]) {
         case 's':
-          step = take_token(c, result.text[i]);
+          step = take_token(c, result.field[i]);
           break;
         case 'd':
-          step = take_number(c, result.number[i]);
+          step = take_number(c, result.field[i].number);
           break;
         default:
-          result.character[i] = c.peek();
+          result.field[i].character = c.peek();
           ++c.pos;
           step = Step::converted;
           break;
@@ -89,8 +90,11 @@ ScanResult scan_line(std::string_view line, std::string_view format) {
 }
 
 std::string_view first_token(std::string_view line) {
-  ScanResult r = scan_line(line, "s");
-  return r.count == 1 ? r.text[0] : std::string_view();
+  Cursor c{line};
+  c.skip_space();
+  std::size_t start = c.pos;
+  while (!c.at_end() && !is_space(c.peek())) ++c.pos;
+  return line.substr(start, c.pos - start);
 }
 
 }  // namespace tfo

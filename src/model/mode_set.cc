@@ -1,6 +1,7 @@
 #include "model/mode_set.h"
 
 #include <array>
+#include <bit>
 
 namespace tfo {
 namespace {
@@ -13,9 +14,7 @@ constexpr std::array<std::string_view, 5> kWbNames = {" 6.60", " 8.85", "12.65",
 // Bit position of a one-bit set, or -1 when the set is empty or has several bits.
 int single_bit(ModeSet mode) {
   if (mode == 0 || (mode & (mode - 1)) != 0) return -1;
-  int bit = 0;
-  while ((mode >> bit) != 1) ++bit;
-  return bit;
+  return std::countr_zero(mode);
 }
 
 }  // namespace

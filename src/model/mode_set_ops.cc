@@ -1,10 +1,19 @@
 #include "model/mode_set_ops.h"
 
+#include <array>
 #include <bit>
 
 namespace tfo {
 
-int count_modes(ModeSet set) { return std::popcount(set); }
+int count_modes(ModeSet set) {
+  // A table, since a portable build has no population-count instruction.
+  static constexpr auto kCounts = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) t[v] = static_cast<std::uint8_t>(std::popcount(v));
+    return t;
+  }();
+  return kCounts[set];
+}
 
 ModeSet highest_mode(ModeSet set) {
   return set == 0 ? 0 : static_cast<ModeSet>(std::bit_floor(set));

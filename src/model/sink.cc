@@ -72,7 +72,7 @@ void bind_strings(Sink& sink, std::string* out, std::string* err) {
   sink.merged = false;
 }
 
-void emit(Sink& sink, std::string_view text) { put(sink.out, text); }
+void emit_slow(Sink& sink, std::string_view text) { put(sink.out, text); }
 
 void emit_error(Sink& sink, std::string_view text) {
   if (sink.merged) flush_stream(sink.out);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,18 @@ void bind_descriptors(Sink& sink, int out_fd, int err_fd);
 /// Binds the sink to two strings; every byte is appended at once.
 void bind_strings(Sink& sink, std::string* out, std::string* err);
 
+/// Writes text to standard output when it does not fit the buffer, or for strings.
+void emit_slow(Sink& sink, std::string_view text);
 /// Writes text to standard output.
-void emit(Sink& sink, std::string_view text);
+inline void emit(Sink& sink, std::string_view text) {
+  Stream& s = sink.out;
+  if (s.text == nullptr && text.size() <= sizeof s.buffer - s.used) {
+    std::memcpy(s.buffer + s.used, text.data(), text.size());
+    s.used += text.size();
+    return;
+  }
+  emit_slow(sink, text);
+}
 /// Writes text to standard error, keeping the order of a merged transcript.
 void emit_error(Sink& sink, std::string_view text);
 /// Hands everything buffered to its descriptor.
