@@ -76,19 +76,23 @@ bool take_ten_fields(Decision_Record& r, const ScanResult& s, Sink& sink) {
   return true;
 }
 
-// Tries the formats in order and processes the line in the first that takes
-// it. Returns true when the line is accepted.
-bool take_case(Decision_Record& r, std::string_view line, Sink& sink) {
-  ScanResult s = scan_line(line, kFourFields);
+// Tries the formats in order, given the line's scan with the 4-field format,
+// and processes the line in the first that takes it. Returns true when the
+// line is accepted. The formats share leading directives, so each scan goes
+// on from where the one before still agreed with it.
+bool take_case(Decision_Record& r, std::string_view line, ScanResult& s, Sink& sink) {
   if (s.count == 4) return take_four_fields(r, s, sink);
-  // The 7-field format begins with the same three directives, so a line that
-  // stops before the fourth field of the 4-field format stops there too.
+  // The 7-field format begins with the same three directives, so only a line
+  // that stops at the fourth field of the 4-field format can have seven.
   if (s.count == 3) {
-    s = scan_line(line, kSevenFields);
+    scan_on(line, kSevenFields, 3, s);
     if (s.count == 7) return take_seven_fields(r, s, sink);
   }
-  s = scan_line(line, kTenFields);
-  if (s.count == 10) return take_ten_fields(r, s, sink);
+  // All formats begin with a token; a line without one has no count at all.
+  if (s.count >= 1) {
+    scan_on(line, kTenFields, 1, s);
+    if (s.count == 10) return take_ten_fields(r, s, sink);
+  }
   emit_error(sink, kNotSupported);
   return false;
 }
@@ -107,10 +111,13 @@ std::int32_t read_configuration(Decision_Record& r, std::int32_t& echo_flag, Lin
     emit(sink, kPrompt);
     std::string_view line;
     std::string_view token;
+    ScanResult scan;
     // Comment lines belong to the prompt before them.
     for (;;) {
       if (!read_line(in, sink, line)) return 0;
-      token = first_token(line);
+      // The first field of the 4-field format is the line's first token.
+      scan_on(line, kFourFields, 0, scan);
+      token = scan.count >= 1 ? scan.text(0) : std::string_view();
       if (!token.empty()) comment = token == ";";
       if (comment) echo_flag = 1;
       if (echo_flag != 0) emit(sink, line);
@@ -124,7 +131,7 @@ std::int32_t read_configuration(Decision_Record& r, std::int32_t& echo_flag, Lin
       print_help(sink);
       continue;
     }
-    if (take_case(r, line, sink)) return 1;
+    if (take_case(r, line, scan, sink)) return 1;
   }
 }
 

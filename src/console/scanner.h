@@ -6,7 +6,6 @@
 // Scanning stops at the first directive that fails or at the end of the line.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +22,7 @@ struct Field {
   std::size_t size;     ///< 's': the token's length
   std::int32_t number;  ///< 'd': the value
   char character;       ///< 'c': the byte
+  const char* end;      ///< one past the field's last byte in the line
 };
 
 /// What one scan converted: fields 0 to count - 1 are set, by directive.
@@ -36,20 +36,23 @@ struct ScanResult {
   char character(int i) const { return field[i].character; }
 };
 
-/// Whitespace bytes, by unsigned byte value: blank, tab, LF, VT, FF, CR.
-inline constexpr auto kSpaceTable = [] {
-  std::array<bool, 256> t{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) t[c] = true;
-  return t;
-}();
-
-/// True for the six whitespace bytes; never for NUL or bytes from 0x80 up.
-inline bool is_space(char c) { return kSpaceTable[static_cast<unsigned char>(c)]; }
+/// True for the six whitespace bytes: blank, and tab, LF, VT, FF, CR (9 to 13);
+/// never for NUL or bytes from 0x80 up. Arithmetic rather than a table, so the
+/// scanning loops carry no load from one byte to the next.
+inline bool is_space(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return b == ' ' || static_cast<unsigned char>(b - '\t') < 5;
+}
 
 /// Scans the line with the format. Tokens are views into the line. A number
 /// too large for 32 bits saturates to the largest or smallest value and still
 /// counts as converted; a sign not followed by a digit fails the directive.
 ScanResult scan_line(std::string_view line, std::string_view format);
+
+/// Goes on with another format whose first `keep` directives are those of the
+/// format `r` was scanned with, when `r` converted at least `keep` fields: those
+/// fields are kept and the scan resumes after them, as if it had started afresh.
+void scan_on(std::string_view line, std::string_view format, int keep, ScanResult& r);
 
 /// The first token of the line, or an empty view when it has none.
 std::string_view first_token(std::string_view line);

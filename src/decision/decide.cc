@@ -24,7 +24,7 @@ void decide_wb_adaptive(Decision_Record& r, Sink& sink) {
   emit(sink, "Immediate TFO ");
   r.iACS = r.l_ACS & r.d_ACS;
   r.cSCS = r.l_SCS & r.d_SCS;
-  const char* rest = "- no Modification necessary\n";
+  std::string_view rest = "- no Modification necessary\n";
   if (r.iACS > kWbBasic) {
     r.oACS = r.iACS;
   } else if (r.l_OM == 0 && r.d_OM == 0) {

@@ -20,11 +20,16 @@ bool uses_amr_table(CodecType l, CodecType d) {
 // largest form (two 12-character fallback names, two 11-digit numbers, 8
 // rows of 19 bytes) is well below the capacity.
 struct Text {
-  char data[512 + 16];  // room for a 16-byte row copy past the end
+  char data[512];
   std::size_t size = 0;
 
   void add(std::string_view s) {
-    std::memcpy(data + size, s.data(), s.size());
+    // Printed type names are 11 characters; a copy of known size is inlined.
+    if (s.size() == 11) {
+      std::memcpy(data + size, s.data(), 11);
+    } else {
+      std::memcpy(data + size, s.data(), s.size());
+    }
     size += s.size();
   }
   void add(std::int32_t value) {
@@ -47,31 +52,43 @@ void add_header(const Decision_Record& r, Text& t, Sink& sink) {
   t.add("\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n");
 }
 
-// The seven marks of a row, "\tx\t-..." and the line feed, for each pattern
-// of the seven columns (bit 6 is the first column).
-constexpr auto kRowMarks = [] {
-  std::array<std::array<char, 16>, 128> t{};
-  for (unsigned pattern = 0; pattern < 128; ++pattern) {
-    for (unsigned c = 0; c < 7; ++c) {
-      t[pattern][2 * c] = '\t';
-      t[pattern][2 * c + 1] = (pattern >> (6 - c)) & 1u ? 'x' : '-';
-    }
-    t[pattern][14] = '\n';
-  }
-  return t;
-}();
+// A table row: the mode's name, then "\tx" or "\t-" for each of the seven
+// columns, then a line feed; 19 bytes for AMR, 20 for AMR-WB.
+using Row = std::array<char, 20>;
 
-// One row per mode from the top bit down: the mode's name, then an x or -
-// for each set in column order.
-void add_rows(const Decision_Record& r, int top_bit, bool wideband, Text& t, Sink& sink) {
+// Every row of a table, by the mode's bit position and the pattern of the
+// seven columns (bit 6 is the first column). The names are those of
+// amr_mode_name and wb_mode_name, so the report needs no lookup per row.
+template <std::size_t Modes>
+constexpr auto make_rows(const std::string_view (&names)[Modes]) {
+  std::array<std::array<Row, 128>, Modes> rows{};
+  for (std::size_t bit = 0; bit < Modes; ++bit) {
+    for (unsigned pattern = 0; pattern < 128; ++pattern) {
+      Row& row = rows[bit][pattern];
+      std::size_t n = 0;
+      for (char c : names[bit]) row[n++] = c;
+      for (unsigned column = 0; column < 7; ++column) {
+        row[n++] = '\t';
+        row[n++] = (pattern >> (6 - column)) & 1u ? 'x' : '-';
+      }
+      row[n] = '\n';
+    }
+  }
+  return rows;
+}
+constexpr auto kAmrRows = make_rows(kAmrModeNames);
+constexpr auto kWbRows = make_rows(kWbModeNames);
+
+// One row per mode from the top bit down.
+template <std::size_t Modes>
+void add_rows(const Decision_Record& r, const std::array<std::array<Row, 128>, Modes>& rows,
+              std::size_t row_size, Text& t) {
   const ModeSet columns[7] = {r.l_SCS, r.l_ACS, r.iACS, r.oACS, r.cSCS, r.d_ACS, r.d_SCS};
-  for (int bit = top_bit; bit >= 0; --bit) {
-    auto mode = static_cast<ModeSet>(1u << bit);
-    t.add(wideband ? wb_mode_name(mode, sink) : amr_mode_name(mode, sink));
+  for (int bit = static_cast<int>(Modes) - 1; bit >= 0; --bit) {
     unsigned pattern = 0;
     for (ModeSet column : columns) pattern = (pattern << 1) | ((column >> bit) & 1u);
-    std::memcpy(t.data + t.size, kRowMarks[pattern].data(), 16);
-    t.size += 15;
+    std::memcpy(t.data + t.size, rows[static_cast<std::size_t>(bit)][pattern].data(), sizeof(Row));
+    t.size += row_size;
   }
 }
 
@@ -81,10 +98,12 @@ void print_report(const Decision_Record& r, Sink& sink) {
   Text t;
   if (uses_amr_table(r.l_Type, r.d_Type)) {
     add_header(r, t, sink);
-    add_rows(r, 7, false, t, sink);
+    add_rows(r, kAmrRows, 19, t);
   } else if (is_wb_type(r.l_Type) && is_wb_type(r.d_Type)) {
     add_header(r, t, sink);
-    add_rows(r, 4, true, t, sink);
+    add_rows(r, kWbRows, 20, t);
+  } else {
+    return;
   }
   emit(sink, std::string_view(t.data, t.size));
 }
