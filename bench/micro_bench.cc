@@ -1,9 +1,8 @@
 // Micro-benchmarks: the scanner per line format, decide plus print_report per
 // pair class, and the whole dialogue in-process.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 

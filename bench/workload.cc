@@ -15,8 +15,8 @@ struct Random {
 };
 
 constexpr std::array<std::string_view, 12> kTypes = {
-    "FR_AMR",    "HR_AMR",     "OHR_AMR",    "UMTS_AMR",    "UMTS_AMR_2", "GSM_EFR",
-    "GSM_FR",    "GSM_HR",     "FR_AMR-WB",  "OFR_AMR-WB",  "OHR_AMR-WB", "UMTS_AMR-WB"};
+    "FR_AMR", "HR_AMR", "OHR_AMR",   "UMTS_AMR",   "UMTS_AMR_2", "GSM_EFR",
+    "GSM_FR", "GSM_HR", "FR_AMR-WB", "OFR_AMR-WB", "OHR_AMR-WB", "UMTS_AMR-WB"};
 
 bool is_gsm(std::string_view t) { return t.starts_with("GSM"); }
 

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   }
   std::string text = tfo::bench::make_workload(
       kind == "mixed" ? tfo::bench::Workload::mixed : tfo::bench::Workload::accepted,
-      std::strtoull(argv[2], nullptr, 10), static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+      std::strtoull(argv[2], nullptr, 10),
+      static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
 }

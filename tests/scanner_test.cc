@@ -81,3 +81,38 @@ TEST(Scanner, NulAndHighBytesAreTokenCharacters) {
 
 }  // namespace
 }  // namespace tfo
+
+namespace tfo {
+namespace {
+
+// Token edges are found eight bytes at a time; every byte value at every
+// position of a word, and in the bytes after the last full word, must split
+// exactly where is_space says.
+TEST(Scanner, EveryByteValueAtEveryPositionSplitsExactlyAtWhitespace) {
+  for (int value = 0; value < 256; ++value) {
+    char b = static_cast<char>(value);
+    for (std::size_t pos = 0; pos < 21; ++pos) {
+      std::string word(21, 'a');
+      word[pos] = b;
+      std::string_view token = first_token(word);
+      EXPECT_EQ(token.size(), is_space(b) ? (pos == 0 ? 20 : pos) : 21)
+          << "byte " << value << " at " << pos;
+
+      std::string blanks(21, ' ');
+      blanks[pos] = b;
+      token = first_token(blanks);
+      if (is_space(b)) {
+        EXPECT_TRUE(token.empty()) << "byte " << value << " at " << pos;
+      } else {
+        EXPECT_EQ(token.data() - blanks.data(), static_cast<std::ptrdiff_t>(pos));
+        EXPECT_EQ(token.size(), 1u) << "byte " << value << " at " << pos;
+      }
+    }
+  }
+  int spaces = 0;
+  for (int value = 0; value < 256; ++value) spaces += is_space(static_cast<char>(value));
+  EXPECT_EQ(spaces, 6);
+}
+
+}  // namespace
+}  // namespace tfo

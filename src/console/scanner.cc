@@ -1,5 +1,8 @@
 #include "console/scanner.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tfo {
@@ -7,17 +10,45 @@ namespace {
 
 enum class Step { converted, failed, ended };
 
+// Eight bytes at a time: bit 7 of each byte of the result is set exactly
+// where that byte of the word is whitespace. Each byte is computed on its own
+// (no carry crosses a byte), so every flag is exact, not just the first.
+std::uint64_t space_flags(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLow7 = kOnes * 0x7f;
+  constexpr std::uint64_t kHigh = kOnes * 0x80;
+  // Bit 7 set where the byte is below n, for a constant n of at most 128.
+  auto below = [](std::uint64_t x, unsigned n) {
+    return ~(((x & kLow7) + kOnes * (128 - n)) | x) & kHigh;
+  };
+  std::uint64_t blanks = below(word ^ (kOnes * ' '), 1);                // the byte equals ' '
+  std::uint64_t controls = below(word, '\r' + 1) & ~below(word, '\t');  // 9 to 13
+  return blanks | controls;
+}
+
+// The first byte from p on that is whitespace (`space` true) or is not, or end.
+const char* find(const char* p, const char* end, bool space) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      std::uint64_t hits = space ? space_flags(word) : ~space_flags(word) & kHigh;
+      if (hits != 0) return p + std::countr_zero(hits) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && is_space(*p) != space) ++p;
+  return p;
+}
+
 // The unread rest of the line.
 struct Cursor {
   const char* p;
   const char* end;
 
-  void skip_space() {
-    while (p != end && is_space(*p)) ++p;
-  }
-  void skip_token() {
-    while (p != end && !is_space(*p)) ++p;
-  }
+  void skip_space() { p = find(p, end, false); }
+  void skip_token() { p = find(p, end, true); }
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -35,8 +35,7 @@ inline constexpr ModeSet kWbAll = 31;
 inline constexpr std::string_view kAmrModeNames[8] = {"4.75", "5.15", "5.90", "6.70",
                                                       "7.40", "7.95", "10.2", "12.2"};
 /// Names of the AMR-WB modes by bit position, 5 characters each (" 6.60" first).
-inline constexpr std::string_view kWbModeNames[5] = {" 6.60", " 8.85", "12.65", "15.85",
-                                                     "23.85"};
+inline constexpr std::string_view kWbModeNames[5] = {" 6.60", " 8.85", "12.65", "15.85", "23.85"};
 
 /// The 4-character name of one AMR mode ("12.2" ... "4.75"); for any other value,
 /// writes "ERROR in Codec Mode ()\n" to standard error and returns "????".
