@@ -1,13 +1,8 @@
 // tfo-decide: decides, one case per input line, whether Tandem Free Operation
-// can run between a local and a distant speech-codec configuration.
+// can run between a local and a distant speech-codec configuration. It takes
+// no arguments; everything happens on the standard streams.
 #include <unistd.h>
 
 #include "console/dialogue.h"
 
-int main() {
-  tfo::LineInput input;
-  tfo::Sink sink;
-  tfo::bind_descriptor(input, STDIN_FILENO);
-  tfo::bind_descriptors(sink, STDOUT_FILENO, STDERR_FILENO);
-  return tfo::run_dialogue(input, sink);
-}
+int main() { return tfo::run_console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO); }

@@ -32,4 +32,12 @@ int run_dialogue(LineInput& in, Sink& sink) {
   return status;
 }
 
+int run_console(int in_fd, int out_fd, int err_fd) {
+  LineInput in;
+  Sink sink;
+  bind_descriptor(in, in_fd);
+  bind_descriptors(sink, out_fd, err_fd);
+  return run_dialogue(in, sink);
+}
+
 }  // namespace tfo

@@ -13,4 +13,8 @@ namespace tfo {
 /// output\n" to standard error when the input failed or the output could not be written.
 int run_dialogue(LineInput& in, Sink& sink);
 
+/// Runs the dialogue from one descriptor to two (what the program does with
+/// its standard streams) and returns the exit status. Uses about 200 KiB of stack.
+int run_console(int in_fd, int out_fd, int err_fd);
+
 }  // namespace tfo

@@ -99,6 +99,14 @@ bool take_case(Decision_Record& r, std::string_view line, ScanResult& s, Sink& s
 
 }  // namespace
 
+std::int32_t parse_configuration_line(Decision_Record& r, std::string_view line, Sink& sink) {
+  r.l_MACS = 0;
+  r.oACS = r.cSCS = r.iACS = 0;
+  ScanResult scan;
+  scan_on(line, kFourFields, 0, scan);
+  return take_case(r, line, scan, sink) ? 1 : 0;
+}
+
 std::int32_t read_configuration(Decision_Record& r, std::int32_t& echo_flag, LineInput& in,
                                 Sink& sink) {
   // Whether the first token of the latest line of this call that had a token
