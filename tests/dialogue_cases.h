@@ -129,6 +129,8 @@ inline std::vector<DialogueCase> dialogue_cases() {
        H + P + C + gsm + P + C + "TFO is not possible\n\n" + P + B, "", 0},
       {"nul_and_high_bytes", std::string("GSM_FR\0 1 GSM_FR 1\n\x80\xff\n", 22), H + P + P + P + B,
        bells(": unknown local Codec Type\n") + NS, 0},
+      accepted("cr_vt_ff_separate_fields", "GSM_FR\r1\vGSM_FR\f1", gsm),
+      accepted("lone_cr_is_no_line_end", "GSM_FR 1 GSM_FR 1\rGSM_HR 1 GSM_HR 1", gsm),
       accepted("further_tokens_are_ignored", "FR_AMR 12 HR_AMR 10 and more words",
                "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n" +
                    report_fr12_hr10()),

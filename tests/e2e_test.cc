@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dialogue_cases.h"
 
@@ -19,6 +20,28 @@ namespace {
 using test::DialogueCase;
 
 const char* tool_path() { return TFO_DECIDE_PATH; }
+
+// Starts the tool with its arguments, under the command in TFO_E2E_WRAPPER
+// when that is set (words separated by blanks; the memory-checking pass sets
+// it to a valgrind command line). Returns only if exec fails.
+void exec_tool(std::vector<std::string> args) {
+  std::vector<std::string> words;
+  if (const char* wrapper = std::getenv("TFO_E2E_WRAPPER")) {
+    std::string w = wrapper;
+    for (std::size_t at = 0; at < w.size();) {
+      std::size_t end = w.find(' ', at);
+      if (end == std::string::npos) end = w.size();
+      if (end > at) words.push_back(w.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  words.push_back(tool_path());
+  for (std::string& a : args) words.push_back(std::move(a));
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0][0] == '/' ? argv[0] : (std::string("/usr/bin/") + argv[0]).c_str(), argv.data());
+}
 
 // A temporary file, removed when it goes out of scope.
 struct TempFile {
@@ -68,7 +91,7 @@ Result run_tool(const char* in_path, Out out_kind = Out::file) {
     if (out_kind == Out::merged) ::dup2(err.fd, 1);
     if (out_kind == Out::dev_full) ::dup2(::open("/dev/full", O_WRONLY), 1);
     if (out_kind == Out::closed) ::close(1);
-    ::execl(tool_path(), "tfo-decide", "ignored-argument", static_cast<char*>(nullptr));
+    exec_tool({"ignored-argument"});
     ::_exit(127);
   }
   Result r;
@@ -145,7 +168,7 @@ TEST(EndToEndStreams, AnswersEachLineBeforeReadingTheNext) {
     ::dup2(from_tool[1], 1);
     ::close(to_tool[1]);
     ::close(from_tool[0]);
-    ::execl(tool_path(), "tfo-decide", static_cast<char*>(nullptr));
+    exec_tool({});
     ::_exit(127);
   }
   ::close(to_tool[0]);
