@@ -20,7 +20,7 @@ bool uses_amr_table(CodecType l, CodecType d) {
 // largest form (two 12-character fallback names, two 11-digit numbers, 8
 // rows of 19 bytes) is well below the capacity.
 struct Text {
-  char data[512];
+  char data[512 + 16];  // room for a 16-byte copy of a row's 15 marks
   std::size_t size = 0;
 
   void add(std::string_view s) {
@@ -52,43 +52,32 @@ void add_header(const Decision_Record& r, Text& t, Sink& sink) {
   t.add("\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n");
 }
 
-// A table row: the mode's name, then "\tx" or "\t-" for each of the seven
-// columns, then a line feed; 19 bytes for AMR, 20 for AMR-WB.
-using Row = std::array<char, 20>;
-
-// Every row of a table, by the mode's bit position and the pattern of the
-// seven columns (bit 6 is the first column). The names are those of
-// amr_mode_name and wb_mode_name, so the report needs no lookup per row.
-template <std::size_t Modes>
-constexpr auto make_rows(const std::string_view (&names)[Modes]) {
-  std::array<std::array<Row, 128>, Modes> rows{};
-  for (std::size_t bit = 0; bit < Modes; ++bit) {
-    for (unsigned pattern = 0; pattern < 128; ++pattern) {
-      Row& row = rows[bit][pattern];
-      std::size_t n = 0;
-      for (char c : names[bit]) row[n++] = c;
-      for (unsigned column = 0; column < 7; ++column) {
-        row[n++] = '\t';
-        row[n++] = (pattern >> (6 - column)) & 1u ? 'x' : '-';
-      }
-      row[n] = '\n';
+// The seven marks of a row, "\tx" or "\t-" for each column, then the line
+// feed, for every pattern of the seven columns (bit 6 is the first column):
+// 2 KiB, small enough to stay in the nearest cache.
+constexpr auto kRowMarks = [] {
+  std::array<std::array<char, 16>, 128> marks{};
+  for (unsigned pattern = 0; pattern < 128; ++pattern) {
+    for (unsigned column = 0; column < 7; ++column) {
+      marks[pattern][2 * column] = '\t';
+      marks[pattern][2 * column + 1] = (pattern >> (6 - column)) & 1u ? 'x' : '-';
     }
+    marks[pattern][14] = '\n';
   }
-  return rows;
-}
-constexpr auto kAmrRows = make_rows(kAmrModeNames);
-constexpr auto kWbRows = make_rows(kWbModeNames);
+  return marks;
+}();
 
-// One row per mode from the top bit down.
-template <std::size_t Modes>
-void add_rows(const Decision_Record& r, const std::array<std::array<Row, 128>, Modes>& rows,
-              std::size_t row_size, Text& t) {
+// One row per mode from the top bit down: the mode's name (the names of
+// amr_mode_name or wb_mode_name, all NameSize characters), then the marks.
+template <std::size_t Modes, std::size_t NameSize>
+void add_rows(const Decision_Record& r, const std::string_view (&names)[Modes], Text& t) {
   const ModeSet columns[7] = {r.l_SCS, r.l_ACS, r.iACS, r.oACS, r.cSCS, r.d_ACS, r.d_SCS};
   for (int bit = static_cast<int>(Modes) - 1; bit >= 0; --bit) {
     unsigned pattern = 0;
     for (ModeSet column : columns) pattern = (pattern << 1) | ((column >> bit) & 1u);
-    std::memcpy(t.data + t.size, rows[static_cast<std::size_t>(bit)][pattern].data(), sizeof(Row));
-    t.size += row_size;
+    std::memcpy(t.data + t.size, names[bit].data(), NameSize);
+    std::memcpy(t.data + t.size + NameSize, kRowMarks[pattern].data(), 16);
+    t.size += NameSize + 15;
   }
 }
 
@@ -98,10 +87,10 @@ void print_report(const Decision_Record& r, Sink& sink) {
   Text t;
   if (uses_amr_table(r.l_Type, r.d_Type)) {
     add_header(r, t, sink);
-    add_rows(r, kAmrRows, 19, t);
+    add_rows<8, 4>(r, kAmrModeNames, t);
   } else if (is_wb_type(r.l_Type) && is_wb_type(r.d_Type)) {
     add_header(r, t, sink);
-    add_rows(r, kWbRows, 20, t);
+    add_rows<5, 5>(r, kWbModeNames, t);
   } else {
     return;
   }
