@@ -3,7 +3,7 @@
 # same output bytes moved by cat without computing them.
 #
 #   bench/throughput.sh            1,000,000 lines per workload, 5 runs each
-#   LINES=100000 RUNS=9 bench/throughput.sh
+#   LINES=100000 RUNS=9 PIN=3 bench/throughput.sh
 #
 # Needs cmake, g++, libbenchmark-dev and /usr/bin/time (Debian package time).
 set -euo pipefail
@@ -28,40 +28,52 @@ for w in accepted mixed; do
   cat "$dir/$w.out" "$dir/$w.err" >"$dir/$w.saved"
 done
 
-# Seconds taken by one run of the command given as arguments (bash's own
-# clock, so no process is started to read it).
+# "wall cpu" seconds of one run of the command given as arguments, from
+# bash's own clock and the children's user and system time.
 seconds() {
-  local start=$EPOCHREALTIME
-  "$@"
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }'
+  local TIMEFORMAT='%3R %3U %3S' t
+  t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+  awk -v t="$t" 'BEGIN { split(t, v, " "); printf "%.3f %.3f\n", v[1], v[2] + v[3] }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-tool_null() { "$tool" <"$1" >/dev/null 2>&1; }
-floor_null() { cat "$1" >/dev/null; }
-tool_pipe() { "$tool" <"$1" 2>/dev/null | cat >/dev/null; }
-floor_pipe() { cat "$1" | cat >/dev/null; }
+# Both sides of each pair run on the same cores (the last two, unless PIN
+# names others, as taskset takes them), which steadies the figures on a busy
+# machine.
+last=$(($(nproc) - 1))
+pin1=${PIN:-$last}
+pin2=${PIN:-$((last > 0 ? last - 1 : 0)),$last}
+on() {
+  local cpus=$1
+  shift
+  if command -v taskset >/dev/null; then taskset -c "$cpus" "$@"; else "$@"; fi
+}
+tool_null() { on "$pin1" "$tool" <"$1" >/dev/null 2>&1; }
+floor_null() { on "$pin1" cat "$1" >/dev/null; }
+tool_pipe() { on "$pin2" "$tool" <"$1" 2>/dev/null | on "$pin2" cat >/dev/null; }
+floor_pipe() { on "$pin2" cat "$1" | on "$pin2" cat >/dev/null; }
 
 # Runs tool and floor in turn, `runs` times, and prints the medians and the
-# median of the pairwise ratios.
+# medians of the pairwise ratios, of wall time and of CPU time.
 compare() {
   local label=$1 tool_cmd=$2 floor_cmd=$3 input=$4 saved=$5
-  local a b ta=() tb=() ratios=()
+  local a b rows=""
   for ((i = 0; i < runs; i++)); do
     a=$(seconds "$tool_cmd" "$input")
     b=$(seconds "$floor_cmd" "$saved")
-    ta+=("$a")
-    tb+=("$b")
-    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f\n", a / b }')")
+    rows+="$a $b"$'\n'
   done
-  local ma mb mr bytes
-  ma=$(printf '%s\n' "${ta[@]}" | median)
-  mb=$(printf '%s\n' "${tb[@]}" | median)
-  mr=$(printf '%s\n' "${ratios[@]}" | median)
-  bytes=$(stat -c %s "$saved")
-  awk -v l="$label" -v a="$ma" -v b="$mb" -v r="$mr" -v n="$lines" -v s="$bytes" 'BEGIN {
-    printf "%-34s tool %7.3f s  floor %7.3f s  ratio %6.2f  %9.0f cases/s  %7.0f MB/s out\n",
-           l, a, b, r, n / a, s / a / 1e6 }'
+  printf '%s' "$rows" | awk -v l="$label" -v n="$lines" -v s="$(stat -c %s "$saved")" '
+    function median(x, k,   i, j, t) {
+      for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (x[j] < x[i]) { t = x[i]; x[i] = x[j]; x[j] = t }
+      return x[int((k + 1) / 2)]
+    }
+    NF == 4 { k++; aw[k] = $1; ac[k] = $2; bw[k] = $3; bc[k] = $4; rw[k] = $1 / $3; rc[k] = ($4 > 0 ? $2 / $4 : 0) }
+    END {
+      a = median(aw, k); b = median(bw, k)
+      printf "%-32s tool %6.3f s  floor %6.3f s  ratio wall %5.2f  cpu %5.2f  %8.0f cases/s  %5.0f MB/s out\n",
+             l, a, b, median(rw, k), median(rc, k), n / a, s / a / 1e6
+    }'
 }
 
 peak_rss() {
@@ -78,5 +90,9 @@ head -n 1000 "$dir/accepted.in" >"$dir/small.in"
 echo "peak RSS: accepted $(peak_rss "$dir/accepted.in") KiB, mixed $(peak_rss "$dir/mixed.in") KiB, 1,000 lines $(peak_rss "$dir/small.in") KiB, empty input $(peak_rss /dev/null) KiB"
 
 empty=()
-for ((i = 0; i < 20; i++)); do empty+=("$(seconds tool_null /dev/null)"); done
+for ((i = 0; i < 20; i++)); do
+  start=$EPOCHREALTIME
+  "$tool" </dev/null >/dev/null
+  empty+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')")
+done
 echo "empty input: $(printf '%s\n' "${empty[@]}" | median | awk '{ printf "%.2f", $1 * 1000 }') ms wall, median of 20"
