@@ -137,6 +137,37 @@ TEST(EndToEndStreams, FullDiskIsAnErrorWithStatus1) {
   EXPECT_EQ(r.err, "ERROR: cannot write standard output\n");
 }
 
+// Endless comment lines would be echoed for ever: a full disk must still end the run.
+TEST(EndToEndStreams, RegressionFullDiskStopsEndlessComments) {
+  int to_tool[2];
+  ASSERT_EQ(::pipe(to_tool), 0);
+  TempFile err;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_tool[0], 0);
+    ::dup2(::open("/dev/full", O_WRONLY), 1);
+    ::dup2(err.fd, 2);
+    ::close(to_tool[1]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(to_tool[0]);
+  ::signal(SIGPIPE, SIG_IGN);
+  std::string comments;
+  for (int i = 0; i < 4096; ++i) comments += ";\n";
+  // Write until the tool stops reading (it has ended) or 20 seconds pass.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline &&
+         ::write(to_tool[1], comments.data(), comments.size()) > 0) {
+  }
+  ::close(to_tool[1]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(std::chrono::steady_clock::now() < deadline) << "the tool did not stop";
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1);
+  EXPECT_EQ(err.read_all(), "ERROR: cannot write standard output\n");
+}
+
 TEST(EndToEndStreams, ClosedOutputIsAnErrorWithStatus1) {
   Result r = run_tool_on("e\n", Out::closed);
   EXPECT_EQ(r.status, 1);

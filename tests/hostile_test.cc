@@ -1,12 +1,11 @@
 // The real binary against input no person would type: a 1 GiB line without a
 // line feed, and ten million lines. Output is checked byte for byte as it
 // streams, against the expected text written as runs of repeated pieces.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -139,8 +138,8 @@ TEST(Hostile, OneGibLineWithoutLineFeedIsTakenIn254BytePieces) {
   constexpr std::size_t kPieces = (kBytes + 253) / 254;
   Expected out{{{test::kHelpText, 1}, {test::kPromptText, kPieces + 1}, {test::kBannerText, 1}}};
   Expected err{{{test::kNotSupported, kPieces}}};
-  Outcome r = run_streaming(
-      [](int fd) { write_all(fd, std::string(1 << 20, 'a'), kBytes >> 20); }, out, err);
+  Outcome r = run_streaming([](int fd) { write_all(fd, std::string(1 << 20, 'a'), kBytes >> 20); },
+                            out, err);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(out.complete()) << "standard output differs after byte " << out.seen;
   EXPECT_TRUE(err.complete()) << "standard error differs after byte " << err.seen;
@@ -182,8 +181,8 @@ TEST(Hostile, MillionAcceptedCases) {
                 {test::kPromptText, 1},
                 {test::kBannerText, 1}}};
   Expected err{{}};
-  Outcome r = run_streaming([](int fd) { write_all(fd, "GSM_FR 1\tGSM_HR -7\r\n", kCases); }, out,
-                            err);
+  Outcome r =
+      run_streaming([](int fd) { write_all(fd, "GSM_FR 1\tGSM_HR -7\r\n", kCases); }, out, err);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(out.complete()) << "standard output differs after byte " << out.seen;
   EXPECT_TRUE(err.complete());

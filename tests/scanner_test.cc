@@ -7,6 +7,12 @@ namespace {
 
 using namespace std::string_literals;
 
+// The first token of the line, or an empty view when it has none.
+std::string_view first_token(std::string_view line) {
+  ScanResult r = scan_line(line, "s");
+  return r.count == 1 ? r.text(0) : std::string_view();
+}
+
 TEST(Scanner, CountsConvertedFields) {
   struct Case {
     std::string line;

@@ -122,7 +122,7 @@ std::int32_t read_configuration(Decision_Record& r, std::int32_t& echo_flag, Lin
     ScanResult scan;
     // Comment lines belong to the prompt before them.
     for (;;) {
-      if (!read_line(in, sink, line)) return 0;
+      if (output_failed(sink) || !read_line(in, sink, line)) return 0;
       // The first field of the 4-field format is the line's first token.
       scan_on(line, kFourFields, 0, scan);
       token = scan.count >= 1 ? scan.text(0) : std::string_view();

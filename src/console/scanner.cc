@@ -119,12 +119,4 @@ ScanResult scan_line(std::string_view line, std::string_view format) {
   return result;
 }
 
-std::string_view first_token(std::string_view line) {
-  Cursor c{line.data(), line.data() + line.size()};
-  c.skip_space();
-  const char* start = c.p;
-  c.skip_token();
-  return {start, static_cast<std::size_t>(c.p - start)};
-}
-
 }  // namespace tfo

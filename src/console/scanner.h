@@ -54,7 +54,4 @@ ScanResult scan_line(std::string_view line, std::string_view format);
 /// fields are kept and the scan resumes after them, as if it had started afresh.
 void scan_on(std::string_view line, std::string_view format, int keep, ScanResult& r);
 
-/// The first token of the line, or an empty view when it has none.
-std::string_view first_token(std::string_view line);
-
 }  // namespace tfo
