@@ -54,17 +54,21 @@ struct Cursor {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 Step take_number(Cursor& c, std::int32_t& out) {
-  bool negative = *c.p == '-';
-  if (*c.p == '+' || *c.p == '-') ++c.p;
-  if (c.p == c.end) return Step::ended;
-  if (!is_digit(*c.p)) return Step::failed;
+  // A local cursor, so that the digit loop keeps it in a register.
+  const char* p = c.p;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  c.p = p;
+  if (p == c.end) return Step::ended;
+  if (!is_digit(*p)) return Step::failed;
   // The magnitude stops growing once it is past every 32-bit value: from
   // there on the result saturates, however many digits follow.
   constexpr std::int64_t kPast = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
-  for (; c.p != c.end && is_digit(*c.p); ++c.p) {
-    if (magnitude <= kPast) magnitude = magnitude * 10 + (*c.p - '0');
+  for (; p != c.end && is_digit(*p); ++p) {
+    if (magnitude <= kPast) magnitude = magnitude * 10 + (*p - '0');
   }
+  c.p = p;
   if (negative) {
     out = magnitude >= kPast ? std::numeric_limits<std::int32_t>::min()
                              : static_cast<std::int32_t>(-magnitude);
