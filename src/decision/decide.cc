@@ -7,9 +7,6 @@
 namespace tfo {
 namespace {
 
-bool is_amr_but_umts(CodecType t) {
-  return t == FR_AMR || t == HR_AMR || t == OHR_AMR || t == UMTS_AMR_2;
-}
 bool is_wb_fixed_rate(CodecType t) { return t == FR_AMR_WB || t == OHR_AMR_WB; }
 bool is_wb_adaptive(CodecType t) { return t == OFR_AMR_WB || t == UMTS_AMR_WB; }
 
@@ -153,10 +150,10 @@ void decide(Decision_Record& r, Sink& sink) {
     decide_wb_fixed(r, sink);
   } else if (is_wb_adaptive(l) && is_wb_adaptive(d)) {
     decide_wb_adaptive(r, sink);
-  } else if ((l == UMTS_AMR && d == UMTS_AMR) || (is_amr_but_umts(l) && is_amr_but_umts(d))) {
-    decide_amr(r, sink);
-  } else if ((l == UMTS_AMR && d == UMTS_AMR_2) || (l == UMTS_AMR_2 && d == UMTS_AMR)) {
+  } else if (is_umts_single_mode_pair(l, d)) {
     decide_umts_single_mode(r, sink);
+  } else if (is_amr_mode_set_pair(l, d)) {
+    decide_amr(r, sink);
   } else if (is_gsm_type(l) && l == d) {
     emit(sink, "Immediate TFO\n\n");
   } else {

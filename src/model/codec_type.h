@@ -31,6 +31,20 @@ inline bool is_wb_type(CodecType t) { return t >= FR_AMR_WB && t <= UMTS_AMR_WB;
 /// True for the single-rate types GSM_EFR, GSM_FR, GSM_HR, which have no mode sets.
 inline bool is_gsm_type(CodecType t) { return t >= GSM_EFR && t <= GSM_HR; }
 
+/// True for UMTS_AMR against UMTS_AMR_2, in either order: compatible only in
+/// single-mode configurations.
+inline bool is_umts_single_mode_pair(CodecType l, CodecType d) {
+  return (l == UMTS_AMR && d == UMTS_AMR_2) || (l == UMTS_AMR_2 && d == UMTS_AMR);
+}
+/// True for the 19 narrowband pairs decided on mode sets: any two of HR_AMR,
+/// FR_AMR, OHR_AMR and UMTS_AMR_2, and UMTS_AMR with UMTS_AMR or UMTS_AMR_2.
+/// UMTS_AMR with the other three does not count.
+inline bool is_amr_mode_set_pair(CodecType l, CodecType d) {
+  auto group = [](CodecType t) { return is_amr_type(t) && t != UMTS_AMR; };
+  return (group(l) && group(d)) || (l == UMTS_AMR && d == UMTS_AMR) ||
+         is_umts_single_mode_pair(l, d);
+}
+
 /// The 11-character printed name ("UMTS_AMR-WB" has no trailing blank); for a value
 /// outside the twelve, writes "ERROR in name of Codec Type()\n" to standard error
 /// and returns "????????????".

@@ -8,14 +8,6 @@
 namespace tfo {
 namespace {
 
-// The narrowband pairs the decision works on with mode sets: any two of
-// HR_AMR, FR_AMR, OHR_AMR and UMTS_AMR_2, and UMTS_AMR with UMTS_AMR or UMTS_AMR_2.
-bool uses_amr_table(CodecType l, CodecType d) {
-  auto group = [](CodecType t) { return is_amr_type(t) && t != UMTS_AMR; };
-  auto umts = [](CodecType t) { return t == UMTS_AMR || t == UMTS_AMR_2; };
-  return (group(l) && group(d)) || ((l == UMTS_AMR || d == UMTS_AMR) && umts(l) && umts(d));
-}
-
 // The report is assembled here and handed to the sink in one piece. Its
 // largest form (two 12-character fallback names, two 11-digit numbers, 8
 // rows of 19 bytes) is well below the capacity.
@@ -85,7 +77,7 @@ void add_rows(const Decision_Record& r, const std::string_view (&names)[Modes], 
 
 void print_report(const Decision_Record& r, Sink& sink) {
   Text t;
-  if (uses_amr_table(r.l_Type, r.d_Type)) {
+  if (is_amr_mode_set_pair(r.l_Type, r.d_Type)) {
     add_header(r, t, sink);
     add_rows<8, 4>(r, kAmrModeNames, t);
   } else if (is_wb_type(r.l_Type) && is_wb_type(r.d_Type)) {
