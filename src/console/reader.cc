@@ -97,11 +97,16 @@ bool take_case(Decision_Record& r, std::string_view line, ScanResult& s, Sink& s
   return false;
 }
 
+// What every case starts from: no local MACS yet, and no computed set.
+void start_case(Decision_Record& r) {
+  r.l_MACS = 0;
+  r.oACS = r.cSCS = r.iACS = 0;
+}
+
 }  // namespace
 
 std::int32_t parse_configuration_line(Decision_Record& r, std::string_view line, Sink& sink) {
-  r.l_MACS = 0;
-  r.oACS = r.cSCS = r.iACS = 0;
+  start_case(r);
   ScanResult scan;
   scan_on(line, kFourFields, 0, scan);
   return take_case(r, line, scan, sink) ? 1 : 0;
@@ -114,8 +119,7 @@ std::int32_t read_configuration(Decision_Record& r, std::int32_t& echo_flag, Lin
   bool comment = false;
   for (;;) {
     if (output_failed(sink)) return 0;
-    r.l_MACS = 0;
-    r.oACS = r.cSCS = r.iACS = 0;
+    start_case(r);
     emit(sink, kPrompt);
     std::string_view line;
     std::string_view token;
