@@ -74,6 +74,19 @@ void bind_strings(Sink& sink, std::string* out, std::string* err) {
 
 void emit_slow(Sink& sink, std::string_view text) { put(sink.out, text); }
 
+char* reserve_slow(Sink& sink, std::size_t size) {
+  Stream& s = sink.out;
+  // A string target gets the bytes from the front of the buffer, at commit.
+  if (s.text != nullptr) return s.buffer;
+  if (size > sizeof s.buffer - s.used) flush_stream(s);
+  return s.buffer + s.used;
+}
+
+void commit_slow(Sink& sink, const char* end) {
+  Stream& s = sink.out;
+  s.text->append(s.buffer, static_cast<std::size_t>(end - s.buffer));
+}
+
 void emit_error(Sink& sink, std::string_view text) {
   if (sink.merged) flush_stream(sink.out);
   put(sink.err, text);

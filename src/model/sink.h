@@ -49,6 +49,25 @@ inline void emit(Sink& sink, std::string_view text) {
   }
   emit_slow(sink, text);
 }
+/// Makes room for `size` bytes (at most the buffer's size) at the end of standard
+/// output's buffer, handing the buffered bytes over first when they leave too
+/// little, and returns where they go. Nothing counts as written until `commit`.
+char* reserve_slow(Sink& sink, std::size_t size);
+inline char* reserve(Sink& sink, std::size_t size) {
+  Stream& s = sink.out;
+  if (s.text == nullptr && size <= sizeof s.buffer - s.used) return s.buffer + s.used;
+  return reserve_slow(sink, size);
+}
+/// Writes the bytes put from the last `reserve` up to `end` to standard output.
+void commit_slow(Sink& sink, const char* end);
+inline void commit(Sink& sink, const char* end) {
+  Stream& s = sink.out;
+  if (s.text == nullptr) {
+    s.used = static_cast<std::size_t>(end - s.buffer);
+    return;
+  }
+  commit_slow(sink, end);
+}
 /// Writes text to standard error, keeping the order of a merged transcript.
 void emit_error(Sink& sink, std::string_view text);
 /// Hands everything buffered to its descriptor.
