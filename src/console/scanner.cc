@@ -11,19 +11,19 @@ namespace {
 enum class Step { converted, failed, ended };
 
 // Eight bytes at a time: bit 7 of each byte of the result is set exactly
-// where that byte of the word is whitespace. Each byte is computed on its own
-// (no carry crosses a byte), so every flag is exact, not just the first.
+// where that byte of the word is whitespace, and no other bit is. The sums
+// are taken on the low seven bits of each byte, so no carry crosses a byte
+// and every flag is exact, not just the first; bytes from 0x80 up are
+// cleared at the end.
 std::uint64_t space_flags(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kLow7 = kOnes * 0x7f;
   constexpr std::uint64_t kHigh = kOnes * 0x80;
-  // Bit 7 set where the byte is below n, for a constant n of at most 128.
-  auto below = [](std::uint64_t x, unsigned n) {
-    return ~(((x & kLow7) + kOnes * (128 - n)) | x) & kHigh;
-  };
-  std::uint64_t blanks = below(word ^ (kOnes * ' '), 1);                // the byte equals ' '
-  std::uint64_t controls = below(word, '\r' + 1) & ~below(word, '\t');  // 9 to 13
-  return blanks | controls;
+  std::uint64_t low = word & kLow7;
+  std::uint64_t from_tab = low + kOnes * (128 - '\t');         // bit 7: at least 9
+  std::uint64_t past_cr = low + kOnes * (128 - '\r' - 1);      // bit 7: at least 14
+  std::uint64_t not_blank = (low ^ (kOnes * ' ')) + kLow7;     // bit 7: not 32
+  return ((from_tab & ~past_cr) | ~not_blank) & ~word & kHigh;
 }
 
 // The first byte from p on that is whitespace (`space` true) or is not, or end.
