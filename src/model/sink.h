@@ -38,9 +38,9 @@ void bind_descriptors(Sink& sink, int out_fd, int err_fd);
 void bind_strings(Sink& sink, std::string* out, std::string* err);
 
 /// Writes text to standard output when it does not fit the buffer, or for strings.
-void emit_slow(Sink& sink, std::string_view text);
+[[gnu::noinline]] void emit_slow(Sink& sink, std::string_view text);
 /// Writes text to standard output.
-inline void emit(Sink& sink, std::string_view text) {
+[[gnu::always_inline]] inline void emit(Sink& sink, std::string_view text) {
   Stream& s = sink.out;
   if (s.text == nullptr && text.size() <= sizeof s.buffer - s.used) {
     std::memcpy(s.buffer + s.used, text.data(), text.size());
