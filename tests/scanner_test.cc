@@ -91,20 +91,22 @@ TEST(Scanner, NulAndHighBytesAreTokenCharacters) {
 namespace tfo {
 namespace {
 
-// Token edges are found eight bytes at a time; every byte value at every
-// position of a word, and in the bytes after the last full word, must split
-// exactly where is_space says.
+// Token edges are found sixteen bytes at a time where the machine allows, then
+// eight bytes at a time, then byte by byte. A 29-byte line has a 16-byte block,
+// an 8-byte word and five bytes after them: every byte value at every position
+// of each must split exactly where is_space says.
 TEST(Scanner, EveryByteValueAtEveryPositionSplitsExactlyAtWhitespace) {
+  constexpr std::size_t kLength = 16 + 8 + 5;
   for (int value = 0; value < 256; ++value) {
     char b = static_cast<char>(value);
-    for (std::size_t pos = 0; pos < 21; ++pos) {
-      std::string word(21, 'a');
+    for (std::size_t pos = 0; pos < kLength; ++pos) {
+      std::string word(kLength, 'a');
       word[pos] = b;
       std::string_view token = first_token(word);
-      EXPECT_EQ(token.size(), is_space(b) ? (pos == 0 ? 20 : pos) : 21)
+      EXPECT_EQ(token.size(), is_space(b) ? (pos == 0 ? kLength - 1 : pos) : kLength)
           << "byte " << value << " at " << pos;
 
-      std::string blanks(21, ' ');
+      std::string blanks(kLength, ' ');
       blanks[pos] = b;
       token = first_token(blanks);
       if (is_space(b)) {

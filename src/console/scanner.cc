@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tfo {
 namespace {
 
@@ -28,6 +32,23 @@ std::uint64_t space_flags(std::uint64_t word) {
 
 // The first byte from p on that is whitespace (`space` true) or is not, or end.
 const char* find(const char* p, const char* end, bool space) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the line has them: the same test as
+  // is_space, one comparison per byte lane.
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i span = _mm_set1_epi8('\r' - '\t');
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i above_tab = _mm_sub_epi8(bytes, tab);  // wraps below 9
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above_tab, span), above_tab);
+    __m128i spaces = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, blank));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(spaces));
+    if (!space) mask = ~mask & 0xffffu;
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kHigh = 0x8080808080808080u;
     while (end - p >= 8) {
