@@ -1,9 +1,9 @@
-#include "console/side_config.h"
-#include "model/mode_set_ops.h"
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "console/side_config.h"
+#include "model/mode_set_ops.h"
 
 namespace tfo {
 namespace {

@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tfo {
 namespace {
@@ -34,9 +39,22 @@ void refill(LineInput& in, Sink& sink) {
 // than kMaxLine bytes are known.
 std::size_t line_length(const char* data, std::size_t size) {
   if (size == 0) return 0;
+  const char* base = data;
   std::size_t span = size < kMaxLine ? size : kMaxLine;
+#if defined(__SSE2__)
+  // Lines are short: sixteen bytes at a time beats a call to memchr.
+  const __m128i newline = _mm_set1_epi8('\n');
+  std::size_t i = 0;
+  for (; span - i >= 16; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
+  }
+  data += i;
+  span -= i;
+#endif
   const void* lf = std::memchr(data, '\n', span);
-  if (lf != nullptr) return static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+  if (lf != nullptr) return static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
   return size >= kMaxLine ? kMaxLine : 0;
 }
 

@@ -24,9 +24,9 @@ std::uint64_t space_flags(std::uint64_t word) {
   constexpr std::uint64_t kLow7 = kOnes * 0x7f;
   constexpr std::uint64_t kHigh = kOnes * 0x80;
   std::uint64_t low = word & kLow7;
-  std::uint64_t from_tab = low + kOnes * (128 - '\t');         // bit 7: at least 9
-  std::uint64_t past_cr = low + kOnes * (128 - '\r' - 1);      // bit 7: at least 14
-  std::uint64_t not_blank = (low ^ (kOnes * ' ')) + kLow7;     // bit 7: not 32
+  std::uint64_t from_tab = low + kOnes * (128 - '\t');      // bit 7: at least 9
+  std::uint64_t past_cr = low + kOnes * (128 - '\r' - 1);   // bit 7: at least 14
+  std::uint64_t not_blank = (low ^ (kOnes * ' ')) + kLow7;  // bit 7: not 32
   return ((from_tab & ~past_cr) | ~not_blank) & ~word & kHigh;
 }
 
