@@ -17,6 +17,7 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 tool=build/bench/tfo-decide
 gen=build/bench/bench/tfo-workload
+launch=build/bench/bench/tfo-launch-time
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -35,7 +36,6 @@ seconds() {
   t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
   awk -v t="$t" 'BEGIN { split(t, v, " "); printf "%.3f %.3f\n", v[1], v[2] + v[3] }'
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Both sides of each pair run on the same cores (the last two, unless PIN
 # names others, as taskset takes them), which steadies the figures on a busy
@@ -89,10 +89,6 @@ compare "mixed, | cat > /dev/null" tool_pipe floor_pipe "$dir/mixed.in" "$dir/mi
 head -n 1000 "$dir/accepted.in" >"$dir/small.in"
 echo "peak RSS: accepted $(peak_rss "$dir/accepted.in") KiB, mixed $(peak_rss "$dir/mixed.in") KiB, 1,000 lines $(peak_rss "$dir/small.in") KiB, empty input $(peak_rss /dev/null) KiB"
 
-empty=()
-for ((i = 0; i < 20; i++)); do
-  start=$EPOCHREALTIME
-  "$tool" </dev/null >/dev/null
-  empty+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')")
-done
-echo "empty input: $(printf '%s\n' "${empty[@]}" | median | awk '{ printf "%.2f", $1 * 1000 }') ms wall, median of 20"
+# Started by a small launcher rather than by this shell, whose own fork and
+# exec cost more than the tool's whole run.
+echo "empty input: $("$launch" 20 "$tool") ms wall, median of 20"
