@@ -30,20 +30,27 @@ std::uint64_t space_flags(std::uint64_t word) {
   return ((from_tab & ~past_cr) | ~not_blank) & ~word & kHigh;
 }
 
-// The first byte from p on that is whitespace (`space` true) or is not, or end.
-const char* find(const char* p, const char* end, bool space) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time where the line has them: the same test as
-  // is_space, one comparison per byte lane.
+// Bit i set where byte i of the sixteen at p is whitespace: the same test as
+// is_space, one comparison per byte lane.
+unsigned spaces16(const char* p) {
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i span = _mm_set1_epi8('\r' - '\t');
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i above_tab = _mm_sub_epi8(bytes, tab);  // wraps below 9
+  __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above_tab, span), above_tab);
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, blank))));
+}
+#endif
+
+// The first byte from p on that is whitespace (`space` true) or is not, or end.
+const char* find(const char* p, const char* end, bool space) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the line has them.
   while (end - p >= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i above_tab = _mm_sub_epi8(bytes, tab);  // wraps below 9
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(above_tab, span), above_tab);
-    __m128i spaces = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, blank));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(spaces));
+    unsigned mask = spaces16(p);
     if (!space) mask = ~mask & 0xffffu;
     if (mask != 0) return p + std::countr_zero(mask);
     p += 16;
@@ -70,6 +77,31 @@ struct Cursor {
 
   void skip_space() { p = find(p, end, false); }
   void skip_token() { p = find(p, end, true); }
+
+  // Skips whitespace and then the token there, whose first byte goes to
+  // `first`; false when the line ends first.
+  bool take_token(const char*& first) {
+#if defined(__SSE2__)
+    // Most often the token begins and ends within the next sixteen bytes:
+    // one mask then gives both of its edges.
+    if (end - p >= 16) {
+      unsigned spaces = spaces16(p);
+      auto start = static_cast<unsigned>(std::countr_zero(~spaces));
+      if (start < 16) {
+        first = p + start;
+        unsigned after = (spaces | ~0xffffu) & (~0u << start);
+        p += static_cast<unsigned>(std::countr_zero(after));
+        if (p - first == 16 - start) skip_token();  // the token goes on
+        return true;
+      }
+    }
+#endif
+    skip_space();
+    if (p == end) return false;
+    first = p;
+    skip_token();
+    return true;
+  }
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -107,24 +139,22 @@ void scan_on(std::string_view line, std::string_view format, int keep, ScanResul
   Cursor c{keep > 0 ? r.field[keep - 1].end : line.data(), end};
   int converted = keep;
   for (std::size_t i = static_cast<std::size_t>(keep); i < format.size() && i < kMaxFields; ++i) {
-    c.skip_space();
     Step step = Step::ended;
     Field& f = r.field[i];
-    if (c.p != c.end) {
-      switch (format[i]) {
-        case 's':
-          f.data = c.p;
-          c.skip_token();
-          f.size = static_cast<std::size_t>(c.p - f.data);
-          step = Step::converted;
-          break;
-        case 'd':
+    if (format[i] == 's') {
+      if (c.take_token(f.data)) {
+        f.size = static_cast<std::size_t>(c.p - f.data);
+        step = Step::converted;
+      }
+    } else {
+      c.skip_space();
+      if (c.p != c.end) {
+        if (format[i] == 'd') {
           step = take_number(c, f.number);
-          break;
-        default:
+        } else {
           f.character = *c.p++;
           step = Step::converted;
-          break;
+        }
       }
     }
     if (step == Step::ended && converted == 0) {
