@@ -107,6 +107,38 @@ TEST(ModeSetOps, IsLowerSubset) {
   }
 }
 
+// The reduction as first written: drop bit 7, then bit 6, and so on, testing
+// before each drop. The library skips the bits the candidate lacks.
+ModeSet reduce_bit_by_bit(ModeSet candidate, int l_flag, int d_flag, ModeSet l_acs, ModeSet d_acs,
+                          int limit) {
+  for (int bit = 7; bit >= 0; --bit) {
+    bool local_ok = l_flag != 0 || is_lower_subset(candidate, l_acs);
+    bool distant_ok = d_flag != 0 || is_lower_subset(candidate, d_acs);
+    if (local_ok && distant_ok && count_modes(candidate) <= limit) return candidate;
+    candidate = static_cast<ModeSet>(candidate & ~(1u << bit));
+  }
+  return candidate;
+}
+
+TEST(ModeSetOps, ReduceACSMatchesTheBitByBitReduction) {
+  const ModeSet acs_values[] = {0, 1, 5, 21, 29, 77, 149, 165, 253, 255, 128, 12};
+  for (unsigned candidate = 0; candidate < 256; ++candidate) {
+    for (ModeSet l_acs : acs_values) {
+      for (ModeSet d_acs : acs_values) {
+        for (int flags = 0; flags < 4; ++flags) {
+          for (int limit = -1; limit <= 8; ++limit) {
+            auto c = static_cast<ModeSet>(candidate);
+            ASSERT_EQ(reduce_ACS(c, flags & 1, flags >> 1, l_acs, d_acs, limit),
+                      reduce_bit_by_bit(c, flags & 1, flags >> 1, l_acs, d_acs, limit))
+                << "candidate " << candidate << " l_ACS " << int{l_acs} << " d_ACS " << int{d_acs}
+                << " flags " << flags << " limit " << limit;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ModeSetOps, ReduceACS) {
   struct Case {
     const char* name;

@@ -30,13 +30,15 @@ int is_lower_subset(ModeSet a, ModeSet b) {
 
 ModeSet reduce_ACS(ModeSet candidate, std::int32_t l_flag, std::int32_t d_flag, ModeSet l_ACS,
                    ModeSet d_ACS, std::int32_t limit) {
-  for (int bit = 7; bit >= 0; --bit) {
+  // Dropping a bit the candidate lacks changes nothing, so only its own modes
+  // are dropped, highest first; once it is empty the answer is empty.
+  while (candidate != 0) {
     bool local_ok = l_flag != 0 || is_lower_subset(candidate, l_ACS);
     bool distant_ok = d_flag != 0 || is_lower_subset(candidate, d_ACS);
     if (local_ok && distant_ok && count_modes(candidate) <= limit) return candidate;
-    candidate = static_cast<ModeSet>(candidate & ~(1u << bit));
+    candidate = static_cast<ModeSet>(candidate & ~highest_mode(candidate));
   }
-  return candidate;
+  return 0;
 }
 
 }  // namespace tfo
