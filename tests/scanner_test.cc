@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace tfo {
 namespace {
 
@@ -120,6 +124,53 @@ TEST(Scanner, EveryByteValueAtEveryPositionSplitsExactlyAtWhitespace) {
   int spaces = 0;
   for (int value = 0; value < 256; ++value) spaces += is_space(static_cast<char>(value));
   EXPECT_EQ(spaces, 6);
+}
+
+// The tokens of a line by the definition: the longest runs of bytes that are
+// not whitespace.
+std::vector<std::string_view> tokens_by_definition(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_space(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !is_space(line[i])) ++i;
+    if (i > start) tokens.push_back(line.substr(start, i - start));
+  }
+  return tokens;
+}
+
+// Token edges are found in blocks of sixteen bytes, in the sixteen bytes that
+// end a line, eight bytes at a time, or byte by byte, depending on the
+// machine, on where the search starts and on the line's length. Every byte
+// value after a separator at any earlier position, on lines of these lengths,
+// must give the tokens of the definition.
+TEST(Scanner, TokensMatchTheDefinitionWhereverTheSearchStarts) {
+  for (std::size_t length : {7u, 15u, 16u, 17u, 29u, 40u}) {
+    for (char background : {'a', ' '}) {
+      for (std::size_t first = 0; first < length; ++first) {
+        for (std::size_t second = first + 1; second < length; ++second) {
+          for (int value = 0; value < 256; ++value) {
+            std::string line(length, background);
+            line[first] = background == ' ' ? 'b' : ' ';
+            line[second] = static_cast<char>(value);
+            std::vector<std::string_view> expected = tokens_by_definition(line);
+            ScanResult r = scan_line(line, "sss");
+            int count =
+                expected.empty() ? -1 : static_cast<int>(std::min<std::size_t>(expected.size(), 3));
+            ASSERT_EQ(r.count, count)
+                << "length " << length << " at " << first << ", " << second << " byte " << value;
+            for (int i = 0; i < r.count; ++i) {
+              ASSERT_EQ(r.text(i).data(), expected[static_cast<std::size_t>(i)].data())
+                  << "length " << length << " at " << first << ", " << second << " byte " << value;
+              ASSERT_EQ(r.text(i).size(), expected[static_cast<std::size_t>(i)].size())
+                  << "length " << length << " at " << first << ", " << second << " byte " << value;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

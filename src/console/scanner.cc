@@ -45,8 +45,9 @@ unsigned spaces16(const char* p) {
 }
 #endif
 
-// The first byte from p on that is whitespace (`space` true) or is not, or end.
-const char* find(const char* p, const char* end, bool space) {
+// The first byte from p on that is whitespace (`space` true) or is not, or
+// end; `begin` is the line's first byte.
+const char* find(const char* begin, const char* p, const char* end, bool space) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time where the line has them.
   while (end - p >= 16) {
@@ -54,6 +55,14 @@ const char* find(const char* p, const char* end, bool space) {
     if (!space) mask = ~mask & 0xffffu;
     if (mask != 0) return p + std::countr_zero(mask);
     p += 16;
+  }
+  // Fewer are left: the sixteen bytes that end the line, moved down so that
+  // bit 0 is p, when the line is that long.
+  if (p != end && end - begin >= 16) {
+    auto left = static_cast<unsigned>(end - p);
+    unsigned mask = spaces16(end - 16) >> (16 - left);
+    mask = space ? mask | (~0u << left) : ~mask & ((1u << left) - 1);
+    return mask != 0 ? p + std::countr_zero(mask) : end;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -70,13 +79,14 @@ const char* find(const char* p, const char* end, bool space) {
   return p;
 }
 
-// The unread rest of the line.
+// The unread rest of the line, and where the line begins.
 struct Cursor {
+  const char* begin;
   const char* p;
   const char* end;
 
-  void skip_space() { p = find(p, end, false); }
-  void skip_token() { p = find(p, end, true); }
+  void skip_space() { p = find(begin, p, end, false); }
+  void skip_token() { p = find(begin, p, end, true); }
 
   // Skips whitespace and then the token there, whose first byte goes to
   // `first`; false when the line ends first.
@@ -136,7 +146,7 @@ Step take_number(Cursor& c, std::int32_t& out) {
 
 void scan_on(std::string_view line, std::string_view format, int keep, ScanResult& r) {
   const char* end = line.data() + line.size();
-  Cursor c{keep > 0 ? r.field[keep - 1].end : line.data(), end};
+  Cursor c{line.data(), keep > 0 ? r.field[keep - 1].end : line.data(), end};
   int converted = keep;
   for (std::size_t i = static_cast<std::size_t>(keep); i < format.size() && i < kMaxFields; ++i) {
     Step step = Step::ended;
