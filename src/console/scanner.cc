@@ -116,7 +116,9 @@ struct Cursor {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-Step take_number(Cursor& c, std::int32_t& out) {
+// Inlined into the scan, so that the cursor stays in registers from the search
+// for the number to its digits.
+[[gnu::always_inline]] inline Step take_number(Cursor& c, std::int32_t& out) {
   // A local cursor, so that the digit loop keeps it in a register.
   const char* p = c.p;
   bool negative = *p == '-';
