@@ -46,8 +46,9 @@ unsigned spaces16(const char* p) {
 #endif
 
 // The first byte from p on that is whitespace (`space` true) or is not, or
-// end; `begin` is the line's first byte.
-const char* find(const char* begin, const char* p, const char* end, bool space) {
+// end; `begin` is the line's first byte. Inlined into each search of the scan.
+[[gnu::always_inline]] inline const char* find(const char* begin, const char* p, const char* end,
+                                               bool space) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time where the line has them.
   while (end - p >= 16) {
