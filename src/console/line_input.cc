@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -44,7 +45,18 @@ std::size_t line_length(const char* data, std::size_t size) {
 #if defined(__SSE2__)
   // Lines are short: sixteen bytes at a time beats a call to memchr.
   const __m128i newline = _mm_set1_epi8('\n');
+  auto line_feeds = [&](std::size_t at) -> std::uint64_t {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+  };
   std::size_t i = 0;
+  // Most lines end within 64 bytes: one test for four blocks spares a guess
+  // at which of them holds the line feed.
+  for (; span - i >= 64; i += 64) {
+    std::uint64_t mask = line_feeds(i) | line_feeds(i + 16) << 16 | line_feeds(i + 32) << 32 |
+                         line_feeds(i + 48) << 48;
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
+  }
   for (; span - i >= 16; i += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
