@@ -43,7 +43,8 @@ std::size_t line_length(const char* data, std::size_t size) {
   const char* base = data;
   std::size_t span = size < kMaxLine ? size : kMaxLine;
 #if defined(__SSE2__)
-  // Lines are short: sixteen bytes at a time beats a call to memchr.
+  // Lines are short: sixteen bytes at a time beats a call to memchr. Bit i of
+  // line_feeds(at) is set when byte at + i is a line feed.
   const __m128i newline = _mm_set1_epi8('\n');
   auto line_feeds = [&](std::size_t at) -> std::uint64_t {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
@@ -58,8 +59,7 @@ std::size_t line_length(const char* data, std::size_t size) {
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
   }
   for (; span - i >= 16; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+    std::uint64_t mask = line_feeds(i);
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
   }
   data += i;
