@@ -100,9 +100,11 @@ struct Cursor {
       auto start = static_cast<unsigned>(std::countr_zero(~spaces));
       if (start < 16) {
         first = p + start;
+        // The first whitespace from the token on; 16 when it runs past the block.
         unsigned after = (spaces | ~0xffffu) & (~0u << start);
-        p += static_cast<unsigned>(std::countr_zero(after));
-        if (p - first == 16 - start) skip_token();  // the token goes on
+        auto stop = static_cast<unsigned>(std::countr_zero(after));
+        p += stop;
+        if (stop == 16) skip_token();  // the token goes on
         return true;
       }
     }
