@@ -86,6 +86,15 @@ inline DialogueCase accepted(const std::string& name, const std::string& line,
           0};
 }
 
+// What every UMTS_AMR against UMTS_AMR_2 case prints when both sides may adapt,
+// before its last line.
+inline const std::string kSingleModeBoth =
+    "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"
+    "in single mode configurations! \n\n"
+    "Both sides can adapt, this is the most difficult decision\n"
+    "Select one mode according to preference list: \n"
+    " 6.7  7.4  5.9  5.15  4.75  7.95  10.2  12.2\n";
+
 inline std::vector<DialogueCase> dialogue_cases() {
   const std::string& H = kHelpText;
   const std::string& P = kPromptText;
@@ -149,6 +158,52 @@ inline std::vector<DialogueCase> dialogue_cases() {
                           {"-------x", "-------x", "--------", "--------", "--------", "----x---",
                            "----x---"})),
       accepted("gsm_negative_preferred_number", "GSM_EFR -5 GSM_EFR -2147483649", gsm),
+      // Behaviours that once had no test of their own.
+      accepted("after_change_to_oacs_not_immediate",
+               "FR_AMR -xx--x-- xxxxxxxx 3 y FR_AMR xxx--x-- xxxxxxxx 4 y",
+               "TFO is possible after change to oACS.\n" +
+                   report("FR_AMR", "FR_AMR", 3, 4, true, true,
+                          {"xxxxxxxx", "-xx--x--", "-xx--x--", "-x--x--x", "xxxxxxxx", "xxx--x--",
+                           "xxxxxxxx"})),
+      accepted("immediate_acs_lowest_mode_limit",
+               "FR_AMR xx------ xxx----- 4 y FR_AMR -x------ xxx----- 4 y",
+               "TFO is possible after change to oACS.\n" +
+                   report("FR_AMR", "FR_AMR", 4, 4, true, true,
+                          {"xxx-----", "xx------", "-x------", "-xx-----", "xxx-----", "-x------",
+                           "xxx-----"})),
+      accepted("selection_rate_rules_with_12_2",
+               "FR_AMR ---x-x-- x--xxxx- 3 y FR_AMR ----xx-- x--xxxx- 3 y",
+               "TFO is possible after change to oACS.\n" +
+                   report("FR_AMR", "FR_AMR", 3, 3, true, true,
+                          {"x--xxxx-", "---x-x--", "-----x--", "x---x-x-", "x--xxxx-", "----xx--",
+                           "x--xxxx-"})),
+      accepted("selection_rate_rules_without_12_2",
+               "FR_AMR ---x-x-- ---xxxx- 3 y FR_AMR ----xx-- ---xxxx- 3 y",
+               "TFO is possible after change to oACS.\n" +
+                   report("FR_AMR", "FR_AMR", 3, 3, true, true,
+                          {"---xxxx-", "---x-x--", "-----x--", "---xx-x-", "---xxxx-", "----xx--",
+                           "---xxxx-"})),
+      accepted("single_mode_pair_lowest_modes",
+               "UMTS_AMR -------x -------x 1 y UMTS_AMR_2 -----x-x -----x-x 2 y",
+               kSingleModeBoth + "TFO is possible after Modification\n\n" +
+                   report("UMTS_AMR", "UMTS_AMR_2", 1, 2, true, true,
+                          {"-------x", "-------x", "-------x", "-------x", "-------x", "-----x-x",
+                           "-----x-x"})),
+      accepted("single_mode_pair_two_modes",
+               "UMTS_AMR -----x-x xxxxxxxx 2 y UMTS_AMR_2 ----x--x xxxxxxxx 2 y",
+               kSingleModeBoth + "TFO is possible after Modification\n\n" +
+                   report("UMTS_AMR", "UMTS_AMR_2", 2, 2, true, true,
+                          {"xxxxxxxx", "-----x-x", "-------x", "----x---", "xxxxxxxx", "----x--x",
+                           "xxxxxxxx"})),
+      accepted("wb_pair_no_side_changes", "OFR_AMR-WB 2 UMTS_AMR-WB 3",
+               "Immediate TFO - no Modification necessary\n" +
+                   report("OFR_AMR-WB", "UMTS_AMR-WB", 4, 4, false, true,
+                          {"-xxxx", "-xxxx", "-xxxx", "-xxxx", "-xxxx", "-xxxx", "xxxxx"})),
+      accepted("macs_8_is_accepted", "UMTS_AMR xxxxxxxx xxxxxxxx 8 y UMTS_AMR xxxxxxxx xxxxxxxx 8 n",
+               "Immediate TFO on iACS; no further optimisation\n\n" +
+                   report("UMTS_AMR", "UMTS_AMR", 8, 8, true, false,
+                          {"xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",
+                           "xxxxxxxx"})),
       // Reader messages.
       rejected("unknown_local_four_fields", "FOO 1 GSM_FR 1",
                bells(": unknown local Codec Type\n")),

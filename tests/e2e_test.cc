@@ -121,6 +121,137 @@ TEST_P(EndToEnd, Transcript) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(test::dialogue_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// Every preferred configuration number of every type, as the tool reads it on
+// both sides of a 4-field line. "" marks a number the type rejects.
+struct Preferred {
+  const char* acs;
+  const char* scs;  // nullptr: the same as the ACS
+  int macs;
+  bool om;
+};
+constexpr Preferred kRejectedNumber = {"", nullptr, 0, false};
+
+// Numbers 0 to 15 of the AMR table.
+const std::vector<Preferred> kAmrTable = {
+    {"-------x", nullptr, 1, false}, {"x--x-x-x", nullptr, 4, false},
+    {"-----x--", nullptr, 1, false}, {"----x---", nullptr, 1, false},
+    {"---x----", nullptr, 1, false}, {"--x-----", nullptr, 1, false},
+    {"-x------", nullptr, 1, false}, {"x-------", nullptr, 1, false},
+    {"-----x-x", nullptr, 2, false}, {"----xx-x", nullptr, 3, false},
+    {"---xxx-x", nullptr, 4, false}, {"---xxx-x", "xxxxxx-x", 4, true},
+    {"-x--xx-x", nullptr, 4, false}, {"-x--xx-x", "xxxxxx-x", 4, true},
+    {"x-x--x-x", nullptr, 4, false}, {"x-x--x-x", "xxxxxx-x", 4, true},
+};
+
+// The table of one type for the numbers 0 to 15.
+std::vector<Preferred> preferred_table(const std::string& type) {
+  if (type == "HR_AMR") {
+    std::vector<Preferred> t(kAmrTable.begin(), kAmrTable.begin() + 11);
+    t[1] = {"---x-x-x", nullptr, 3, false};  // no 12.2 on HR_AMR
+    t[6] = t[7] = kRejectedNumber;
+    t.resize(16, kRejectedNumber);
+    return t;
+  }
+  if (type == "FR_AMR-WB" || type == "OHR_AMR-WB") {
+    std::vector<Preferred> t(2, {"--xxx", nullptr, 3, false});
+    t.resize(16, kRejectedNumber);
+    return t;
+  }
+  if (type == "OFR_AMR-WB" || type == "UMTS_AMR-WB") {
+    std::vector<Preferred> t = {
+        {"--xxx", nullptr, 3, false}, {"--xxx", "xxxxx", 4, true}, {"-xxxx", nullptr, 4, false},
+        {"-xxxx", "xxxxx", 4, true},  {"x-xxx", nullptr, 4, false}, {"x-xxx", "xxxxx", 4, true},
+    };
+    t.resize(16, kRejectedNumber);
+    return t;
+  }
+  return kAmrTable;
+}
+
+TEST(EndToEndPreferred, EveryNumberOfEveryTypeGivesItsConfiguration) {
+  const std::string kNotAllowed =
+      "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n";
+  for (std::string type : {"FR_AMR", "HR_AMR", "OHR_AMR", "UMTS_AMR", "UMTS_AMR_2", "FR_AMR-WB",
+                           "OHR_AMR-WB", "OFR_AMR-WB", "UMTS_AMR-WB"}) {
+    // A same-type pair prints the sides' sets in the report; numbers -1 and
+    // 16 are rejected for every such type.
+    std::vector<Preferred> table = preferred_table(type);
+    table.insert(table.begin(), kRejectedNumber);
+    table.push_back(kRejectedNumber);
+    std::string input, err;
+    for (int n = -1; n <= 16; ++n) input += type + " " + std::to_string(n) + " " + type + " " +
+                                            std::to_string(n) + "\n";
+    Result r = run_tool_on(input);
+    ASSERT_EQ(r.status, 0);
+    std::size_t at = r.out.find(test::kPromptText);
+    for (int n = -1; n <= 16; ++n) {
+      SCOPED_TRACE(type + " " + std::to_string(n));
+      const Preferred& p = table[static_cast<std::size_t>(n + 1)];
+      std::size_t next = r.out.find(test::kPromptText, at + 1);
+      ASSERT_NE(next, std::string::npos);
+      std::string answer = r.out.substr(at + test::kPromptText.size(),
+                                        next - at - test::kPromptText.size());
+      at = next;
+      if (p.acs[0] == '\0') {
+        EXPECT_EQ(answer, "");
+        err += kNotAllowed;
+        continue;
+      }
+      std::size_t report_at = answer.find("\n\t");
+      ASSERT_NE(report_at, std::string::npos) << answer;
+      std::string scs = p.scs != nullptr ? p.scs : p.acs;
+      std::string want = test::report(type, type, p.macs, p.macs, p.om, p.om,
+                                       {scs.c_str(), p.acs, "", "", "", p.acs, scs.c_str()});
+      // Only the header and the two sides' columns: the computed sets are
+      // another test's business.
+      std::string got = answer.substr(report_at);
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        bool computed_column = false;
+        if (i > 0 && got[i - 1] == '\t') {
+          std::size_t line_start = got.rfind('\n', i) + 1;
+          int tabs = 0;
+          for (std::size_t j = line_start; j < i; ++j) tabs += got[j] == '\t';
+          computed_column = got[line_start] != '\t' && tabs >= 3 && tabs <= 5;
+        }
+        if (!computed_column) {
+          ASSERT_EQ(got[i], want[i]) << "at byte " << i << " of\n" << got;
+        }
+      }
+    }
+    EXPECT_EQ(r.err, err) << type;
+  }
+  // GSM types take every number up to 15, negative ones too, and have no table.
+  for (std::string type : {"GSM_EFR", "GSM_FR", "GSM_HR"}) {
+    std::string input = type + " -2147483648 " + type + " 15\n" + type + " 0 " + type + " 16\n";
+    Result r = run_tool_on(input);
+    EXPECT_EQ(r.out, test::kHelpText + test::kPromptText + test::kCaseStart + "Immediate TFO\n\n" +
+                         test::kPromptText + test::kPromptText + test::kBannerText);
+    EXPECT_EQ(r.err, "\a\aERROR in distant Codec Type: This Preferred Configuration is not "
+                     "allowed \n");
+  }
+}
+
+// Thousands of reports in one run through a real descriptor: the output
+// buffer fills and is handed over many times, mid-report included.
+TEST(EndToEndStreams, ThousandsOfTablesArriveWhole) {
+  const std::string line = "FR_AMR 12 HR_AMR 10\n";
+  const std::string answer = test::kCaseStart +
+                             "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n" +
+                             test::report_fr12_hr10() + test::kPromptText;
+  std::string input, want = test::kHelpText + test::kPromptText;
+  for (int i = 0; i < 5000; ++i) {
+    input += line;
+    want += answer;
+  }
+  want += test::kBannerText;
+  Result r = run_tool_on(input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == want) << "output differs (" << r.out.size() << " bytes, want "
+                             << want.size() << ")";
+}
+
 TEST(EndToEndStreams, MergedTranscriptKeepsOrderOfEvents) {
   Result r = run_tool_on("bad\n;\nGSM_FR 1 FOO 1\nGSM_FR 1 GSM_FR 1\n", Out::merged);
   EXPECT_EQ(r.status, 0);
