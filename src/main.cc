@@ -3,6 +3,6 @@
 // no arguments; everything happens on the standard streams.
 #include <unistd.h>
 
-#include "console/dialogue.h"
+#include "tfo/console.h"
 
 int main() { return tfo::run_console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO); }

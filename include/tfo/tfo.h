@@ -1,35 +1,31 @@
-// The TFO decision library: everything a program needs to decide cases as
-// tfo-decide does, without its console.
+// The TFO decision library: decides cases as tfo-decide does, as values.
 //
-//   tfo::Decision_Record r;                    // every field starts at zero
-//   std::string out, err;
-//   tfo::Sink sink;                            // large: keep it static or on the heap
-//   tfo::bind_strings(sink, &out, &err);
-//   if (tfo::parse_configuration_line(r, "FR_AMR 12 HR_AMR 10", sink)) {
-//     tfo::decide(r, sink);                    // verdict into out; r.iACS, r.oACS, r.cSCS
-//     tfo::print_report(r, sink);              // the table, as the tool prints it
+//   #include <tfo/tfo.h>
+//
+//   tfo::ParsedCase parsed = tfo::parse_case("FR_AMR 12 HR_AMR 10");
+//   if (!parsed) {
+//     std::string_view why = tfo::rejection_name(parsed.rejection);  // "unknown_local_type"
+//     return;                                   // rejection_text: the tool's own message
 //   }
+//   tfo::Decision d = tfo::decide(parsed.value);
+//   if (d.verdict == tfo::Verdict::immediate_FR_HR_matching) { /* TFO runs at once */ }
+//   std::fputs(tfo::verdict_text(d.verdict).data(), stdout);  // exact bytes
+//   std::string table = tfo::report_text(parsed.value, d);    // the table, as printed
+//   // d.iACS, d.oACS, d.cSCS: ModeSet, one bit per mode (AMR 12.2 = 128 ... 4.75 = 1)
 //
-// What a consumer uses, one line each (the headers below hold the contracts):
-// - Decision_Record, CodecType, ModeSet, Side: one case; sets are one bit per mode,
-//   the highest mode in the highest bit (AMR 12.2 = 128 ... 4.75 = 1).
-// - bind_strings / bind_descriptors: where a Sink's standard output and error go.
-// - parse_configuration_line: fills a record from a line in one of the three formats.
-// - apply_preferred_config / apply_explicit_config: fills one side field by field,
-//   with the checks and messages of the tool (store the side's type first).
-// - decide: prints the verdict and computes iACS, oACS, cSCS and cMACS.
-// - print_report: prints the table of mode sets for the record.
-// - run_console / run_dialogue: the whole interactive dialogue on descriptors, or on
-//   a LineInput (descriptor or memory) and a Sink; returns the exit status.
+// The headers:
+// - tfo/types.h: CodecType, ModeSet and the mode constants, Side, Case, names.
+// - tfo/parse.h: parse_case (a line to a Case or a Rejection), preferred_side.
+// - tfo/decide.h: classify, validate, decide; PairClass, Verdict, CaseError, Decision.
+// - tfo/text.h: verdict_text, report_text, rejection_text, case_error_text, the names.
+// - tfo/console.h: run_console and run_dialogue, the whole dialogue.
+// - tfo/version.h: kVersion.
+// Nothing here ends the program, prints, or keeps state between calls.
 #pragma once
 
-#include "console/dialogue.h"
-#include "console/line_input.h"
-#include "console/reader.h"
-#include "console/side_config.h"
-#include "decision/decide.h"
-#include "model/codec_type.h"
-#include "model/decision_record.h"
-#include "model/mode_set.h"
-#include "model/sink.h"
-#include "report/report.h"
+#include "tfo/console.h"
+#include "tfo/decide.h"
+#include "tfo/parse.h"
+#include "tfo/text.h"
+#include "tfo/types.h"
+#include "tfo/version.h"

@@ -1,21 +1,51 @@
 #include "console/dialogue.h"
 
+#include <memory>
+
 #include "console/help.h"
 #include "console/reader.h"
-#include "decision/decide.h"
+#include "decision/decide_valid.h"
 #include "report/report.h"
+#include "tfo/console.h"
+#include "tfo/decide.h"
+#include "tfo/text.h"
 
 namespace tfo {
+namespace {
+
+// What the tool prints, before it stops with status 1, for a case the
+// decision cannot take. The reader gives no such case: every case it makes
+// validates.
+std::string_view guard_line(CaseError error) {
+  if (error == CaseError::local_OM || error == CaseError::distant_OM) {
+    return "ERROR in calc_OACS_case2()\n";
+  }
+  return "ERROR: invalid codec type.\n";
+}
+
+// The console's buffers: about 192 KiB, kept off the stack.
+struct Console {
+  LineInput in;
+  Sink sink;
+};
+
+}  // namespace
 
 int run_dialogue(LineInput& in, Sink& sink) {
-  Decision_Record record;
-  std::int32_t echo_flag = 0;
+  Case c;
+  bool echo = false;
   print_help(sink);
-  while (read_configuration(record, echo_flag, in, sink) != 0) {
+  while (read_configuration(c, echo, in, sink)) {
     emit(sink, kSeparator);
     emit(sink, "==> ");
-    decide(record, sink);
-    print_report(record, sink);
+    Decision d = decide_valid(c);
+    if (!d) {
+      emit_error(sink, guard_line(d.error));
+      flush(sink);
+      return 1;
+    }
+    emit(sink, verdict_text(d.verdict));
+    commit(sink, put_report(reserve(sink, kMaxReport), c, d));
   }
   emit(sink, kExitBanner);
   flush(sink);
@@ -33,11 +63,17 @@ int run_dialogue(LineInput& in, Sink& sink) {
 }
 
 int run_console(int in_fd, int out_fd, int err_fd) {
-  LineInput in;
-  Sink sink;
-  bind_descriptor(in, in_fd);
-  bind_descriptors(sink, out_fd, err_fd);
-  return run_dialogue(in, sink);
+  auto console = std::make_unique_for_overwrite<Console>();
+  bind_descriptor(console->in, in_fd);
+  bind_descriptors(console->sink, out_fd, err_fd);
+  return run_dialogue(console->in, console->sink);
+}
+
+int run_dialogue(std::string_view input, std::string& out, std::string& err) {
+  auto console = std::make_unique_for_overwrite<Console>();
+  bind_memory(console->in, input);
+  bind_strings(console->sink, &out, &err);
+  return run_dialogue(console->in, console->sink);
 }
 
 }  // namespace tfo

@@ -1,12 +1,30 @@
 #include "console/help.h"
 
+#include <array>
+
+#include "tfo/version.h"
+
 namespace tfo {
 namespace {
 
 // Every line is filled with blanks to 69 characters.
-constexpr std::string_view kHelp =
-    "=====================================================================\n"
-    "TFO Decision Algorithm; Dravelstone for Korvanest Version 6.3.0      \n"
+constexpr std::string_view kHelpHead =
+    "=====================================================================\n";
+
+// The banner line, with the version the project declares.
+constexpr std::string_view kBannerStart = "TFO Decision Algorithm; Dravelstone for Korvanest Version ";
+static_assert(kBannerStart.size() + kVersion.size() <= 69);
+constexpr std::array<char, 70> kBannerLine = [] {
+  std::array<char, 70> line{};
+  std::size_t at = 0;
+  for (char c : kBannerStart) line[at++] = c;
+  for (char c : kVersion) line[at++] = c;
+  while (at < 69) line[at++] = ' ';
+  line[69] = '\n';
+  return line;
+}();
+
+constexpr std::string_view kHelpRest =
     "                                                                     \n"
     "for GSM_FR     GSM_HR      GSM_EFR                                   \n"
     "    FR_AMR     HR_AMR      OHR_AMR     UMTS_AMR_2    UMTS_AMR        \n"
@@ -38,6 +56,10 @@ constexpr std::string_view kHelp =
 
 }  // namespace
 
-void print_help(Sink& sink) { emit(sink, kHelp); }
+void print_help(Sink& sink) {
+  emit(sink, kHelpHead);
+  emit(sink, {kBannerLine.data(), kBannerLine.size()});
+  emit(sink, kHelpRest);
+}
 
 }  // namespace tfo

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "model/sink.h"
+#include "console/sink.h"
 
 namespace tfo {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "model/sink.h"
+#include "console/sink.h"
 
 namespace tfo {
 

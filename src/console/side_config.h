@@ -1,28 +1,45 @@
-// Setting one side of the record from an input line: by a preferred
-// configuration number, or written out as ACS, SCS, MACS and OM.
+// Setting one side of a case from the written-out fields of an input line:
+// ACS, SCS, MACS and OM.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "model/decision_record.h"
-#include "model/sink.h"
+#include "tfo/parse.h"
+#include "tfo/types.h"
 
 namespace tfo {
 
-/// Checks that the number is allowed for the side's type (stored in the record
-/// just before) and writes the side's ACS, SCS, MACS and OM from the type's table.
-/// Returns 1, or 0 after writing the side's one error message and nothing else.
-int apply_preferred_config(Decision_Record& r, Side side, std::int32_t number, Sink& sink);
+/// The checks of a written-out side, in the order they run.
+enum class SideCheck : std::uint8_t {
+  ok,
+  ACS_length,      ///< the ACS is not 8 characters or names no mode
+  SCS_length,
+  MACS_above_4,    ///< FR_AMR, HR_AMR and OHR_AMR carry at most four modes
+  MACS_range,      ///< not 1 to 8
+  OM,              ///< not 'y' or 'n'
+  ACS_not_in_SCS,
+  too_many_modes,  ///< more modes in the ACS than MACS
+  HR_AMR_modes,    ///< 12.2 or 10.2 on HR_AMR
+};
 
 /// The set an 8-character mode string describes ("x" or "X" for a mode present,
 /// highest mode first); the empty set for a text of any other length.
 ModeSet parse_mode_string(std::string_view text);
 
-/// Checks a written-out AMR side in a fixed order and writes its fields as far as
-/// they pass. Returns 1, or 0 after writing the message of the first failing
-/// check. A side of another type is accepted untouched.
-int apply_explicit_config(Decision_Record& r, Side side, std::string_view acs_text,
-                          std::string_view scs_text, std::int32_t macs, char om, Sink& sink);
+/// Checks a written-out side whose type is already stored, in a fixed order,
+/// and fills it. A GSM side becomes the GSM configuration whatever the fields
+/// say; an AMR-WB side is left untouched (no line writes one out).
+SideCheck apply_explicit_config(Side& side, std::string_view acs_text, std::string_view scs_text,
+                                std::int32_t macs, char om);
+
+/// The rejection a failed check gives on the local or the distant side.
+constexpr Rejection side_rejection(SideCheck check, bool distant) {
+  if (check == SideCheck::ok) return Rejection::none;
+  int first = static_cast<int>(distant ? Rejection::distant_ACS_length : Rejection::local_ACS_length);
+  return static_cast<Rejection>(first + static_cast<int>(check) - 1);
+}
+static_assert(side_rejection(SideCheck::HR_AMR_modes, false) == Rejection::local_HR_AMR_modes);
+static_assert(side_rejection(SideCheck::HR_AMR_modes, true) == Rejection::distant_HR_AMR_modes);
 
 }  // namespace tfo

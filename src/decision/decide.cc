@@ -1,164 +1,173 @@
-#include "decision/decide.h"
+#include "tfo/decide.h"
 
+#include "decision/decide_valid.h"
 #include "decision/immediate_acs.h"
 #include "decision/optimised_acs.h"
+#include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 
 namespace tfo {
 namespace {
 
-bool is_wb_fixed_rate(CodecType t) { return t == FR_AMR_WB || t == OHR_AMR_WB; }
-bool is_wb_adaptive(CodecType t) { return t == OFR_AMR_WB || t == UMTS_AMR_WB; }
+constexpr bool is_wb_fixed_rate(CodecType t) { return t == FR_AMR_WB || t == OHR_AMR_WB; }
+constexpr bool is_wb_adaptive(CodecType t) { return t == OFR_AMR_WB || t == UMTS_AMR_WB; }
 
 // Wideband with FR_AMR-WB or OHR_AMR-WB on a side: these always run the basic set.
-void decide_wb_fixed(Decision_Record& r, Sink& sink) {
-  r.iACS = r.oACS = r.cSCS = kWbBasic;
-  emit(sink, "Immediate TFO - no Modification necessary\n");
+void decide_wb_fixed_rate(Decision& d) {
+  d.iACS = d.oACS = d.cSCS = kWbBasic;
+  d.verdict = Verdict::immediate_no_modification;
 }
 
 // OFR_AMR-WB or UMTS_AMR-WB on both sides.
-void decide_wb_adaptive(Decision_Record& r, Sink& sink) {
-  emit(sink, "Immediate TFO ");
-  r.iACS = r.l_ACS & r.d_ACS;
-  r.cSCS = r.l_SCS & r.d_SCS;
-  std::string_view rest = "- no Modification necessary\n";
-  if (r.iACS > kWbBasic) {
-    r.oACS = r.iACS;
-  } else if (r.l_OM == 0 && r.d_OM == 0) {
-    r.oACS = kWbBasic;
-  } else if (r.d_OM == 0) {
-    r.oACS = r.d_ACS;
-    rest = "- then Modification of local Configuration\n";
-  } else if (r.l_OM == 0) {
-    r.oACS = r.l_ACS;
-    rest = "- then Modification of distant Configuration\n";
-  } else if (r.cSCS == kWbAll && r.l_ACS > r.d_ACS) {
-    r.oACS = r.l_ACS;
-    rest = "- then Modification of distant Configuration\n";
-  } else if (r.cSCS == kWbAll && r.d_ACS > r.l_ACS) {
-    r.oACS = r.d_ACS;
-    rest = "- then Modification of local Configuration\n";
+void decide_wb_adaptive(const Case& c, Decision& d) {
+  const Side& l = c.local;
+  const Side& r = c.distant;
+  d.iACS = l.ACS & r.ACS;
+  d.cSCS = l.SCS & r.SCS;
+  d.verdict = Verdict::immediate_no_modification;
+  if (d.iACS > kWbBasic) {
+    d.oACS = d.iACS;
+  } else if (l.OM == 0 && r.OM == 0) {
+    d.oACS = kWbBasic;
+  } else if (r.OM == 0) {
+    d.oACS = r.ACS;
+    d.verdict = Verdict::immediate_then_local_modification;
+  } else if (l.OM == 0) {
+    d.oACS = l.ACS;
+    d.verdict = Verdict::immediate_then_distant_modification;
+  } else if (d.cSCS == kWbAll && l.ACS > r.ACS) {
+    d.oACS = l.ACS;
+    d.verdict = Verdict::immediate_then_distant_modification;
+  } else if (d.cSCS == kWbAll && r.ACS > l.ACS) {
+    d.oACS = r.ACS;
+    d.verdict = Verdict::immediate_then_local_modification;
   } else {
     // Both may adapt, yet neither side's ACS is wider: they stay as they are.
-    r.oACS = r.iACS;
+    d.oACS = d.iACS;
   }
-  emit(sink, rest);
+}
+
+// When one side may not adapt, the optimised ACS needs the other's OM to be
+// exactly 0 or 1.
+CaseError om_guard(const Case& c) {
+  if (c.local.OM == 0 && c.distant.OM != 0 && c.distant.OM != 1) return CaseError::distant_OM;
+  if (c.distant.OM == 0 && c.local.OM != 0 && c.local.OM != 1) return CaseError::local_OM;
+  return CaseError::none;
 }
 
 // Narrowband AMR pairs that may run TFO on several modes.
-void decide_amr(Decision_Record& r, Sink& sink) {
-  calc_iACS(r);
-  calc_OACS(r, sink);
-  if (r.l_ACS == r.d_ACS) {
-    emit(sink, "Immediate TFO on iACS; no further optimisation\n\n");
-  } else if (is_FR_HR_matching(r) != 0) {
-    emit(sink, "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n");
-  } else if (r.oACS == 0 || check_ACS_rules(r, r.oACS) == 0) {
+void decide_amr(const Case& c, Decision& d) {
+  calc_iACS(c, d);
+  d.oACS = calc_OACS(c, d.cSCS, d.cMACS);
+  if (c.local.ACS == c.distant.ACS) {
+    d.verdict = Verdict::immediate_same_ACS;
+  } else if (is_FR_HR_matching(c, d.iACS)) {
+    d.verdict = Verdict::immediate_FR_HR_matching;
+  } else if (d.oACS == 0 || !check_ACS_rules(c, d.oACS)) {
     // An empty oACS passes the rate rules when the lower top mode is 4.75,
     // yet there is nothing to run TFO on.
-    if (r.l_OM == 1 || r.d_OM == 1) {
-      emit(sink, "First Codec Mismatch Resolution, then TFO might be possible.\n");
-    } else {
-      emit(sink, "TFO not possible for various reasons.\n");
-    }
-  } else if (r.iACS == r.oACS) {
-    emit(sink, "Immediate TFO on iACS\n\n");
-  } else if (is_lower_subset(r.iACS, r.oACS) != 0) {
-    emit(sink, "Immediate TFO on iACS, then Codec Mode Optimization to oACS.\n\n");
+    d.verdict = c.local.OM == 1 || c.distant.OM == 1 ? Verdict::mismatch_resolution_first
+                                                     : Verdict::not_possible_various_reasons;
+  } else if (d.iACS == d.oACS) {
+    d.verdict = Verdict::immediate_on_iACS;
+  } else if (is_lower_subset(d.iACS, d.oACS)) {
+    d.verdict = Verdict::immediate_then_oACS;
   } else {
-    emit(sink, "TFO is possible after change to oACS.\n");
+    d.verdict = Verdict::after_change_to_oACS;
   }
-}
-
-// Only the local side adapts, to the distant side's single mode.
-void decide_single_mode_local(Decision_Record& r, Sink& sink) {
-  if (count_modes(r.d_ACS) != 1) {
-    emit(sink, "TFO is not possible: Distant side has more than one mode and can not adapt\n");
-    emit(sink, "The case that Rate Control could exclude the higher mode is not considered!\n\n");
-    return;
-  }
-  r.iACS = r.l_SCS & r.d_ACS;
-  if (count_modes(r.iACS) == 1) {
-    emit(sink, "TFO is possible after Modification: Local side can adapt to Distant side\n\n");
-  } else {
-    emit(sink, "No common mode\nTFO is not possible\n\n");
-  }
-}
-
-// Only the distant side adapts, to the local side's single mode.
-void decide_single_mode_distant(Decision_Record& r, Sink& sink) {
-  if (count_modes(r.l_ACS) != 1) {
-    emit(sink, "TFO is not possible: Local side has more than one mode and can not adapt\n\n");
-    emit(sink, "The case that Rate Control could exclude the higher mode is not considered!\n\n");
-    return;
-  }
-  r.iACS = r.l_ACS & r.d_SCS;
-  if (count_modes(r.iACS) == 1) {
-    emit(sink, "TFO is possible after Modification: Distant side can adapt to Local side\n\n");
-  } else {
-    emit(sink, "TFO is not possible: No common mode\n\n");
-  }
-}
-
-// Both sides adapt: the first mode of the preference list they both support.
-void decide_single_mode_both(Decision_Record& r, Sink& sink) {
-  emit(sink, "Both sides can adapt, this is the most difficult decision\n");
-  emit(sink,
-       "Select one mode according to preference list: \n"
-       " 6.7  7.4  5.9  5.15  4.75  7.95  10.2  12.2\n");
-  r.cSCS = r.l_SCS & r.d_SCS;
-  for (ModeSet mode :
-       {kAmr6_70, kAmr7_40, kAmr5_90, kAmr5_15, kAmr4_75, kAmr7_95, kAmr10_2, kAmr12_2}) {
-    r.oACS = r.cSCS & mode;
-    if (r.oACS != 0) {
-      emit(sink, "TFO is possible after Modification\n\n");
-      return;
-    }
-  }
-  emit(sink, "TFO is not possible\n\n");
 }
 
 // UMTS_AMR against UMTS_AMR_2: compatible only in single-mode configurations.
-void decide_umts_single_mode(Decision_Record& r, Sink& sink) {
-  calc_iACS(r);
-  calc_OACS(r, sink);
-  emit(sink,
-       "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"
-       "in single mode configurations! \n\n");
-  r.iACS = r.l_ACS & r.d_ACS;
-  if (count_modes(r.iACS) == 1 && r.l_ACS == r.d_ACS) {
-    emit(sink, "Immediate TFO: Exactly one mode, common to both sides\n\n");
-  } else if (r.l_OM == 0 && r.d_OM == 0) {
-    emit(sink,
-         "TFO is not possible: No commmon valid Single-Mode Configuration, no side can "
-         "adapt\n\n");
-  } else if (r.d_OM == 0) {
-    decide_single_mode_local(r, sink);
-  } else if (r.l_OM == 0) {
-    decide_single_mode_distant(r, sink);
+void decide_umts_single_mode(const Case& c, Decision& d) {
+  const Side& l = c.local;
+  const Side& r = c.distant;
+  calc_iACS(c, d);
+  d.oACS = calc_OACS(c, d.cSCS, d.cMACS);
+  d.iACS = l.ACS & r.ACS;
+  if (count_modes(d.iACS) == 1 && l.ACS == r.ACS) {
+    d.verdict = Verdict::single_mode_common;
+  } else if (l.OM == 0 && r.OM == 0) {
+    d.verdict = Verdict::single_mode_none_can_adapt;
+  } else if (r.OM == 0) {
+    // Only the local side adapts, to the distant side's single mode.
+    if (count_modes(r.ACS) != 1) {
+      d.verdict = Verdict::single_mode_distant_has_several;
+      return;
+    }
+    d.iACS = l.SCS & r.ACS;
+    d.verdict = count_modes(d.iACS) == 1 ? Verdict::single_mode_local_adapts
+                                         : Verdict::single_mode_local_no_common;
+  } else if (l.OM == 0) {
+    // Only the distant side adapts, to the local side's single mode.
+    if (count_modes(l.ACS) != 1) {
+      d.verdict = Verdict::single_mode_local_has_several;
+      return;
+    }
+    d.iACS = l.ACS & r.SCS;
+    d.verdict = count_modes(d.iACS) == 1 ? Verdict::single_mode_distant_adapts
+                                         : Verdict::single_mode_distant_no_common;
   } else {
-    decide_single_mode_both(r, sink);
+    // Both adapt: the first mode of the preference list they both support.
+    d.cSCS = l.SCS & r.SCS;
+    d.verdict = Verdict::single_mode_both_no_common;
+    for (ModeSet mode :
+         {kAmr6_70, kAmr7_40, kAmr5_90, kAmr5_15, kAmr4_75, kAmr7_95, kAmr10_2, kAmr12_2}) {
+      d.oACS = d.cSCS & mode;
+      if (d.oACS != 0) {
+        d.verdict = Verdict::single_mode_both_adapt;
+        return;
+      }
+    }
   }
 }
 
 }  // namespace
 
-void decide(Decision_Record& r, Sink& sink) {
-  CodecType l = r.l_Type;
-  CodecType d = r.d_Type;
+PairClass classify(CodecType l, CodecType d) {
   if (is_wb_type(l) && is_wb_type(d) && (is_wb_fixed_rate(l) || is_wb_fixed_rate(d))) {
-    decide_wb_fixed(r, sink);
-  } else if (is_wb_adaptive(l) && is_wb_adaptive(d)) {
-    decide_wb_adaptive(r, sink);
-  } else if (is_umts_single_mode_pair(l, d)) {
-    decide_umts_single_mode(r, sink);
-  } else if (is_amr_mode_set_pair(l, d)) {
-    decide_amr(r, sink);
-  } else if (is_gsm_type(l) && l == d) {
-    emit(sink, "Immediate TFO\n\n");
-  } else {
-    emit(sink, "TFO is not possible\n\n");
+    return PairClass::wb_fixed_rate;
   }
+  if (is_wb_adaptive(l) && is_wb_adaptive(d)) return PairClass::wb_adaptive;
+  if (is_umts_single_mode_pair(l, d)) return PairClass::umts_single_mode;
+  if (is_amr_mode_set_pair(l, d)) return PairClass::amr;
+  if (is_gsm_type(l) && l == d) return PairClass::same_gsm;
+  return PairClass::incompatible;
+}
+
+Decision decide(const Side& local, const Side& distant) {
+  CaseError error = validate(local, distant);
+  if (error != CaseError::none) return Decision{error};
+  return decide_valid(Case{local, distant});
+}
+
+Decision decide_valid(const Case& c) {
+  Decision d;
+  d.pair_class = classify(c.local.type, c.distant.type);
+  if (d.pair_class == PairClass::amr || d.pair_class == PairClass::umts_single_mode) {
+    d.error = om_guard(c);
+    if (d.error != CaseError::none) return Decision{d.error};
+  }
+  switch (d.pair_class) {
+    case PairClass::wb_fixed_rate:
+      decide_wb_fixed_rate(d);
+      break;
+    case PairClass::wb_adaptive:
+      decide_wb_adaptive(c, d);
+      break;
+    case PairClass::amr:
+      decide_amr(c, d);
+      break;
+    case PairClass::umts_single_mode:
+      decide_umts_single_mode(c, d);
+      break;
+    case PairClass::same_gsm:
+      d.verdict = Verdict::immediate_same_gsm;
+      break;
+    case PairClass::incompatible:
+      d.verdict = Verdict::not_possible;
+      break;
+  }
+  return d;
 }
 
 }  // namespace tfo

@@ -1,52 +1,35 @@
 #include "decision/optimised_acs.h"
 
 #include "decision/select_oacs.h"
+#include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 
 namespace tfo {
 
-int calc_OACS(Decision_Record& r, Sink& sink) {
-  if (r.l_OM == 0 && r.d_OM == 0) {
-    calc_OACS_case1(r);
-  } else if (r.l_OM != 0 && r.d_OM != 0) {
-    r.oACS = calc_OACS_case3(r.cSCS, r.cMACS, no_hr_flag(r), sink);
-  } else {
-    calc_OACS_case2(r, sink);
-  }
-  return 0;
+ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS) {
+  bool l_adapts = c.local.OM != 0;
+  bool d_adapts = c.distant.OM != 0;
+  if (!l_adapts && !d_adapts) return calc_OACS_case1(c, cMACS);
+  if (l_adapts && d_adapts) return calc_OACS_case3(cSCS, cMACS, no_hr(c));
+  return calc_OACS_case2(c, l_adapts, cMACS);
 }
 
-int calc_OACS_case1(Decision_Record& r) {
-  ModeSet candidate = r.l_ACS & r.d_ACS;
+ModeSet calc_OACS_case1(const Case& c, std::int32_t cMACS) {
+  ModeSet l_ACS = c.local.ACS;
+  ModeSet d_ACS = c.distant.ACS;
+  ModeSet candidate = l_ACS & d_ACS;
   // No count test here: when each ACS fits its own MACS, a common lower
   // subset fits cMACS too.
-  if (is_lower_subset(candidate, r.l_ACS) != 0 && is_lower_subset(candidate, r.d_ACS) != 0) {
-    r.oACS = candidate;
-  } else {
-    r.oACS = reduce_ACS(candidate, r.l_OM, r.d_OM, r.l_ACS, r.d_ACS, r.cMACS);
-  }
-  return 0;
+  if (is_lower_subset(candidate, l_ACS) && is_lower_subset(candidate, d_ACS)) return candidate;
+  return reduce_ACS(candidate, false, false, l_ACS, d_ACS, cMACS);
 }
 
-int calc_OACS_case2(Decision_Record& r, Sink& sink) {
-  ModeSet candidate;
-  ModeSet fixed_acs;
-  if (r.l_OM == 1 && r.d_OM == 0) {
-    candidate = r.d_ACS & r.l_SCS;
-    fixed_acs = r.d_ACS;
-  } else if (r.l_OM == 0 && r.d_OM == 1) {
-    candidate = r.l_ACS & r.d_SCS;
-    fixed_acs = r.l_ACS;
-  } else {
-    emit_error(sink, "ERROR in calc_OACS_case2()\n");
-    end_program(sink, 1);
-  }
-  if (is_lower_subset(candidate, fixed_acs) != 0 && count_modes(candidate) <= r.cMACS) {
-    r.oACS = candidate;
-  } else {
-    r.oACS = reduce_ACS(candidate, r.l_OM, r.d_OM, r.l_ACS, r.d_ACS, r.cMACS);
-  }
-  return 0;
+ModeSet calc_OACS_case2(const Case& c, bool local_adapts, std::int32_t cMACS) {
+  const Side& adapting = local_adapts ? c.local : c.distant;
+  const Side& fixed = local_adapts ? c.distant : c.local;
+  ModeSet candidate = fixed.ACS & adapting.SCS;
+  if (is_lower_subset(candidate, fixed.ACS) && count_modes(candidate) <= cMACS) return candidate;
+  return reduce_ACS(candidate, local_adapts, !local_adapts, c.local.ACS, c.distant.ACS, cMACS);
 }
 
 }  // namespace tfo

@@ -24,7 +24,7 @@ struct Selection {
   bool done = false;
 
   bool test() {
-    done = enough_modes(candidates, selected, limit) != 0;
+    done = enough_modes(candidates, selected, limit);
     return done;
   }
   bool has(ModeSet mode) const { return (candidates & mode) != 0; }
@@ -111,54 +111,46 @@ void move_highest_mode(ModeSet& candidates, ModeSet& selected) {
   move_mode(highest_mode(candidates), candidates, selected);
 }
 
-int enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit) {
+bool enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit) {
   int chosen = count_modes(selected);
-  return chosen == limit || chosen + count_modes(candidates) <= limit ? 1 : 0;
+  return chosen == limit || chosen + count_modes(candidates) <= limit;
 }
 
-// The stages are a loop: a stage that ends without a stop reports its point
-// and hands over to the next; the general stage hands back to the first. The
-// messages mark inputs no reader-made configuration produces; each pass of
-// the general stage settles at least one mode, so the loop ends.
-ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit, Sink& sink) {
+// The stages are a loop: a stage that ends without a stop hands over to the
+// next, and the general stage hands back to the first. No stage ends without
+// a stop for a case that validates (the one other way, limit 1 with only 12.2
+// and 10.2 left in the HR_AMR order, needs an HR_AMR side holding them); each
+// pass of the general stage settles at least one mode, so the loop ends.
+ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit) {
   Selection s{start, 0, allowed(limit)};
   for (;;) {
     if (limit == 1) {
       if (move_each(s, kNoHrOrder)) break;
-      emit_error(sink, "ERROR: This point 1 must never be reached.\n");
     }
     if (limit == 2) {
       if (two_mode_stage_no_HR(s)) break;
-      emit_error(sink, "ERROR: This point 2 must never be reached.\n");
     }
     if (general_stage(s)) break;
-    emit_error(sink, "ERROR: This point 3 must never be reached.\n");
   }
   return finish(s);
 }
 
-ModeSet select_OACS_HR(ModeSet start, std::int32_t limit, Sink& sink) {
+ModeSet select_OACS_HR(ModeSet start, std::int32_t limit) {
   Selection s{start, 0, allowed(limit)};
   for (;;) {
     if (limit == 1) {
       if (move_each(s, kHrOrder)) break;
-      emit_error(sink, "ERROR: This point 4 must never be reached.\n");
     }
     if (limit == 2) {
       if (two_mode_stage_HR(s)) break;
-      emit_error(sink, "ERROR: This point 5 must never be reached.\n");
     }
     if (general_stage(s)) break;
-    emit_error(sink, "ERROR: This point 6 must never be reached.\n");
   }
   return finish(s);
 }
 
-ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, int no_hr, Sink& sink) {
-  if (no_hr == 0) return select_OACS_HR(cSCS, cMACS, sink);
-  if (no_hr == 1) return select_OACS_no_HR(cSCS, cMACS, sink);
-  emit_error(sink, "ERROR: invalid codec type.\n");
-  end_program(sink, 1);
+ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr) {
+  return no_hr ? select_OACS_no_HR(cSCS, cMACS) : select_OACS_HR(cSCS, cMACS);
 }
 
 }  // namespace tfo

@@ -5,18 +5,16 @@
 
 #include <cstdint>
 
-#include "model/mode_set.h"
-#include "model/sink.h"
+#include "tfo/types.h"
 
 namespace tfo {
 
-/// select_OACS_HR for no_hr 0, select_OACS_no_HR for 1; any other value writes
-/// "ERROR: invalid codec type.\n" to standard error and ends the program with status 1.
-ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, int no_hr, Sink& sink);
+/// select_OACS_no_HR when no_hr holds, else select_OACS_HR.
+ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr);
 /// The selection when neither side is HR_AMR.
-ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit, Sink& sink);
+ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit);
 /// The selection when at least one side is HR_AMR.
-ModeSet select_OACS_HR(ModeSet start, std::int32_t limit, Sink& sink);
+ModeSet select_OACS_HR(ModeSet start, std::int32_t limit);
 
 /// Moves the mode from candidates to selected if candidates hold it.
 void move_mode(ModeSet mode, ModeSet& candidates, ModeSet& selected);
@@ -26,8 +24,8 @@ void drop_mode(ModeSet mode, ModeSet& candidates);
 void move_lowest_mode(ModeSet& candidates, ModeSet& selected);
 /// Moves the highest candidate, if any.
 void move_highest_mode(ModeSet& candidates, ModeSet& selected);
-/// 1 when selected holds exactly `limit` modes, or selected and candidates
+/// True when selected holds exactly `limit` modes, or selected and candidates
 /// together hold no more than `limit`.
-int enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit);
+bool enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit);
 
 }  // namespace tfo

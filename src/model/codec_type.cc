@@ -41,11 +41,8 @@ constexpr std::size_t kAmrAndGsmNames = 9;
 
 }  // namespace
 
-std::string_view codec_type_name(CodecType type, Sink& sink) {
-  if (type < 0 || type >= static_cast<std::int32_t>(kPrinted.size())) {
-    emit_error(sink, "ERROR in name of Codec Type()\n");
-    return "????????????";
-  }
+std::string_view codec_type_name(CodecType type) {
+  if (type < 0 || type >= static_cast<std::int32_t>(kPrinted.size())) return "????????????";
   return kPrinted[static_cast<std::size_t>(type)];
 }
 

@@ -21,20 +21,20 @@ ModeSet highest_mode(ModeSet set) {
 
 ModeSet lowest_mode(ModeSet set) { return static_cast<ModeSet>(set & -set); }
 
-int is_lower_subset(ModeSet a, ModeSet b) {
-  if (a == 0) return 0;
+bool is_lower_subset(ModeSet a, ModeSet b) {
+  if (a == 0) return false;
   // Keep b only at and below a's highest mode.
   ModeSet below = static_cast<ModeSet>((highest_mode(a) << 1) - 1);
-  return a == (b & below) ? 1 : 0;
+  return a == (b & below);
 }
 
-ModeSet reduce_ACS(ModeSet candidate, std::int32_t l_flag, std::int32_t d_flag, ModeSet l_ACS,
-                   ModeSet d_ACS, std::int32_t limit) {
+ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
+                   std::int32_t limit) {
   // Dropping a bit the candidate lacks changes nothing, so only its own modes
   // are dropped, highest first; once it is empty the answer is empty.
   while (candidate != 0) {
-    bool local_ok = l_flag != 0 || is_lower_subset(candidate, l_ACS);
-    bool distant_ok = d_flag != 0 || is_lower_subset(candidate, d_ACS);
+    bool local_ok = l_flag || is_lower_subset(candidate, l_ACS);
+    bool distant_ok = d_flag || is_lower_subset(candidate, d_ACS);
     if (local_ok && distant_ok && count_modes(candidate) <= limit) return candidate;
     candidate = static_cast<ModeSet>(candidate & ~highest_mode(candidate));
   }

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
-#include "model/mode_set.h"
+#include "tfo/types.h"
 
 namespace tfo {
+
+/// Names of the AMR modes by bit position, 4 characters each ("4.75" first).
+inline constexpr std::string_view kAmrModeNames[8] = {"4.75", "5.15", "5.90", "6.70",
+                                                      "7.40", "7.95", "10.2", "12.2"};
+/// Names of the AMR-WB modes by bit position, 5 characters each (" 6.60" first).
+inline constexpr std::string_view kWbModeNames[5] = {" 6.60", " 8.85", "12.65", "15.85", "23.85"};
 
 /// Number of modes in the set, 0 to 8.
 int count_modes(ModeSet set);
@@ -14,13 +21,13 @@ int count_modes(ModeSet set);
 ModeSet highest_mode(ModeSet set);
 /// The lowest mode of the set as a one-mode set; empty for the empty set.
 ModeSet lowest_mode(ModeSet set);
-/// 1 when a is not empty and is the lowest n modes of b for some n >= 1: every
-/// mode of a is in b, and b has nothing at or below a's highest mode that a lacks.
-int is_lower_subset(ModeSet a, ModeSet b);
-/// Removes the highest modes of the candidate, one bit position at a time from
-/// bit 7 down, until it is a lower subset of the ACS of every side whose flag is
-/// 0 and holds at most `limit` modes; the empty set if no such prefix exists.
-ModeSet reduce_ACS(ModeSet candidate, std::int32_t l_flag, std::int32_t d_flag, ModeSet l_ACS,
-                   ModeSet d_ACS, std::int32_t limit);
+/// True when a is not empty and is the lowest n modes of b for some n >= 1:
+/// every mode of a is in b, and b has nothing at or below a's highest mode that a lacks.
+bool is_lower_subset(ModeSet a, ModeSet b);
+/// Removes the highest modes of the candidate, one at a time, until it is a
+/// lower subset of the ACS of every side whose flag is false and holds at most
+/// `limit` modes; the empty set if no such prefix exists.
+ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
+                   std::int32_t limit);
 
 }  // namespace tfo

@@ -4,14 +4,18 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "model/mode_set_ops.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
 
 // The largest report: two 12-character fallback names, two 11-digit numbers
 // and 8 rows of 19 bytes, plus the 16-byte copy of the last row's 15 marks.
-constexpr std::size_t kMaxReport = 512;
+static_assert(kMaxReport >= 2 * 12 + 2 * 11 + 80 + 8 * 19 + 16);
 
 // Puts the report's bytes one after another, straight into the sink's buffer.
 struct Writer {
@@ -40,22 +44,21 @@ struct Writer {
   }
 };
 
-void put_header(const Decision_Record& r, std::string_view l_name, std::string_view d_name,
-                Writer& w) {
+void put_header(const Case& c, Writer& w) {
   w.put("\n\t");
-  w.put_name(l_name);
+  w.put_name(codec_type_name(c.local.type));
   w.put("\t\t\t\t");
-  w.put_name(d_name);
+  w.put_name(codec_type_name(c.distant.type));
   w.put("\n\tMACS = ");
-  w.put(r.l_MACS);
+  w.put(c.local.MACS);
   w.put("\t\t\t\tMACS = ");
-  w.put(r.d_MACS);
-  if (r.l_OM != 0) {
+  w.put(c.distant.MACS);
+  if (c.local.OM != 0) {
     w.put("\n\tOM   = yes");
   } else {
     w.put("\n\tOM   = no");
   }
-  if (r.d_OM != 0) {
+  if (c.distant.OM != 0) {
     w.put("\t\t\t\tOM   = yes\n");
   } else {
     w.put("\t\t\t\tOM   = no\n");
@@ -92,10 +95,12 @@ constexpr auto kSpread = [] {
 // One row per mode from the top bit down: the mode's name (the names of
 // amr_mode_name or wb_mode_name, all NameSize characters), then the marks.
 template <std::size_t Modes, std::size_t NameSize>
-void put_rows(const Decision_Record& r, const std::string_view (&names)[Modes], Writer& w) {
+void put_rows(const Case& c, const Decision& d, const std::string_view (&names)[Modes],
+              Writer& w) {
   // Byte b of `patterns` is row b's pattern: each column's bits are spread
   // one to a byte and shifted to the column's place.
-  const ModeSet columns[7] = {r.l_SCS, r.l_ACS, r.iACS, r.oACS, r.cSCS, r.d_ACS, r.d_SCS};
+  const ModeSet columns[7] = {c.local.SCS, c.local.ACS, d.iACS,       d.oACS,
+                              d.cSCS,      c.distant.ACS, c.distant.SCS};
   std::uint64_t patterns = 0;
   for (ModeSet column : columns) patterns = (patterns << 1) | kSpread[column];
   for (int bit = static_cast<int>(Modes) - 1; bit >= 0; --bit) {
@@ -108,21 +113,24 @@ void put_rows(const Decision_Record& r, const std::string_view (&names)[Modes], 
 
 }  // namespace
 
-void print_report(const Decision_Record& r, Sink& sink) {
-  bool narrowband = is_amr_mode_set_pair(r.l_Type, r.d_Type);
-  if (!narrowband && !(is_wb_type(r.l_Type) && is_wb_type(r.d_Type))) return;
-  // The names first: a bad type writes to standard error, which may flush
-  // standard output, and must not do so while the report is being put.
-  std::string_view l_name = codec_type_name(r.l_Type, sink);
-  std::string_view d_name = codec_type_name(r.d_Type, sink);
-  Writer w{reserve(sink, kMaxReport)};
-  put_header(r, l_name, d_name, w);
+char* put_report(char* out, const Case& c, const Decision& d) {
+  if (!d) return out;
+  bool narrowband = d.pair_class == PairClass::amr || d.pair_class == PairClass::umts_single_mode;
+  bool wideband = d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  if (!narrowband && !wideband) return out;
+  Writer w{out};
+  put_header(c, w);
   if (narrowband) {
-    put_rows<8, 4>(r, kAmrModeNames, w);
+    put_rows<8, 4>(c, d, kAmrModeNames, w);
   } else {
-    put_rows<5, 5>(r, kWbModeNames, w);
+    put_rows<5, 5>(c, d, kWbModeNames, w);
   }
-  commit(sink, w.p);
+  return w.p;
+}
+
+std::string report_text(const Case& c, const Decision& d) {
+  char buffer[kMaxReport];
+  return {buffer, put_report(buffer, c, d)};
 }
 
 }  // namespace tfo

@@ -1,4 +1,4 @@
-// Output sink: the one way anything in this program prints.
+// Output sink: the one way the console prints.
 //
 // A Sink holds two streams, standard output and standard error. Each stream
 // either appends to a string (tests, fuzzing) or gathers bytes in a buffer
@@ -74,8 +74,5 @@ void emit_error(Sink& sink, std::string_view text);
 void flush(Sink& sink);
 /// True once standard output can no longer be written.
 inline bool output_failed(const Sink& sink) { return sink.out.failed; }
-
-/// Flushes the sink and ends the program at once with the given status.
-[[noreturn]] void end_program(Sink& sink, int status);
 
 }  // namespace tfo

@@ -1,10 +1,9 @@
-#include "model/sink.h"
+#include "console/sink.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace tfo {
@@ -96,11 +95,6 @@ void emit_error(Sink& sink, std::string_view text) {
 void flush(Sink& sink) {
   flush_stream(sink.out);
   flush_stream(sink.err);
-}
-
-void end_program(Sink& sink, int status) {
-  flush(sink);
-  std::_Exit(status);
 }
 
 }  // namespace tfo

@@ -1,6 +1,7 @@
 #include <array>
+#include <optional>
 
-#include "console/side_config.h"
+#include "tfo/types.h"
 
 namespace tfo {
 namespace {
@@ -58,36 +59,26 @@ std::int32_t highest_number(CodecType t) {
 
 }  // namespace
 
-int apply_preferred_config(Decision_Record& r, Side side, std::int32_t number, Sink& sink) {
-  SideFields f = side_fields(r, side);
-  bool allowed = number <= highest_number(f.type);
-  if (f.type == HR_AMR && (number == 6 || number == 7)) allowed = false;
+std::optional<Side> preferred_side(CodecType type, std::int32_t number) {
+  bool allowed = number <= highest_number(type);
+  if (type == HR_AMR && (number == 6 || number == 7)) allowed = false;
   // Only GSM types accept a negative number: they have no table to look it up in.
-  if (!is_gsm_type(f.type) && number < 0) allowed = false;
-  if (!allowed) {
-    emit_error(sink, side == Side::local
-                         ? "\a\aERROR in local Codec Type: This Preferred Configuration is not "
-                           "allowed \n"
-                         : "\a\aERROR in distant Codec Type: This Preferred Configuration is not "
-                           "allowed \n");
-    return 0;
-  }
+  if (!is_gsm_type(type) && number < 0) allowed = false;
+  // A value that is no type has no configuration.
+  if (!is_amr_type(type) && !is_wb_type(type) && !is_gsm_type(type)) allowed = false;
+  if (!allowed) return std::nullopt;
   auto index = static_cast<std::size_t>(number);
   Preset p = kGsmPreset;
-  if (f.type == HR_AMR && number == 1) {
+  if (type == HR_AMR && number == 1) {
     p = kHrAmrPreset1;
-  } else if (is_amr_type(f.type)) {
+  } else if (is_amr_type(type)) {
     p = kAmrPresets[index];
-  } else if (f.type == FR_AMR_WB || f.type == OHR_AMR_WB) {
+  } else if (type == FR_AMR_WB || type == OHR_AMR_WB) {
     p = kWbFixedPreset;
-  } else if (is_wb_type(f.type)) {
+  } else if (is_wb_type(type)) {
     p = kWbPresets[index];
   }
-  f.acs = p.acs;
-  f.scs = p.scs;
-  f.macs = p.macs;
-  f.om = p.om;
-  return 1;
+  return Side{type, p.acs, p.scs, p.macs, p.om};
 }
 
 }  // namespace tfo

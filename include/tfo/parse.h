@@ -1,0 +1,57 @@
+// Reading a case from an input line, as the dialogue does: the three line
+// formats, the preferred configurations and the checks of written-out sides.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// Why a line is no case: one enumerator per message the tool prints for it.
+/// `rejection_text` (tfo/text.h) gives the message's exact bytes.
+enum class Rejection : std::uint8_t {
+  none,
+  not_supported,            ///< the line fits none of the three formats
+  unknown_local_type,
+  unknown_distant_type,
+  local_type_not_allowed,   ///< AMR-WB or unknown name where the sets are written out
+  distant_type_not_allowed,
+  local_preferred_not_allowed,  ///< a number the local type has no configuration for
+  distant_preferred_not_allowed,
+  // The checks of a written-out side, in the order they run.
+  local_ACS_length,
+  local_SCS_length,
+  local_MACS_above_4,
+  local_MACS_range,
+  local_OM,
+  local_ACS_not_in_SCS,
+  local_too_many_modes,
+  local_HR_AMR_modes,
+  distant_ACS_length,
+  distant_SCS_length,
+  distant_MACS_above_4,
+  distant_MACS_range,
+  distant_OM,
+  distant_ACS_not_in_SCS,
+  distant_too_many_modes,
+  distant_HR_AMR_modes,
+};
+
+/// A case read from a line, or why the line is none.
+struct ParsedCase {
+  Rejection rejection = Rejection::none;
+  Case value;  ///< the case, when `rejection` is none
+
+  /// True when the line is a case.
+  explicit operator bool() const { return rejection == Rejection::none; }
+};
+
+/// Reads one line in any of the three formats ("TYPE N TYPE N", "TYPE N TYPE
+/// ACS SCS MACS OM", "TYPE ACS SCS MACS OM TYPE ACS SCS MACS OM"), exactly as
+/// the dialogue reads a line that is no comment or command. Fields beyond the
+/// format's are ignored; a line feed may end the line.
+ParsedCase parse_case(std::string_view line);
+
+}  // namespace tfo

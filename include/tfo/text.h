@@ -1,0 +1,40 @@
+// The tool's own texts, byte for byte: verdicts, rejection messages and the
+// table of mode sets.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tfo/decide.h"
+#include "tfo/parse.h"
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// Everything the tool prints for the verdict after "==> ", line feeds
+/// included: one or two lines, or three for UMTS_AMR against UMTS_AMR_2, whose
+/// verdicts start with the note on single-mode configurations.
+std::string_view verdict_text(Verdict verdict);
+
+/// The verdict's enumerator name ("immediate_FR_HR_matching"): a stable
+/// identifier for programs and scripts.
+std::string_view verdict_name(Verdict verdict);
+
+/// The message the tool prints on standard error for a rejected line: two bell
+/// characters, "ERROR" and the reason, with its line feed. "" for none.
+std::string_view rejection_text(Rejection rejection);
+
+/// The rejection's enumerator name ("unknown_local_type"): a stable identifier.
+std::string_view rejection_name(Rejection rejection);
+
+/// What is wrong with a case that has no decision, in a few words without a
+/// line feed ("local OM is neither 0 nor 1"); "" for none.
+std::string_view case_error_text(CaseError error);
+
+/// The table the tool prints after the verdict: the header with both types,
+/// MACS and OM, then one row per mode with the marks of l_SCS, l_ACS, iACS,
+/// oACS, cSCS, d_ACS and d_SCS. 8 rows for the narrowband pairs, 5 for the
+/// AMR-WB pairs, and "" for the other pairs and for a decision with an error.
+std::string report_text(const Case& c, const Decision& decision);
+
+}  // namespace tfo

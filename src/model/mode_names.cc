@@ -1,0 +1,27 @@
+#include <bit>
+
+#include "model/mode_set_ops.h"
+#include "tfo/types.h"
+
+namespace tfo {
+namespace {
+
+// Bit position of a one-bit set, or -1 when the set is empty or has several bits.
+int single_bit(ModeSet mode) {
+  if (mode == 0 || (mode & (mode - 1)) != 0) return -1;
+  return std::countr_zero(mode);
+}
+
+}  // namespace
+
+std::string_view amr_mode_name(ModeSet mode) {
+  int bit = single_bit(mode);
+  return bit < 0 ? "????" : kAmrModeNames[bit];
+}
+
+std::string_view wb_mode_name(ModeSet mode) {
+  int bit = single_bit(mode);
+  return bit < 0 || bit >= 5 ? "????" : kWbModeNames[bit];
+}
+
+}  // namespace tfo
