@@ -1,13 +1,14 @@
-#include "decision/decide.h"
+#include "tfo/decide.h"
 
 #include <gtest/gtest.h>
 
+#include "decision/decide_valid.h"
 #include "test_util.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
 
-using test::Capture;
 using test::record;
 using test::set;
 using test::SideSpec;
@@ -33,14 +34,14 @@ class Decide : public testing::TestWithParam<DecideCase> {};
 
 TEST_P(Decide, VerdictAndSets) {
   const DecideCase& k = GetParam();
-  Decision_Record r = record(k.l, k.d);
-  Capture c;
-  decide(r, c);
-  EXPECT_EQ(c.out, k.verdict);
-  EXPECT_EQ(c.err, "");
-  EXPECT_EQ(r.iACS, set(k.iacs)) << "iACS";
-  EXPECT_EQ(r.oACS, set(k.oacs)) << "oACS";
-  EXPECT_EQ(r.cSCS, set(k.cscs)) << "cSCS";
+  Case c = record(k.l, k.d);
+  Decision d = decide(c);
+  ASSERT_TRUE(d) << case_error_text(d.error);
+  EXPECT_EQ(verdict_text(d.verdict), k.verdict);
+  EXPECT_EQ(d.iACS, set(k.iacs)) << "iACS";
+  EXPECT_EQ(d.oACS, set(k.oacs)) << "oACS";
+  EXPECT_EQ(d.cSCS, set(k.cscs)) << "cSCS";
+  EXPECT_EQ(decide_valid(c), d);
 }
 
 const SideSpec kGsmEfr = {GSM_EFR, "", "", 1, 0};
@@ -135,13 +136,6 @@ const DecideCase kDecideCases[] = {
      "--xxx",
      "--xxx",
      "xxxxx"},
-    {"wb_both_adapt_narrow_cscs",
-     {OFR_AMR_WB, "x-xxx", "x-xxx", 4, 1},
-     {UMTS_AMR_WB, "--xxx", "-xxxx", 4, 1},
-     "Immediate TFO - no Modification necessary\n",
-     "--xxx",
-     "--xxx",
-     "--xxx"},
     // Class 3.
     {"fr_hr_matching_fixed",
      {FR_AMR, "-x--xx-x", nullptr, 4, 0},
@@ -326,7 +320,35 @@ const DecideCase kDecideCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Decide, testing::ValuesIn(kDecideCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Decide, EveryPairGetsExactlyOneVerdict) {
+// The class of every one of the 144 type pairs, rows local, columns distant,
+// both in the order of CodecType's values.
+TEST(Decide, EveryPairHasItsClass) {
+  const char* const kMatrix[12] = {
+      // HR FR UM U2 OH FW OW OF UW EF GF GH
+      "336336666666",  // HR_AMR
+      "336336666666",  // FR_AMR
+      "663466666666",  // UMTS_AMR
+      "334336666666",  // UMTS_AMR_2
+      "336336666666",  // OHR_AMR
+      "666661111666",  // FR_AMR-WB
+      "666661111666",  // OHR_AMR-WB
+      "666661122666",  // OFR_AMR-WB
+      "666661122666",  // UMTS_AMR-WB
+      "666666666566",  // GSM_EFR
+      "666666666656",  // GSM_FR
+      "666666666665",  // GSM_HR
+  };
+  for (int l = 0; l < 12; ++l) {
+    for (int d = 0; d < 12; ++d) {
+      EXPECT_EQ(static_cast<int>(classify(CodecType(l), CodecType(d))), kMatrix[l][d] - '0')
+          << codec_type_name(CodecType(l)) << " against " << codec_type_name(CodecType(d));
+    }
+  }
+  EXPECT_EQ(classify(CodecType(12), CodecType(12)), PairClass::incompatible);
+  EXPECT_EQ(classify(CodecType(-1), GSM_FR), PairClass::incompatible);
+}
+
+TEST(Decide, EveryPairGetsAVerdictOfItsClass) {
   // Every one of the 144 type pairs, with a valid configuration on each side.
   for (int l = 0; l < 12; ++l) {
     for (int d = 0; d < 12; ++d) {
@@ -335,13 +357,77 @@ TEST(Decide, EveryPairGetsExactlyOneVerdict) {
         if (is_wb_type(CodecType(t))) return {CodecType(t), "--xxx", nullptr, 3, 0};
         return {CodecType(t), "-----x-x", nullptr, 2, 0};
       };
-      Decision_Record r = record(side(l), side(d));
-      Capture c;
-      decide(r, c);
-      EXPECT_FALSE(c.out.empty()) << l << " " << d;
-      EXPECT_EQ(c.err, "") << l << " " << d;
+      Decision r = decide(record(side(l), side(d)));
+      ASSERT_TRUE(r) << l << " " << d;
+      EXPECT_EQ(r.pair_class, classify(CodecType(l), CodecType(d)));
+      EXPECT_FALSE(verdict_text(r.verdict).empty()) << l << " " << d;
     }
   }
+}
+
+// Cases no line can give: decide reports them and computes nothing; the
+// program goes on.
+struct InvalidCase {
+  const char* name;
+  Side local, distant;
+  CaseError error;
+};
+
+const Side kFr = {FR_AMR, 0x95, 0xff, 4, 1};
+const Side kWb = {UMTS_AMR_WB, kWbBasic, kWbAll, 4, 1};
+
+const InvalidCase kInvalidCases[] = {
+    {"om_2_against_fixed_side", kFr, {FR_AMR, 0x95, 0xff, 4, 2}, CaseError::distant_OM},
+    {"local_om_negative", {FR_AMR, 0x95, 0xff, 4, -1}, kFr, CaseError::local_OM},
+    {"type_above_the_twelve", {CodecType(12), 0, 0, 1, 0}, kFr, CaseError::local_type},
+    {"negative_type", kFr, {CodecType(-1), 0, 0, 1, 0}, CaseError::distant_type},
+    {"acs_not_in_scs", {FR_AMR, 0x95, 0x15, 4, 0}, kFr, CaseError::local_config},
+    {"empty_acs", kFr, {FR_AMR, 0, 0xff, 4, 0}, CaseError::distant_config},
+    {"more_modes_than_macs", {FR_AMR, 0x95, 0xff, 3, 0}, kFr, CaseError::local_config},
+    {"macs_5_on_fr_amr", {FR_AMR, 0x95, 0xff, 5, 0}, kFr, CaseError::local_config},
+    {"macs_9_on_umts_amr", {UMTS_AMR, 0x95, 0xff, 9, 0}, kFr, CaseError::local_config},
+    {"hr_amr_with_12_2_in_scs", {HR_AMR, 0x15, 0x95, 3, 0}, kFr, CaseError::local_config},
+    {"wb_written_out", kWb, {OFR_AMR_WB, 0x1f, 0x1f, 4, 0}, CaseError::distant_config},
+    {"wb_fixed_rate_adapting", {FR_AMR_WB, kWbBasic, kWbAll, 4, 1}, kWb, CaseError::local_config},
+    {"gsm_with_sets", {GSM_FR, 0x95, 0xff, 4, 0}, {GSM_FR}, CaseError::local_config},
+    {"gsm_adapting", {GSM_FR}, {GSM_FR, 0, 0, 1, 1}, CaseError::distant_config},
+    {"local_reported_before_distant", {FR_AMR, 0x95, 0xff, 4, 7}, {CodecType(99)},
+     CaseError::local_OM},
+};
+
+class DecideInvalid : public testing::TestWithParam<InvalidCase> {};
+
+TEST_P(DecideInvalid, IsAnErrorValue) {
+  const InvalidCase& k = GetParam();
+  EXPECT_EQ(validate(k.local, k.distant), k.error);
+  EXPECT_EQ(decide(k.local, k.distant), Decision{k.error});
+  EXPECT_FALSE(case_error_text(k.error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecideInvalid, testing::ValuesIn(kInvalidCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An AMR-WB side that may adapt has all five modes in its SCS, so no line
+// gives two adapting sides with a narrower common SCS: decide refuses such a
+// case, and the unchecked path leaves the sets as they are.
+TEST(DecideValid, WidebandSidesThatAdaptWithinFewerModes) {
+  Case c = record({OFR_AMR_WB, "x-xxx", "x-xxx", 4, 1}, {UMTS_AMR_WB, "--xxx", "-xxxx", 4, 1});
+  EXPECT_EQ(decide(c).error, CaseError::local_config);
+  Decision d = decide_valid(c);
+  EXPECT_EQ(d.verdict, Verdict::immediate_no_modification);
+  EXPECT_EQ(d.iACS, set("--xxx"));
+  EXPECT_EQ(d.oACS, set("--xxx"));
+  EXPECT_EQ(d.cSCS, set("--xxx"));
+}
+
+// Where the optimised ACS needs an OM of 0 or 1, even the unchecked path
+// reports one that is neither.
+TEST(DecideValid, KeepsTheOmGuardOfOneAdaptingSide) {
+  EXPECT_TRUE(decide_valid({kFr, {FR_AMR, 0x95, 0xff, 4, 0}}));
+  Case local_two = {{FR_AMR, 0x95, 0xff, 4, 2}, {FR_AMR, 0x95, 0xff, 4, 0}};
+  EXPECT_EQ(decide_valid(local_two).error, CaseError::local_OM);
+  Case distant_two = {{UMTS_AMR, 0x80, 0xff, 1, 0}, {UMTS_AMR_2, 0x80, 0xff, 1, 2}};
+  EXPECT_EQ(decide_valid(distant_two).error, CaseError::distant_OM);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/reader.h"
+#include "tfo/console.h"
 #include "dialogue_cases.h"
 #include "test_util.h"
 
@@ -25,43 +25,18 @@ TEST_P(Dialogue, InProcessTranscript) {
   EXPECT_EQ(c.err, k.err);
 }
 
+// The public form, on input in memory, prints the same bytes.
+TEST_P(Dialogue, PublicInMemoryForm) {
+  const DialogueCase& k = GetParam();
+  std::string out, err;
+  EXPECT_EQ(run_dialogue(k.input, out, err), k.status);
+  EXPECT_EQ(out, k.out);
+  EXPECT_EQ(err, k.err);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(test::dialogue_cases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tfo
 
-namespace tfo {
-namespace {
-
-TEST(ParseConfigurationLine, FillsRecordLikeTheDialogue) {
-  Decision_Record r;
-  r.iACS = r.oACS = r.cSCS = 255;  // left from an earlier case
-  r.l_MACS = 9;
-  test::Capture c;
-  ASSERT_EQ(parse_configuration_line(r, "FR_AMR 12 HR_AMR 10", c), 1);
-  EXPECT_EQ(r.l_Type, FR_AMR);
-  EXPECT_EQ(r.l_ACS, test::set("-x--xx-x"));
-  EXPECT_EQ(r.d_Type, HR_AMR);
-  EXPECT_EQ(r.d_ACS, test::set("---xxx-x"));
-  EXPECT_EQ(r.l_MACS, 4);
-  EXPECT_EQ(r.iACS, 0);
-  EXPECT_EQ(r.oACS, 0);
-  EXPECT_EQ(r.cSCS, 0);
-  EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "");
-}
-
-TEST(ParseConfigurationLine, RejectedLineGetsOneMessage) {
-  Decision_Record r;
-  test::Capture c;
-  EXPECT_EQ(parse_configuration_line(r, "GSM_EFR 1 HR_AMR ---x-x-x xxxxxxxx 3 n", c), 0);
-  EXPECT_EQ(c.err, "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n");
-  EXPECT_EQ(parse_configuration_line(r, "", c), 0);
-  EXPECT_EQ(parse_configuration_line(r, "e", c), 0);  // commands are the dialogue's
-  EXPECT_EQ(c.err, "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n" +
-                       test::kNotSupported + test::kNotSupported);
-}
-
-}  // namespace
-}  // namespace tfo

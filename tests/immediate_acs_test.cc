@@ -11,28 +11,26 @@ using test::record;
 using test::set;
 
 TEST(CalcIACS, CommonSetsAndLimit) {
-  Decision_Record r =
-      record({FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 1}, {HR_AMR, "---x-x-x", "--xxxxxx", 3, 0});
-  calc_iACS(r);
-  EXPECT_EQ(r.cSCS, set("--xxxxxx"));
-  EXPECT_EQ(r.cMACS, 3);
-  EXPECT_EQ(r.iACS, set("---x-x-x"));
+  Decision d;
+  calc_iACS(record({FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 1}, {HR_AMR, "---x-x-x", "--xxxxxx", 3, 0}),
+            d);
+  EXPECT_EQ(d.cSCS, set("--xxxxxx"));
+  EXPECT_EQ(d.cMACS, 3);
+  EXPECT_EQ(d.iACS, set("---x-x-x"));
 
-  r = record({FR_AMR, "-x--xx-x", nullptr, 4, 0}, {HR_AMR, "---xxx-x", nullptr, 4, 0});
-  calc_iACS(r);
-  EXPECT_EQ(r.iACS, set("----xx-x"));
+  calc_iACS(record({FR_AMR, "-x--xx-x", nullptr, 4, 0}, {HR_AMR, "---xxx-x", nullptr, 4, 0}), d);
+  EXPECT_EQ(d.iACS, set("----xx-x"));
 
-  r = record({FR_AMR, "x-------", nullptr, 1, 0}, {FR_AMR, "---x----", nullptr, 1, 0});
-  calc_iACS(r);
-  EXPECT_EQ(r.iACS, 0);
+  calc_iACS(record({FR_AMR, "x-------", nullptr, 1, 0}, {FR_AMR, "---x----", nullptr, 1, 0}), d);
+  EXPECT_EQ(d.iACS, 0);
 }
 
 TEST(CalcIACS, SmallerMacsIsSignedMinimum) {
-  Decision_Record r =
-      record({UMTS_AMR, "-------x", nullptr, -3, 0}, {UMTS_AMR, "-------x", nullptr, 2, 0});
-  calc_iACS(r);
-  EXPECT_EQ(r.cMACS, -3);
-  EXPECT_EQ(r.iACS, 0);
+  Decision d;
+  calc_iACS(record({UMTS_AMR, "-------x", nullptr, -3, 0}, {UMTS_AMR, "-------x", nullptr, 2, 0}),
+            d);
+  EXPECT_EQ(d.cMACS, -3);
+  EXPECT_EQ(d.iACS, 0);
 }
 
 TEST(RateRules, CheckLowestMode) {
@@ -50,7 +48,7 @@ TEST(RateRules, CheckLowestMode) {
       {"", "x-x-----", "--x-----", 1, 0},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(check_lowest_mode(set(k.l), set(k.d), set(k.candidate), k.no_hr), k.expected)
+    EXPECT_EQ(check_lowest_mode(set(k.l), set(k.d), set(k.candidate), k.no_hr != 0), k.expected != 0)
         << k.l << " " << k.d << " " << k.candidate << " no_hr " << k.no_hr;
   }
 }
@@ -69,20 +67,19 @@ TEST(RateRules, CheckHighestMode) {
       {"", "x-------", "-------x", 1},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(check_highest_mode(set(k.l), set(k.d), set(k.candidate)), k.expected)
+    EXPECT_EQ(check_highest_mode(set(k.l), set(k.d), set(k.candidate)), k.expected != 0)
         << k.l << " " << k.d << " " << k.candidate;
   }
 }
 
 TEST(RateRules, CheckACSRulesUsesHrThreshold) {
   // Lowest mode 6.70 passes with the 7.40 threshold, fails with 5.90.
-  Decision_Record r =
-      record({FR_AMR, "x--x-x-x", nullptr, 4, 0}, {FR_AMR, "-----xxx", nullptr, 4, 0});
-  EXPECT_EQ(check_ACS_rules(r, set("x---x---")), 1);
-  r.d_Type = HR_AMR;
-  EXPECT_EQ(check_ACS_rules(r, set("x---x---")), 0);
-  r.d_Type = OHR_AMR;
-  EXPECT_EQ(check_ACS_rules(r, set("x---x---")), 1);
+  Case r = record({FR_AMR, "x--x-x-x", nullptr, 4, 0}, {FR_AMR, "-----xxx", nullptr, 4, 0});
+  EXPECT_TRUE(check_ACS_rules(r, set("x---x---")));
+  r.distant.type = HR_AMR;
+  EXPECT_FALSE(check_ACS_rules(r, set("x---x---")));
+  r.distant.type = OHR_AMR;
+  EXPECT_TRUE(check_ACS_rules(r, set("x---x---")));
 }
 
 TEST(FrHrMatching, PairsAndSets) {
@@ -103,9 +100,10 @@ TEST(FrHrMatching, PairsAndSets) {
       {"empty iACS", FR_AMR, HR_AMR, "x-------", "---x----", 0},
   };
   for (const Case& k : cases) {
-    Decision_Record r = record({k.l, k.l_acs, nullptr, 4, 0}, {k.d, k.d_acs, nullptr, 4, 0});
-    calc_iACS(r);
-    EXPECT_EQ(is_FR_HR_matching(r), k.expected) << k.name;
+    tfo::Case r = record({k.l, k.l_acs, nullptr, 4, 0}, {k.d, k.d_acs, nullptr, 4, 0});
+    Decision d;
+    calc_iACS(r, d);
+    EXPECT_EQ(is_FR_HR_matching(r, d.iACS), k.expected != 0) << k.name;
   }
 }
 

@@ -1,55 +1,37 @@
 #include <gtest/gtest.h>
 
 #include "model/codec_type.h"
-#include "model/mode_set.h"
 #include "model/mode_set_ops.h"
 #include "test_util.h"
 
 namespace tfo {
 namespace {
 
-using test::Capture;
 using test::set;
 
 TEST(CodecTypeName, PrintedNamesAreElevenCharacters) {
-  Capture c;
-  EXPECT_EQ(codec_type_name(UMTS_AMR_WB, c), "UMTS_AMR-WB");
-  EXPECT_EQ(codec_type_name(UMTS_AMR_2, c), "UMTS_AMR_2 ");
-  EXPECT_EQ(codec_type_name(HR_AMR, c), "HR_AMR     ");
-  EXPECT_EQ(codec_type_name(GSM_HR, c), "GSM_HR     ");
-  for (int t = 0; t < 12; ++t) EXPECT_EQ(codec_type_name(CodecType(t), c).size(), 11u) << t;
-  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(codec_type_name(UMTS_AMR_WB), "UMTS_AMR-WB");
+  EXPECT_EQ(codec_type_name(UMTS_AMR_2), "UMTS_AMR_2 ");
+  EXPECT_EQ(codec_type_name(HR_AMR), "HR_AMR     ");
+  EXPECT_EQ(codec_type_name(GSM_HR), "GSM_HR     ");
+  for (int t = 0; t < 12; ++t) EXPECT_EQ(codec_type_name(CodecType(t)).size(), 11u) << t;
 }
 
-TEST(CodecTypeName, ValueOutsideTableWritesErrorAndFallback) {
-  for (int value : {12, -1}) {
-    Capture c;
-    EXPECT_EQ(codec_type_name(CodecType(value), c), "????????????");
-    EXPECT_EQ(c.err, "ERROR in name of Codec Type()\n");
-  }
+TEST(CodecTypeName, ValueOutsideTableGivesFallback) {
+  for (int value : {12, -1}) EXPECT_EQ(codec_type_name(CodecType(value)), "????????????");
 }
 
 TEST(ModeName, AmrAndWbNames) {
-  Capture c;
-  EXPECT_EQ(amr_mode_name(128, c), "12.2");
-  EXPECT_EQ(amr_mode_name(1, c), "4.75");
-  EXPECT_EQ(wb_mode_name(16, c), "23.85");
-  EXPECT_EQ(wb_mode_name(2, c), " 8.85");
-  EXPECT_EQ(wb_mode_name(1, c), " 6.60");
-  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(amr_mode_name(128), "12.2");
+  EXPECT_EQ(amr_mode_name(1), "4.75");
+  EXPECT_EQ(wb_mode_name(16), "23.85");
+  EXPECT_EQ(wb_mode_name(2), " 8.85");
+  EXPECT_EQ(wb_mode_name(1), " 6.60");
 }
 
-TEST(ModeName, NotOneModeWritesErrorAndFallback) {
-  for (ModeSet value : {0, 3}) {
-    Capture c;
-    EXPECT_EQ(amr_mode_name(value, c), "????");
-    EXPECT_EQ(c.err, "ERROR in Codec Mode ()\n");
-  }
-  for (ModeSet value : {0, 32, 128}) {
-    Capture c;
-    EXPECT_EQ(wb_mode_name(value, c), "????");
-    EXPECT_EQ(c.err, "ERROR in WB Codec Mode ()\n");
-  }
+TEST(ModeName, NotOneModeGivesFallback) {
+  for (ModeSet value : {0, 3}) EXPECT_EQ(amr_mode_name(value), "????");
+  for (ModeSet value : {0, 32, 128}) EXPECT_EQ(wb_mode_name(value), "????");
 }
 
 TEST(FindCodecType, AcceptsExactNamesPerList) {
@@ -103,7 +85,7 @@ TEST(ModeSetOps, IsLowerSubset) {
       {"----x---", "----xx--", 0},                               // b has 5.90 below 6.70
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(is_lower_subset(set(k.a), set(k.b)), k.expected) << k.a << " in " << k.b;
+    EXPECT_EQ(is_lower_subset(set(k.a), set(k.b)), k.expected != 0) << k.a << " in " << k.b;
   }
 }
 
@@ -128,7 +110,7 @@ TEST(ModeSetOps, ReduceACSMatchesTheBitByBitReduction) {
         for (int flags = 0; flags < 4; ++flags) {
           for (int limit = -1; limit <= 8; ++limit) {
             auto c = static_cast<ModeSet>(candidate);
-            ASSERT_EQ(reduce_ACS(c, flags & 1, flags >> 1, l_acs, d_acs, limit),
+            ASSERT_EQ(reduce_ACS(c, (flags & 1) != 0, (flags >> 1) != 0, l_acs, d_acs, limit),
                       reduce_bit_by_bit(c, flags & 1, flags >> 1, l_acs, d_acs, limit))
                 << "candidate " << candidate << " l_ACS " << int{l_acs} << " d_ACS " << int{d_acs}
                 << " flags " << flags << " limit " << limit;
@@ -165,7 +147,8 @@ TEST(ModeSetOps, ReduceACS) {
       {"distant adapts limit2", "x--x-x-x", 0, 1, "x--x-x-x", "", 2, "-----x-x"},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(reduce_ACS(set(k.candidate), k.l_flag, k.d_flag, set(k.l_acs), set(k.d_acs), k.limit),
+    EXPECT_EQ(reduce_ACS(set(k.candidate), k.l_flag != 0, k.d_flag != 0, set(k.l_acs), set(k.d_acs),
+                         k.limit),
               set(k.expected))
         << k.name;
   }

@@ -8,7 +8,6 @@
 namespace tfo {
 namespace {
 
-using test::Capture;
 using test::record;
 using test::set;
 using test::SideSpec;
@@ -24,17 +23,11 @@ class CalcOACS : public testing::TestWithParam<OacsCase> {};
 
 TEST_P(CalcOACS, StoresOptimisedSet) {
   const OacsCase& k = GetParam();
-  Decision_Record r = record(k.l, k.d);
-  calc_iACS(r);
-  Decision_Record before = r;
-  Capture c;
-  EXPECT_EQ(calc_OACS(r, c), 0);
-  EXPECT_EQ(r.oACS, set(k.oacs));
-  EXPECT_EQ(r.iACS, set(k.iacs));
-  // Only oACS changes.
-  EXPECT_EQ(r.cSCS, before.cSCS);
-  EXPECT_EQ(r.cMACS, before.cMACS);
-  EXPECT_EQ(c.err, "");
+  Case c = record(k.l, k.d);
+  Decision d;
+  calc_iACS(c, d);
+  EXPECT_EQ(calc_OACS(c, d.cSCS, d.cMACS), set(k.oacs));
+  EXPECT_EQ(d.iACS, set(k.iacs));
 }
 
 const OacsCase kOacsCases[] = {
@@ -126,17 +119,6 @@ const OacsCase kOacsCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CalcOACS, testing::ValuesIn(kOacsCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CalcOACSCase2DeathTest, FlagOtherThanOneEndsWithStatus1) {
-  auto run = [] {
-    Sink sink;
-    bind_descriptors(sink, 1, 2);
-    Decision_Record r =
-        record({FR_AMR, "-------x", nullptr, 1, 2}, {FR_AMR, "-------x", nullptr, 1, 0});
-    calc_OACS_case2(r, sink);
-  };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^ERROR in calc_OACS_case2\\(\\)\n$");
-}
 
 }  // namespace
 }  // namespace tfo

@@ -7,10 +7,12 @@
 #include <set>
 #include <string>
 
-#include "console/reader.h"
-#include "decision/decide.h"
+#include "decision/decide_valid.h"
 #include "model/mode_set_ops.h"
 #include "test_util.h"
+#include "tfo/decide.h"
+#include "tfo/parse.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
@@ -53,47 +55,52 @@ bool narrowband_class(CodecType l, CodecType d) {
 
 // Decides the line (which must be accepted) and checks the relations.
 void check_case(const std::string& line) {
-  Decision_Record r;
-  test::Capture c;
-  ASSERT_EQ(parse_configuration_line(r, line, c), 1) << line << c.err;
-  expect_side_invariants(r.l_Type, r.l_ACS, r.l_SCS, r.l_MACS, r.l_OM, line);
-  expect_side_invariants(r.d_Type, r.d_ACS, r.d_SCS, r.d_MACS, r.d_OM, line);
-  decide(r, c);
-  EXPECT_EQ(c.err, "") << line;
-  const std::string& v = c.out;
-  if (is_wb_type(r.l_Type) && is_wb_type(r.d_Type)) {
+  ParsedCase parsed = parse_case(line);
+  ASSERT_TRUE(parsed) << line << rejection_text(parsed.rejection);
+  const Case& s = parsed.value;
+  expect_side_invariants(s.local.type, s.local.ACS, s.local.SCS, s.local.MACS, s.local.OM, line);
+  expect_side_invariants(s.distant.type, s.distant.ACS, s.distant.SCS, s.distant.MACS, s.distant.OM, line);
+  // Every case a line gives validates, so the dialogue's unchecked path
+  // decides it as decide does.
+  ASSERT_EQ(validate(s.local, s.distant), CaseError::none) << line;
+  Decision r = decide(s);
+  ASSERT_TRUE(r) << line;
+  EXPECT_EQ(decide_valid(s), r) << line;
+  EXPECT_EQ(r.pair_class, classify(s.local.type, s.distant.type)) << line;
+  const std::string_view v = verdict_text(r.verdict);
+  if (is_wb_type(s.local.type) && is_wb_type(s.distant.type)) {
     EXPECT_TRUE(v.starts_with("Immediate TFO ")) << line;
-    EXPECT_TRUE(within(r.oACS, r.l_SCS) || within(r.oACS, r.d_SCS)) << line;
+    EXPECT_TRUE(within(r.oACS, s.local.SCS) || within(r.oACS, s.distant.SCS)) << line;
     return;
   }
-  if (!narrowband_class(r.l_Type, r.d_Type)) {
-    if (!(r.l_Type == UMTS_AMR || r.d_Type == UMTS_AMR) ||
-        !(r.l_Type == UMTS_AMR_2 || r.d_Type == UMTS_AMR_2)) {
+  if (!narrowband_class(s.local.type, s.distant.type)) {
+    if (!(s.local.type == UMTS_AMR || s.distant.type == UMTS_AMR) ||
+        !(s.local.type == UMTS_AMR_2 || s.distant.type == UMTS_AMR_2)) {
       EXPECT_EQ(r.iACS | r.oACS | r.cSCS, 0) << line;
     }
     return;
   }
-  EXPECT_EQ(r.cSCS, r.l_SCS & r.d_SCS) << line;
-  EXPECT_EQ(r.cMACS, std::min(r.l_MACS, r.d_MACS)) << line;
+  EXPECT_EQ(r.cSCS, s.local.SCS & s.distant.SCS) << line;
+  EXPECT_EQ(r.cMACS, std::min(s.local.MACS, s.distant.MACS)) << line;
   if (r.iACS != 0) {
-    EXPECT_TRUE(is_lower_subset(r.iACS, r.l_ACS)) << line;
-    EXPECT_TRUE(is_lower_subset(r.iACS, r.d_ACS)) << line;
+    EXPECT_TRUE(is_lower_subset(r.iACS, s.local.ACS)) << line;
+    EXPECT_TRUE(is_lower_subset(r.iACS, s.distant.ACS)) << line;
   }
   EXPECT_LE(count_modes(r.iACS), r.cMACS) << line;
-  if (r.l_OM == 0 && r.d_OM == 0) {
+  if (s.local.OM == 0 && s.distant.OM == 0) {
     EXPECT_EQ(r.oACS, r.iACS) << line;
   }
-  if (r.l_OM != r.d_OM) {
-    ModeSet fixed = r.l_OM == 0 ? r.l_ACS : r.d_ACS;
+  if (s.local.OM != s.distant.OM) {
+    ModeSet fixed = s.local.OM == 0 ? s.local.ACS : s.distant.ACS;
     EXPECT_TRUE(r.oACS == 0 || is_lower_subset(r.oACS, fixed)) << line;
     EXPECT_LE(count_modes(r.oACS), r.cMACS) << line;
   }
-  if (r.l_OM == 1 && r.d_OM == 1) {
+  if (s.local.OM == 1 && s.distant.OM == 1) {
     EXPECT_TRUE(within(r.oACS, r.cSCS)) << line;
     EXPECT_LE(count_modes(r.oACS), r.cMACS) << line;
   }
   if (v == "Immediate TFO on iACS; no further optimisation\n\n") {
-    EXPECT_EQ(r.l_ACS, r.d_ACS) << line;
+    EXPECT_EQ(s.local.ACS, s.distant.ACS) << line;
   } else if (v == "Immediate TFO on iACS\n\n") {
     EXPECT_EQ(r.iACS, r.oACS) << line;
     EXPECT_NE(r.iACS, 0) << line;
@@ -105,10 +112,10 @@ void check_case(const std::string& line) {
   } else if (v == "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n") {
     EXPECT_NE(r.iACS, 0) << line;
   } else if (v == "TFO not possible for various reasons.\n") {
-    EXPECT_EQ(r.l_OM | r.d_OM, 0) << line;
+    EXPECT_EQ(s.local.OM | s.distant.OM, 0) << line;
   } else {
     EXPECT_EQ(v, "First Codec Mismatch Resolution, then TFO might be possible.\n") << line;
-    EXPECT_EQ(r.l_OM | r.d_OM, 1) << line;
+    EXPECT_EQ(s.local.OM | s.distant.OM, 1) << line;
   }
 }
 
@@ -120,14 +127,14 @@ TEST(Properties, EveryFourFieldLine) {
         for (int dn = -1; dn <= 16; ++dn) {
           std::string line =
               std::string(l) + " " + std::to_string(ln) + " " + d + " " + std::to_string(dn);
-          Decision_Record r;
-          test::Capture c;
-          if (parse_configuration_line(r, line, c) == 1) {
+          ParsedCase parsed = parse_case(line);
+          if (parsed) {
             ++accepted;
             check_case(line);
           } else {
             ++rejected;
-            EXPECT_NE(c.err.find("This Preferred Configuration is not allowed"), std::string::npos)
+            EXPECT_TRUE(parsed.rejection == Rejection::local_preferred_not_allowed ||
+                        parsed.rejection == Rejection::distant_preferred_not_allowed)
                 << line;
           }
           if (testing::Test::HasFailure()) return;
@@ -164,9 +171,7 @@ TEST(Properties, SevenFieldLinesWithSampledDistantSides) {
     std::string line = std::string(l) + " " + std::to_string(number) + " " + d + " " + marks(acs) +
                        " " + marks(scs | acs) + " " + std::to_string(macs) +
                        (rnd() % 2 ? " y" : " n");
-    Decision_Record r;
-    test::Capture c;
-    if (parse_configuration_line(r, line, c) == 1) {
+    if (parse_case(line)) {
       ++accepted;
       check_case(line);
       if (testing::Test::HasFailure()) return;

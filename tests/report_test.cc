@@ -1,24 +1,21 @@
-#include "report/report.h"
-
 #include <gtest/gtest.h>
 
 #include "test_util.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
 
-using test::Capture;
 using test::record;
 using test::set;
 
 TEST(Report, AmrTableOfTheHelpExample) {
-  Decision_Record r =
-      record({FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 1}, {HR_AMR, "---x-x-x", "--xxxxxx", 3, 0});
-  r.iACS = r.oACS = set("---x-x-x");
-  r.cSCS = set("--xxxxxx");
-  Capture c;
-  print_report(r, c);
-  EXPECT_EQ(c.out,
+  Case c = record({FR_AMR, "x--x-x-x", "xxxxxxxx", 4, 1}, {HR_AMR, "---x-x-x", "--xxxxxx", 3, 0});
+  Decision d;
+  d.pair_class = PairClass::amr;
+  d.iACS = d.oACS = set("---x-x-x");
+  d.cSCS = set("--xxxxxx");
+  EXPECT_EQ(report_text(c, d),
             "\n\tFR_AMR     \t\t\t\tHR_AMR     \n"
             "\tMACS = 4\t\t\t\tMACS = 3\n"
             "\tOM   = yes\t\t\t\tOM   = no\n"
@@ -31,16 +28,16 @@ TEST(Report, AmrTableOfTheHelpExample) {
             "5.90\tx\tx\tx\tx\tx\tx\tx\n"
             "5.15\tx\t-\t-\t-\tx\t-\tx\n"
             "4.75\tx\tx\tx\tx\tx\tx\tx\n");
-  EXPECT_EQ(c.err, "");
+  // A decision with an error has no table.
+  EXPECT_EQ(report_text(c, Decision{CaseError::local_OM}), "");
 }
 
 TEST(Report, WbTableHasFiveRows) {
-  Decision_Record r =
-      record({OHR_AMR_WB, "--xxx", nullptr, 3, 0}, {FR_AMR_WB, "--xxx", nullptr, 0, 1});
-  r.iACS = set("--xxx");
-  Capture c;
-  print_report(r, c);
-  EXPECT_EQ(c.out,
+  Case c = record({OHR_AMR_WB, "--xxx", nullptr, 3, 0}, {FR_AMR_WB, "--xxx", nullptr, 0, 1});
+  Decision d;
+  d.pair_class = PairClass::wb_fixed_rate;
+  d.iACS = set("--xxx");
+  EXPECT_EQ(report_text(c, d),
             "\n\tOHR_AMR-WB \t\t\t\tFR_AMR-WB  \n"
             "\tMACS = 3\t\t\t\tMACS = 0\n"
             "\tOM   = no\t\t\t\tOM   = yes\n"
@@ -57,17 +54,16 @@ TEST(Report, TableByPair) {
   int amr = 0, wb = 0, none = 0;
   for (int l = 0; l < 12; ++l) {
     for (int d = 0; d < 12; ++d) {
-      Decision_Record r;
-      r.l_Type = CodecType(l);
-      r.d_Type = CodecType(d);
-      Capture c;
-      print_report(r, c);
-      if (c.out.empty()) {
+      Case c = {{CodecType(l)}, {CodecType(d)}};
+      Decision decision;
+      decision.pair_class = classify(c.local.type, c.distant.type);
+      std::string out = report_text(c, decision);
+      if (out.empty()) {
         ++none;
-      } else if (c.out.find("\n4.75\t") != std::string::npos) {
+      } else if (out.find("\n4.75\t") != std::string::npos) {
         ++amr;
       } else {
-        EXPECT_NE(c.out.find("\n 6.60\t"), std::string::npos);
+        EXPECT_NE(out.find("\n 6.60\t"), std::string::npos);
         ++wb;
       }
     }
@@ -76,7 +72,7 @@ TEST(Report, TableByPair) {
   EXPECT_EQ(wb, 16);
   EXPECT_EQ(none, 109);
 
-  struct Case {
+  struct Pair {
     CodecType l, d;
     bool printed;
   } cases[] = {
@@ -84,13 +80,10 @@ TEST(Report, TableByPair) {
       {UMTS_AMR, FR_AMR, false},    {HR_AMR, UMTS_AMR, false},    {OHR_AMR, UMTS_AMR, false},
       {GSM_FR, GSM_FR, false},      {FR_AMR, FR_AMR_WB, false},   {UMTS_AMR_2, HR_AMR, true},
   };
-  for (const Case& k : cases) {
-    Decision_Record r;
-    r.l_Type = k.l;
-    r.d_Type = k.d;
-    Capture c;
-    print_report(r, c);
-    EXPECT_EQ(!c.out.empty(), k.printed) << k.l << " " << k.d;
+  for (const Pair& k : cases) {
+    Decision decision;
+    decision.pair_class = classify(k.l, k.d);
+    EXPECT_EQ(!report_text({{k.l}, {k.d}}, decision).empty(), k.printed) << k.l << " " << k.d;
   }
 }
 

@@ -7,7 +7,6 @@
 namespace tfo {
 namespace {
 
-using test::Capture;
 using test::set;
 
 struct SelectCase {
@@ -22,12 +21,8 @@ class Select : public testing::TestWithParam<SelectCase> {};
 
 TEST_P(Select, ChoosesModes) {
   const SelectCase& k = GetParam();
-  Capture c;
-  ModeSet got =
-      k.hr ? select_OACS_HR(set(k.start), k.limit, c) : select_OACS_no_HR(set(k.start), k.limit, c);
+  ModeSet got = k.hr ? select_OACS_HR(set(k.start), k.limit) : select_OACS_no_HR(set(k.start), k.limit);
   EXPECT_EQ(got, set(k.expected));
-  EXPECT_EQ(c.err, "") << "no stage-end message for an ordinary case";
-  EXPECT_EQ(c.out, "");
 }
 
 const SelectCase kSelectCases[] = {
@@ -78,10 +73,10 @@ const SelectCase kSelectCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Select, testing::ValuesIn(kSelectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Select, HrWithTopTwoModesReportsPoint4) {
-  Capture c;
-  EXPECT_EQ(select_OACS_HR(set("xx------"), 1, c), set("-x------"));
-  EXPECT_EQ(c.err, "ERROR: This point 4 must never be reached.\n");
+// The HR_AMR order has no 12.2 or 10.2: with only those left, the one-mode
+// stage passes to the general stage, which settles them.
+TEST(Select, HrWithOnlyTopTwoModesGoesOnToTheGeneralStage) {
+  EXPECT_EQ(select_OACS_HR(set("xx------"), 1), set("-x------"));
 }
 
 TEST(Select, MoveAndDrop) {
@@ -103,25 +98,15 @@ TEST(Select, MoveAndDrop) {
 }
 
 TEST(Select, EnoughModes) {
-  EXPECT_EQ(enough_modes(set("xxx-----"), set("-----xx-"), 2), 1);  // selected full
-  EXPECT_EQ(enough_modes(set("x-------"), set("-----x--"), 2), 1);  // all fit
-  EXPECT_EQ(enough_modes(set("xx------"), set("-----x--"), 2), 0);
-  EXPECT_EQ(enough_modes(0, 0, 0), 1);
+  EXPECT_TRUE(enough_modes(set("xxx-----"), set("-----xx-"), 2));  // selected full
+  EXPECT_TRUE(enough_modes(set("x-------"), set("-----x--"), 2));  // all fit
+  EXPECT_FALSE(enough_modes(set("xx------"), set("-----x--"), 2));
+  EXPECT_TRUE(enough_modes(0, 0, 0));
 }
 
 TEST(CalcOACSCase3, DispatchesOnNoHrFlag) {
-  Capture c;
-  EXPECT_EQ(calc_OACS_case3(set("--xxxxxx"), 1, 0, c), set("-----x--"));
-  EXPECT_EQ(calc_OACS_case3(set("--xxxxxx"), 1, 1, c), set("----x---"));
-}
-
-TEST(CalcOACSCase3DeathTest, InvalidFlagEndsWithStatus1) {
-  auto run = [] {
-    Sink sink;
-    bind_descriptors(sink, 1, 2);
-    calc_OACS_case3(255, 3, 2, sink);
-  };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^ERROR: invalid codec type.\n$");
+  EXPECT_EQ(calc_OACS_case3(set("--xxxxxx"), 1, false), set("-----x--"));
+  EXPECT_EQ(calc_OACS_case3(set("--xxxxxx"), 1, true), set("----x---"));
 }
 
 }  // namespace

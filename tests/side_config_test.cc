@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "test_util.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
 
-using test::Capture;
 using test::set;
-
-constexpr const char* kLocalPreferred =
-    "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n";
-constexpr const char* kDistantPreferred =
-    "\a\aERROR in distant Codec Type: This Preferred Configuration is not allowed \n";
 
 struct PreferredCase {
   CodecType type;
@@ -64,32 +59,15 @@ TEST(PreferredConfig, TablesAndLimits) {
       {GSM_HR, 16, false},
   };
   for (const PreferredCase& k : cases) {
-    for (Side side : {Side::local, Side::distant}) {
-      SCOPED_TRACE(testing::Message() << "type " << k.type << " number " << k.number << " side "
-                                      << (side == Side::local ? "local" : "distant"));
-      Decision_Record r;
-      SideFields f = side_fields(r, side);
-      f.type = k.type;
-      f.acs = f.scs = 99;
-      f.macs = f.om = 7;
-      Capture c;
-      EXPECT_EQ(apply_preferred_config(r, side, k.number, c), k.allowed ? 1 : 0);
-      if (k.allowed) {
-        EXPECT_EQ(c.err, "");
-        EXPECT_EQ(f.acs, set(k.acs));
-        EXPECT_EQ(f.scs, set(k.scs));
-        EXPECT_EQ(f.macs, k.macs);
-        EXPECT_EQ(f.om, k.om);
-      } else {
-        EXPECT_EQ(c.err, side == Side::local ? kLocalPreferred : kDistantPreferred);
-        // A rejected number writes nothing.
-        EXPECT_EQ(f.acs, 99);
-        EXPECT_EQ(f.scs, 99);
-        EXPECT_EQ(f.macs, 7);
-        EXPECT_EQ(f.om, 7);
-      }
+    SCOPED_TRACE(testing::Message() << "type " << k.type << " number " << k.number);
+    std::optional<Side> side = preferred_side(k.type, k.number);
+    ASSERT_EQ(side.has_value(), k.allowed);
+    if (k.allowed) {
+      EXPECT_EQ(*side, (Side{k.type, set(k.acs), set(k.scs), k.macs, k.om}));
     }
   }
+  EXPECT_FALSE(preferred_side(CodecType(12), 0));
+  EXPECT_FALSE(preferred_side(CodecType(-1), 0));
 }
 
 TEST(ParseModeString, EightCharactersOnly) {
@@ -155,17 +133,18 @@ const ExplicitCase kExplicitCases[] = {
     {"hr_macs5_first", HR_AMR, "---x-x-x", "xxxxxxxx", 5, 'n', "{}_MACS bigger than 4\n",
      "---x-x-x", "xxxxxxxx", 9, 5},
     {"hr_accepted", HR_AMR, "---x-x-x", "--xxxxxx", 3, 'n', nullptr, "---x-x-x", "--xxxxxx", 3, 0},
-    {"gsm_untouched", GSM_FR, "anything", "at all", -7, '?', nullptr, "----x---", "----x---", 9, 5},
+    {"gsm_takes_the_gsm_configuration", GSM_FR, "anything", "at all", -7, '?', nullptr, "", "", 1,
+     0},
 };
 
-std::string message_for(const char* text, Side side) {
+std::string message_for(const char* text, bool distant) {
   std::string m = text;
   if (m == "Highest two AMR modes") {
-    return side == Side::local
+    return !distant
                ? "\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n"
                : "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n";
   }
-  std::string prefix = side == Side::local ? "l" : "d";
+  std::string prefix = distant ? "d" : "l";
   for (std::size_t at; (at = m.find("{}")) != std::string::npos;) m.replace(at, 2, prefix);
   return "\a\aERROR: " + m;
 }
@@ -174,23 +153,17 @@ class ExplicitConfig : public testing::TestWithParam<ExplicitCase> {};
 
 TEST_P(ExplicitConfig, ChecksInOrder) {
   const ExplicitCase& k = GetParam();
-  for (Side side : {Side::local, Side::distant}) {
-    SCOPED_TRACE(side == Side::local ? "local" : "distant");
-    Decision_Record r;
-    SideFields f = side_fields(r, side);
-    f.type = k.type;
-    f.acs = f.scs = set("----x---");
-    f.macs = 9;
-    f.om = 5;
-    Capture c;
-    EXPECT_EQ(apply_explicit_config(r, side, k.acs, k.scs, k.macs, k.om, c),
-              k.message == nullptr ? 1 : 0);
-    EXPECT_EQ(c.err, k.message == nullptr ? "" : message_for(k.message, side));
-    EXPECT_EQ(f.acs, set(k.acs_after));
-    EXPECT_EQ(f.scs, set(k.scs_after));
-    EXPECT_EQ(f.macs, k.macs_after);
-    EXPECT_EQ(f.om, k.om_after);
+  Side side{k.type, set("----x---"), set("----x---"), 9, 5};
+  SideCheck check = apply_explicit_config(side, k.acs, k.scs, k.macs, k.om);
+  EXPECT_EQ(check == SideCheck::ok, k.message == nullptr);
+  for (bool distant : {false, true}) {
+    EXPECT_EQ(rejection_text(side_rejection(check, distant)),
+              k.message == nullptr ? "" : message_for(k.message, distant));
   }
+  EXPECT_EQ(side.ACS, set(k.acs_after));
+  EXPECT_EQ(side.SCS, set(k.scs_after));
+  EXPECT_EQ(side.MACS, k.macs_after);
+  EXPECT_EQ(side.OM, k.om_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExplicitConfig, testing::ValuesIn(kExplicitCases),

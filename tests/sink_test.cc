@@ -1,4 +1,4 @@
-#include "model/sink.h"
+#include "console/sink.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,10 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/codec_type.h"
-#include "model/decision_record.h"
-#include "model/mode_set.h"
-#include "model/sink.h"
+#include "console/sink.h"
+#include "tfo/types.h"
 
 namespace tfo::test {
 
@@ -30,7 +28,7 @@ struct Capture {
   operator Sink&() { return *sink; }
 };
 
-/// One side of a record.
+/// One side of a case.
 struct SideSpec {
   CodecType type;
   const char* acs;
@@ -39,20 +37,12 @@ struct SideSpec {
   int om;
 };
 
-/// A record holding the two sides, computed fields empty.
-inline Decision_Record record(const SideSpec& l, const SideSpec& d) {
-  Decision_Record r;
-  r.l_Type = l.type;
-  r.l_ACS = set(l.acs);
-  r.l_SCS = set(l.scs != nullptr ? l.scs : l.acs);
-  r.l_MACS = l.macs;
-  r.l_OM = l.om;
-  r.d_Type = d.type;
-  r.d_ACS = set(d.acs);
-  r.d_SCS = set(d.scs != nullptr ? d.scs : d.acs);
-  r.d_MACS = d.macs;
-  r.d_OM = d.om;
-  return r;
+/// The side a spec describes.
+inline Side side(const SideSpec& s) {
+  return {s.type, set(s.acs), set(s.scs != nullptr ? s.scs : s.acs), s.macs, s.om};
 }
+
+/// A case of the two sides.
+inline Case record(const SideSpec& l, const SideSpec& d) { return {side(l), side(d)}; }
 
 }  // namespace tfo::test
