@@ -1,5 +1,5 @@
-// Micro-benchmarks: the scanner per line format, decide plus print_report per
-// pair class, and the whole dialogue in-process.
+// Micro-benchmarks: the scanner per line format, the decision and its printing
+// per pair class, the check of a case, and the whole dialogue in-process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,10 @@
 
 #include "console/dialogue.h"
 #include "console/scanner.h"
-#include "decision/decide.h"
+#include "decision/decide_valid.h"
 #include "report/report.h"
+#include "tfo/decide.h"
+#include "tfo/text.h"
 #include "workload.h"
 
 namespace tfo {
@@ -30,47 +32,56 @@ BENCHMARK_CAPTURE(BM_Scan, ten_fields,
                   "FR_AMR      x--x-x-x xxxxxxxx 4 y    HR_AMR     ---x-x-x --xxxxxx 3 n\n",
                   "sssdcsssdc");
 
-// One record per pair class, decided and reported into a sink that drops its bytes.
-Decision_Record pair(CodecType l, ModeSet l_acs, ModeSet l_scs, int l_macs, int l_om, CodecType d,
-                     ModeSet d_acs, ModeSet d_scs, int d_macs, int d_om) {
-  Decision_Record r;
-  r.l_Type = l;
-  r.l_ACS = l_acs;
-  r.l_SCS = l_scs;
-  r.l_MACS = l_macs;
-  r.l_OM = l_om;
-  r.d_Type = d;
-  r.d_ACS = d_acs;
-  r.d_SCS = d_scs;
-  r.d_MACS = d_macs;
-  r.d_OM = d_om;
-  return r;
+// One case per pair class.
+Case pair(CodecType l, ModeSet l_acs, ModeSet l_scs, int l_macs, int l_om, CodecType d,
+          ModeSet d_acs, ModeSet d_scs, int d_macs, int d_om) {
+  return {{l, l_acs, l_scs, l_macs, l_om}, {d, d_acs, d_scs, d_macs, d_om}};
 }
 
-void BM_DecideAndReport(benchmark::State& state, Decision_Record start) {
+// What the dialogue does per case: the unchecked decision, its verdict and
+// its table, into a sink that drops the bytes.
+void BM_DecideAndReport(benchmark::State& state, Case c) {
   auto sink = std::make_unique<Sink>();
   bind_descriptors(*sink, ::open("/dev/null", O_WRONLY), ::open("/dev/null", O_WRONLY));
   for (auto _ : state) {
-    Decision_Record r = start;
-    decide(r, *sink);
-    print_report(r, *sink);
+    benchmark::DoNotOptimize(c);
+    Decision d = decide_valid(c);
+    emit(*sink, verdict_text(d.verdict));
+    commit(*sink, put_report(reserve(*sink, kMaxReport), c, d));
   }
   flush(*sink);
   ::close(sink->out.fd);
   ::close(sink->err.fd);
 }
-BENCHMARK_CAPTURE(BM_DecideAndReport, class1_wb_fixed,
-                  pair(UMTS_AMR_WB, 23, 31, 4, 1, FR_AMR_WB, 7, 7, 3, 0));
-BENCHMARK_CAPTURE(BM_DecideAndReport, class2_wb_adaptive,
-                  pair(UMTS_AMR_WB, 15, 31, 4, 1, OFR_AMR_WB, 23, 31, 4, 1));
-BENCHMARK_CAPTURE(BM_DecideAndReport, class3_amr_both_adapt,
-                  pair(FR_AMR, 29, 253, 4, 1, HR_AMR, 21, 63, 3, 1));
-BENCHMARK_CAPTURE(BM_DecideAndReport, class3_amr_fixed,
-                  pair(FR_AMR, 149, 255, 4, 1, HR_AMR, 21, 63, 3, 0));
-BENCHMARK_CAPTURE(BM_DecideAndReport, class4_umts_single_mode,
-                  pair(UMTS_AMR, 128, 255, 1, 1, UMTS_AMR_2, 16, 24, 1, 1));
-BENCHMARK_CAPTURE(BM_DecideAndReport, class5_gsm, pair(GSM_EFR, 0, 0, 1, 0, GSM_EFR, 0, 0, 1, 0));
-BENCHMARK_CAPTURE(BM_DecideAndReport, class6_mixed, pair(GSM_FR, 0, 0, 1, 0, FR_AMR, 1, 1, 1, 0));
+
+// The decision alone, checked (decide) and unchecked (decide_valid).
+void BM_Decide(benchmark::State& state, Case c) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(decide(c));
+  }
+}
+void BM_DecideValid(benchmark::State& state, Case c) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(decide_valid(c));
+  }
+}
+
+#define TFO_PAIR_CLASSES(BM)                                                                     \
+  BENCHMARK_CAPTURE(BM, class1_wb_fixed, pair(UMTS_AMR_WB, 23, 31, 4, 1, FR_AMR_WB, 7, 7, 3, 0)); \
+  BENCHMARK_CAPTURE(BM, class2_wb_adaptive,                                                      \
+                    pair(UMTS_AMR_WB, 15, 31, 4, 1, OFR_AMR_WB, 23, 31, 4, 1));                  \
+  BENCHMARK_CAPTURE(BM, class3_amr_both_adapt, pair(FR_AMR, 29, 253, 4, 1, HR_AMR, 21, 63, 3, 1)); \
+  BENCHMARK_CAPTURE(BM, class3_amr_fixed, pair(FR_AMR, 149, 255, 4, 1, HR_AMR, 21, 63, 3, 0));   \
+  BENCHMARK_CAPTURE(BM, class4_umts_single_mode,                                                 \
+                    pair(UMTS_AMR, 128, 255, 1, 1, UMTS_AMR_2, 16, 24, 1, 1));                   \
+  BENCHMARK_CAPTURE(BM, class5_gsm, pair(GSM_EFR, 0, 0, 1, 0, GSM_EFR, 0, 0, 1, 0));             \
+  BENCHMARK_CAPTURE(BM, class6_mixed, pair(GSM_FR, 0, 0, 1, 0, FR_AMR, 1, 1, 1, 0))
+
+TFO_PAIR_CLASSES(BM_DecideAndReport);
+TFO_PAIR_CLASSES(BM_Decide);
+TFO_PAIR_CLASSES(BM_DecideValid);
 
 void BM_Dialogue(benchmark::State& state, bench::Workload kind) {
   std::string text = bench::make_workload(kind, 10000, 1);

@@ -1,6 +1,8 @@
 // libFuzzer harness: the whole dialogue on arbitrary bytes, through the same
 // reader, decision and report code as the program, checking what must hold
-// for every input. Any violation aborts, which libFuzzer reports as a crash.
+// for every input: each case validates and decides as the unchecked path
+// does, its verdict is one of the fixed texts, and the program prints just
+// that. Any violation aborts, which libFuzzer reports as a crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +14,11 @@
 #include "console/dialogue.h"
 #include "console/help.h"
 #include "console/reader.h"
-#include "decision/decide.h"
+#include "decision/decide_valid.h"
 #include "model/mode_set_ops.h"
 #include "report/report.h"
+#include "tfo/decide.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
@@ -103,7 +107,10 @@ const std::set<std::string>& error_lines() {
   return all;
 }
 
-void check_side(CodecType type, ModeSet acs, ModeSet scs, std::int32_t macs, std::int32_t om) {
+void check_side(const Side& side) {
+  CodecType type = side.type;
+  ModeSet acs = side.ACS, scs = side.SCS;
+  std::int32_t macs = side.MACS, om = side.OM;
   require(om == 0 || om == 1, "OM is 0 or 1");
   if (is_gsm_type(type)) {
     require(acs == 0 && scs == 0 && macs == 1 && om == 0, "GSM side is empty with MACS 1, OM 0");
@@ -149,35 +156,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The dialogue step by step, checking each accepted case.
   bind_memory(*in, bytes);
   bind_strings(*sink, &out, &err);
-  Decision_Record r;
-  std::int32_t echo_flag = 0;
+  Case c;
+  bool echo = false;
   std::size_t cases = 0;
   print_help(*sink);
-  while (read_configuration(r, echo_flag, *in, *sink) != 0) {
+  while (read_configuration(c, echo, *in, *sink)) {
     ++cases;
-    require(r.iACS == 0 && r.oACS == 0 && r.cSCS == 0, "computed sets empty before decide");
-    check_side(r.l_Type, r.l_ACS, r.l_SCS, r.l_MACS, r.l_OM);
-    check_side(r.d_Type, r.d_ACS, r.d_SCS, r.d_MACS, r.d_OM);
+    check_side(c.local);
+    check_side(c.distant);
+    require(validate(c.local, c.distant) == CaseError::none, "every case a line gives validates");
+    Decision d = decide(c);
+    require(static_cast<bool>(d), "a valid case is decided");
+    require(decide_valid(c) == d, "the unchecked path decides as decide does");
+    require(d.pair_class == classify(c.local.type, c.distant.type), "the pair's class");
     emit(*sink, kSeparator);
     emit(*sink, "==> ");
-    std::size_t before = out.size();
-    std::size_t errors_before = err.size();
-    decide(r, *sink);
-    require(err.size() == errors_before, "decide writes nothing to standard error");
-    std::string verdict = out.substr(before);
-    require(verdicts().count(verdict) == 1, "a verdict from the fixed list", verdict);
-    print_report(r, *sink);
-    require(err.size() == errors_before, "the report writes nothing to standard error");
+    std::string_view verdict = verdict_text(d.verdict);
+    require(verdicts().count(std::string(verdict)) == 1, "a verdict from the fixed list", verdict);
+    emit(*sink, verdict);
+    std::string table = report_text(c, d);
+    require(table.empty() == (d.pair_class == PairClass::same_gsm ||
+                              d.pair_class == PairClass::incompatible),
+            "a table exactly for the AMR and AMR-WB pairs");
+    emit(*sink, table);
   }
   emit(*sink, kExitBanner);
   check_errors(err);
   // Echoed input could hold the same texts, so count only without echo.
-  if (echo_flag == 0) {
+  if (!echo) {
     require(count(out, "\n==> ") == cases, "one \"==> \" per accepted line");
     require(count(out, kSeparator) == cases, "one separator per accepted line");
   }
 
-  // The program's own entry gives the same transcript.
+  // The program's own entry gives the same transcript: what it prints for
+  // each case is the returned verdict's text and the table of report_text.
   std::string out2, err2;
   bind_memory(*in, bytes);
   bind_strings(*sink, &out2, &err2);
