@@ -200,8 +200,12 @@ TEST(EndToEndPreferred, EveryNumberOfEveryTypeGivesItsConfiguration) {
       std::size_t report_at = answer.find("\n\t");
       ASSERT_NE(report_at, std::string::npos) << answer;
       std::string scs = p.scs != nullptr ? p.scs : p.acs;
-      std::string want = test::report(type, type, p.macs, p.macs, p.om, p.om,
-                                       {scs.c_str(), p.acs, "", "", "", p.acs, scs.c_str()});
+      // The computed columns are left out of the comparison below.
+      std::string other(scs.size(), '?');
+      std::string want =
+          test::report(type, type, p.macs, p.macs, p.om, p.om,
+                       {scs.c_str(), p.acs, other.c_str(), other.c_str(), other.c_str(), p.acs,
+                        scs.c_str()});
       // Only the header and the two sides' columns: the computed sets are
       // another test's business.
       std::string got = answer.substr(report_at);
