@@ -51,7 +51,8 @@ struct ParsedCase {
 /// Reads one line in any of the three formats ("TYPE N TYPE N", "TYPE N TYPE
 /// ACS SCS MACS OM", "TYPE ACS SCS MACS OM TYPE ACS SCS MACS OM"), exactly as
 /// the dialogue reads a line that is no comment or command. Fields beyond the
-/// format's are ignored; a line feed may end the line.
+/// format's are ignored; a line feed may end the line. (The dialogue takes a
+/// line of more than 254 bytes in pieces of 254, each read as a line.)
 ParsedCase parse_case(std::string_view line);
 
 }  // namespace tfo
