@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times whole runs of a command on empty input, from its start to its exit,
 // without a shell in between: the median wall time of RUNS runs, in
 // milliseconds. Standard input, output and error are /dev/null.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks: the scanner per line format, the decision and its printing
 // per pair class, the check of a case, and the whole dialogue in-process.
 #include <benchmark/benchmark.h>
@@ -68,15 +69,15 @@ void BM_DecideValid(benchmark::State& state, Case c) {
   }
 }
 
-#define TFO_PAIR_CLASSES(BM)                                                                     \
-  BENCHMARK_CAPTURE(BM, class1_wb_fixed, pair(UMTS_AMR_WB, 23, 31, 4, 1, FR_AMR_WB, 7, 7, 3, 0)); \
-  BENCHMARK_CAPTURE(BM, class2_wb_adaptive,                                                      \
-                    pair(UMTS_AMR_WB, 15, 31, 4, 1, OFR_AMR_WB, 23, 31, 4, 1));                  \
+#define TFO_PAIR_CLASSES(BM)                                                                       \
+  BENCHMARK_CAPTURE(BM, class1_wb_fixed, pair(UMTS_AMR_WB, 23, 31, 4, 1, FR_AMR_WB, 7, 7, 3, 0));  \
+  BENCHMARK_CAPTURE(BM, class2_wb_adaptive,                                                        \
+                    pair(UMTS_AMR_WB, 15, 31, 4, 1, OFR_AMR_WB, 23, 31, 4, 1));                    \
   BENCHMARK_CAPTURE(BM, class3_amr_both_adapt, pair(FR_AMR, 29, 253, 4, 1, HR_AMR, 21, 63, 3, 1)); \
-  BENCHMARK_CAPTURE(BM, class3_amr_fixed, pair(FR_AMR, 149, 255, 4, 1, HR_AMR, 21, 63, 3, 0));   \
-  BENCHMARK_CAPTURE(BM, class4_umts_single_mode,                                                 \
-                    pair(UMTS_AMR, 128, 255, 1, 1, UMTS_AMR_2, 16, 24, 1, 1));                   \
-  BENCHMARK_CAPTURE(BM, class5_gsm, pair(GSM_EFR, 0, 0, 1, 0, GSM_EFR, 0, 0, 1, 0));             \
+  BENCHMARK_CAPTURE(BM, class3_amr_fixed, pair(FR_AMR, 149, 255, 4, 1, HR_AMR, 21, 63, 3, 0));     \
+  BENCHMARK_CAPTURE(BM, class4_umts_single_mode,                                                   \
+                    pair(UMTS_AMR, 128, 255, 1, 1, UMTS_AMR_2, 16, 24, 1, 1));                     \
+  BENCHMARK_CAPTURE(BM, class5_gsm, pair(GSM_EFR, 0, 0, 1, 0, GSM_EFR, 0, 0, 1, 0));               \
   BENCHMARK_CAPTURE(BM, class6_mixed, pair(GSM_FR, 0, 0, 1, 0, FR_AMR, 1, 1, 1, 0))
 
 TFO_PAIR_CLASSES(BM_DecideAndReport);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process throughput of tfo-decide, side by side with its floor: the
 # same output bytes moved by cat without computing them.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic workloads for the benchmarks: input lines for tfo-decide.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tfo-workload KIND LINES SEED: writes a benchmark workload to standard output.
 // KIND is "accepted" or "mixed".
 #include <cstdio>

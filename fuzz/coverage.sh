@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Line and branch coverage of the decision and console code reached by a
 # corpus: replays it through the fuzzer build and reports with llvm-cov.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer harness: the whole dialogue on arbitrary bytes, through the same
 // reader, decision and report code as the program, checking what must hold
 // for every input: each case validates and decides as the unchecked path
@@ -175,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(verdicts().count(std::string(verdict)) == 1, "a verdict from the fixed list", verdict);
     emit(*sink, verdict);
     std::string table = report_text(c, d);
-    require(table.empty() == (d.pair_class == PairClass::same_gsm ||
-                              d.pair_class == PairClass::incompatible),
+    require(table.empty() ==
+                (d.pair_class == PairClass::same_gsm || d.pair_class == PairClass::incompatible),
             "a table exactly for the AMR and AMR-WB pairs");
     emit(*sink, table);
   }

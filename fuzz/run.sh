@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzzer (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and fuzzes the whole dialogue for the given time.
 #

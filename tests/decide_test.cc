@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tfo/decide.h"
 
 #include <gtest/gtest.h>
@@ -391,7 +392,9 @@ const InvalidCase kInvalidCases[] = {
     {"wb_fixed_rate_adapting", {FR_AMR_WB, kWbBasic, kWbAll, 4, 1}, kWb, CaseError::local_config},
     {"gsm_with_sets", {GSM_FR, 0x95, 0xff, 4, 0}, {GSM_FR}, CaseError::local_config},
     {"gsm_adapting", {GSM_FR}, {GSM_FR, 0, 0, 1, 1}, CaseError::distant_config},
-    {"local_reported_before_distant", {FR_AMR, 0x95, 0xff, 4, 7}, {CodecType(99)},
+    {"local_reported_before_distant",
+     {FR_AMR, 0x95, 0xff, 4, 7},
+     {CodecType(99)},
      CaseError::local_OM},
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole dialogues: input bytes and the exact standard output, standard error
 // and exit status they give. Run in-process and against the real binary.
 #pragma once
@@ -199,7 +200,8 @@ inline std::vector<DialogueCase> dialogue_cases() {
                "Immediate TFO - no Modification necessary\n" +
                    report("OFR_AMR-WB", "UMTS_AMR-WB", 4, 4, false, true,
                           {"-xxxx", "-xxxx", "-xxxx", "-xxxx", "-xxxx", "-xxxx", "xxxxx"})),
-      accepted("macs_8_is_accepted", "UMTS_AMR xxxxxxxx xxxxxxxx 8 y UMTS_AMR xxxxxxxx xxxxxxxx 8 n",
+      accepted("macs_8_is_accepted",
+               "UMTS_AMR xxxxxxxx xxxxxxxx 8 y UMTS_AMR xxxxxxxx xxxxxxxx 8 n",
                "Immediate TFO on iACS; no further optimisation\n\n" +
                    report("UMTS_AMR", "UMTS_AMR", 8, 8, true, false,
                           {"xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx",

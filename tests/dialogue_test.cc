@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "console/dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tfo/console.h"
 #include "dialogue_cases.h"
 #include "test_util.h"
+#include "tfo/console.h"
 
 namespace tfo {
 namespace {
@@ -39,4 +40,3 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dialogue, testing::ValuesIn(test::dialogue_cases
 
 }  // namespace
 }  // namespace tfo
-

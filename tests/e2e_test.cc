@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built tfo-decide on real standard input and compares standard
 // output and standard error byte for byte.
 #include <fcntl.h>
@@ -159,7 +160,7 @@ std::vector<Preferred> preferred_table(const std::string& type) {
   }
   if (type == "OFR_AMR-WB" || type == "UMTS_AMR-WB") {
     std::vector<Preferred> t = {
-        {"--xxx", nullptr, 3, false}, {"--xxx", "xxxxx", 4, true}, {"-xxxx", nullptr, 4, false},
+        {"--xxx", nullptr, 3, false}, {"--xxx", "xxxxx", 4, true},  {"-xxxx", nullptr, 4, false},
         {"-xxxx", "xxxxx", 4, true},  {"x-xxx", nullptr, 4, false}, {"x-xxx", "xxxxx", 4, true},
     };
     t.resize(16, kRejectedNumber);
@@ -179,8 +180,8 @@ TEST(EndToEndPreferred, EveryNumberOfEveryTypeGivesItsConfiguration) {
     table.insert(table.begin(), kRejectedNumber);
     table.push_back(kRejectedNumber);
     std::string input, err;
-    for (int n = -1; n <= 16; ++n) input += type + " " + std::to_string(n) + " " + type + " " +
-                                            std::to_string(n) + "\n";
+    for (int n = -1; n <= 16; ++n)
+      input += type + " " + std::to_string(n) + " " + type + " " + std::to_string(n) + "\n";
     Result r = run_tool_on(input);
     ASSERT_EQ(r.status, 0);
     std::size_t at = r.out.find(test::kPromptText);
@@ -189,8 +190,8 @@ TEST(EndToEndPreferred, EveryNumberOfEveryTypeGivesItsConfiguration) {
       const Preferred& p = table[static_cast<std::size_t>(n + 1)];
       std::size_t next = r.out.find(test::kPromptText, at + 1);
       ASSERT_NE(next, std::string::npos);
-      std::string answer = r.out.substr(at + test::kPromptText.size(),
-                                        next - at - test::kPromptText.size());
+      std::string answer =
+          r.out.substr(at + test::kPromptText.size(), next - at - test::kPromptText.size());
       at = next;
       if (p.acs[0] == '\0') {
         EXPECT_EQ(answer, "");
@@ -202,10 +203,9 @@ TEST(EndToEndPreferred, EveryNumberOfEveryTypeGivesItsConfiguration) {
       std::string scs = p.scs != nullptr ? p.scs : p.acs;
       // The computed columns are left out of the comparison below.
       std::string other(scs.size(), '?');
-      std::string want =
-          test::report(type, type, p.macs, p.macs, p.om, p.om,
-                       {scs.c_str(), p.acs, other.c_str(), other.c_str(), other.c_str(), p.acs,
-                        scs.c_str()});
+      std::string want = test::report(
+          type, type, p.macs, p.macs, p.om, p.om,
+          {scs.c_str(), p.acs, other.c_str(), other.c_str(), other.c_str(), p.acs, scs.c_str()});
       // Only the header and the two sides' columns: the computed sets are
       // another test's business.
       std::string got = answer.substr(report_at);
@@ -231,8 +231,9 @@ TEST(EndToEndPreferred, EveryNumberOfEveryTypeGivesItsConfiguration) {
     Result r = run_tool_on(input);
     EXPECT_EQ(r.out, test::kHelpText + test::kPromptText + test::kCaseStart + "Immediate TFO\n\n" +
                          test::kPromptText + test::kPromptText + test::kBannerText);
-    EXPECT_EQ(r.err, "\a\aERROR in distant Codec Type: This Preferred Configuration is not "
-                     "allowed \n");
+    EXPECT_EQ(r.err,
+              "\a\aERROR in distant Codec Type: This Preferred Configuration is not "
+              "allowed \n");
   }
 }
 
@@ -252,8 +253,8 @@ TEST(EndToEndStreams, ThousandsOfTablesArriveWhole) {
   Result r = run_tool_on(input);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out == want) << "output differs (" << r.out.size() << " bytes, want "
-                             << want.size() << ")";
+  EXPECT_TRUE(r.out == want) << "output differs (" << r.out.size() << " bytes, want " << want.size()
+                             << ")";
 }
 
 TEST(EndToEndStreams, MergedTranscriptKeepsOrderOfEvents) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed texts of the dialogue, written out independently of the program,
 // and a builder for the expected report of a case.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary against input no person would type: a 1 GiB line without a
 // line feed, and ten million lines. Output is checked byte for byte as it
 // streams, against the expected text written as runs of repeated pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decision/immediate_acs.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ TEST(RateRules, CheckLowestMode) {
       {"", "x-x-----", "--x-----", 1, 0},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(check_lowest_mode(set(k.l), set(k.d), set(k.candidate), k.no_hr != 0), k.expected != 0)
+    EXPECT_EQ(check_lowest_mode(set(k.l), set(k.d), set(k.candidate), k.no_hr != 0),
+              k.expected != 0)
         << k.l << " " << k.d << " " << k.candidate << " no_hr " << k.no_hr;
   }
 }

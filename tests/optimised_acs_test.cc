@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decision/optimised_acs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pins every byte the real tool prints on two large generated workloads: the
 // digests of standard output and standard error (and of both streams in one
 // file) must equal those kept in output_digests.txt. A change that alters a

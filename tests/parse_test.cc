@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading cases from lines through the public API: what an accepted line
 // gives, and one line for each rejection with its code, name and message.
 #include "tfo/parse.h"
@@ -82,8 +83,8 @@ const RejectedLine kRejectedLines[] = {
      ": d_SCS not 8 chars long\n"},
     {Rejection::distant_MACS_above_4, "distant_MACS_above_4",
      "GSM_FR 1 HR_AMR -------x xxxxxxxx 5 y", ": d_MACS bigger than 4\n"},
-    {Rejection::distant_MACS_range, "distant_MACS_range", "GSM_FR 1 UMTS_AMR_2 -------x xxxxxxxx 0 y",
-     ": d_MACS not between 1 and 8\n"},
+    {Rejection::distant_MACS_range, "distant_MACS_range",
+     "GSM_FR 1 UMTS_AMR_2 -------x xxxxxxxx 0 y", ": d_MACS not between 1 and 8\n"},
     {Rejection::distant_OM, "distant_OM", "GSM_FR 1 FR_AMR -------x xxxxxxxx 1 N",
      ": d_OM not 'y' or 'n'\n"},
     {Rejection::distant_ACS_not_in_SCS, "distant_ACS_not_in_SCS",

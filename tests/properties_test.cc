@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Relations that must hold between the sets of every decided case, over all
 // 4-field lines of preferred configurations and a seeded sample of 7-field
 // lines with written-out distant sides.
@@ -59,7 +60,8 @@ void check_case(const std::string& line) {
   ASSERT_TRUE(parsed) << line << rejection_text(parsed.rejection);
   const Case& s = parsed.value;
   expect_side_invariants(s.local.type, s.local.ACS, s.local.SCS, s.local.MACS, s.local.OM, line);
-  expect_side_invariants(s.distant.type, s.distant.ACS, s.distant.SCS, s.distant.MACS, s.distant.OM, line);
+  expect_side_invariants(s.distant.type, s.distant.ACS, s.distant.SCS, s.distant.MACS, s.distant.OM,
+                         line);
   // Every case a line gives validates, so the dialogue's unchecked path
   // decides it as decide does.
   ASSERT_EQ(validate(s.local, s.distant), CaseError::none) << line;

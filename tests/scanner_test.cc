@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/scanner.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decision/select_oacs.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ class Select : public testing::TestWithParam<SelectCase> {};
 
 TEST_P(Select, ChoosesModes) {
   const SelectCase& k = GetParam();
-  ModeSet got = k.hr ? select_OACS_HR(set(k.start), k.limit) : select_OACS_no_HR(set(k.start), k.limit);
+  ModeSet got =
+      k.hr ? select_OACS_HR(set(k.start), k.limit) : select_OACS_no_HR(set(k.start), k.limit);
   EXPECT_EQ(got, set(k.expected));
 }
 

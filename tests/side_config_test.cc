@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/side_config.h"
 
 #include <gtest/gtest.h>
@@ -140,9 +141,8 @@ const ExplicitCase kExplicitCases[] = {
 std::string message_for(const char* text, bool distant) {
   std::string m = text;
   if (m == "Highest two AMR modes") {
-    return !distant
-               ? "\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n"
-               : "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n";
+    return !distant ? "\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n"
+                    : "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n";
   }
   std::string prefix = distant ? "d" : "l";
   for (std::size_t at; (at = m.find("{}")) != std::string::npos;) m.replace(at, 2, prefix);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the tests: sets written as in the report, and a sink
 // that captures both streams.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // validate against its definition: a side is valid exactly when some input
 // line gives it. The lines' sides come from the reader's own two ways of
 // making a side (a preferred number, or written-out fields), over every
@@ -77,8 +78,8 @@ TEST(Validate, AcceptsExactlyTheSidesLinesGive) {
                      << " OM " << om << ": validate gives " << static_cast<int>(got);
             }
             if (!want) {
-              CaseError expected = om != 0 && om != 1 ? CaseError::local_OM
-                                                      : CaseError::local_config;
+              CaseError expected =
+                  om != 0 && om != 1 ? CaseError::local_OM : CaseError::local_config;
               ASSERT_EQ(got, expected) << t << " " << acs << " " << scs << " " << macs;
             }
             accepted += want;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // api_check: what a consumer of the installed library relies on, built with
 // nothing but -I<prefix>/include and the archive. Prints "api_check: OK" and
 // exits 0, or names the first expectation that failed and exits 1.

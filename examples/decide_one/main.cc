@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // decide_one [LINE]: decides one case with the TFO decision library and
 // prints its verdict and sets. Without an argument it decides the help text's
 // example "FR_AMR 12 HR_AMR 10".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole interactive dialogue: help, then a verdict and a table for each
 // accepted line, until the end of input or "e", then the exit banner.
 #pragma once

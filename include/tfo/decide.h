@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decision: whether TFO can run between a local and a distant side, at
 // once, after a modification or not at all, and on which modes.
 #pragma once
@@ -27,15 +28,15 @@ enum class Verdict : std::uint8_t {
   immediate_then_local_modification,
   immediate_then_distant_modification,
   // Narrowband AMR pairs.
-  immediate_same_ACS,     ///< "Immediate TFO on iACS; no further optimisation"
+  immediate_same_ACS,  ///< "Immediate TFO on iACS; no further optimisation"
   immediate_FR_HR_matching,
   mismatch_resolution_first,  ///< "First Codec Mismatch Resolution, then TFO might be possible."
   not_possible_various_reasons,
-  immediate_on_iACS,             ///< "Immediate TFO on iACS"
-  immediate_then_oACS,           ///< "Immediate TFO on iACS, then Codec Mode Optimization to oACS."
-  after_change_to_oACS,          ///< "TFO is possible after change to oACS."
+  immediate_on_iACS,     ///< "Immediate TFO on iACS"
+  immediate_then_oACS,   ///< "Immediate TFO on iACS, then Codec Mode Optimization to oACS."
+  after_change_to_oACS,  ///< "TFO is possible after change to oACS."
   // UMTS_AMR against UMTS_AMR_2, each after the note on single-mode configurations.
-  single_mode_common,            ///< exactly one mode, common to both sides
+  single_mode_common,  ///< exactly one mode, common to both sides
   single_mode_none_can_adapt,
   single_mode_distant_has_several,  ///< only the local side may adapt
   single_mode_local_adapts,
@@ -43,7 +44,7 @@ enum class Verdict : std::uint8_t {
   single_mode_local_has_several,  ///< only the distant side may adapt
   single_mode_distant_adapts,
   single_mode_distant_no_common,
-  single_mode_both_adapt,          ///< one mode chosen by the preference list
+  single_mode_both_adapt,  ///< one mode chosen by the preference list
   single_mode_both_no_common,
   // Everything else.
   immediate_same_gsm,  ///< "Immediate TFO"
@@ -57,9 +58,9 @@ inline constexpr int kVerdictCount = 22;
 /// the sets are checked.
 enum class CaseError : std::uint8_t {
   none,
-  local_type,     ///< the local type is none of the twelve
-  local_OM,       ///< the local OM is neither 0 nor 1
-  local_config,   ///< the local sets or MACS break the rules of its type
+  local_type,    ///< the local type is none of the twelve
+  local_OM,      ///< the local OM is neither 0 nor 1
+  local_config,  ///< the local sets or MACS break the rules of its type
   distant_type,
   distant_OM,
   distant_config,

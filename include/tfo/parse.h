@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a case from an input line, as the dialogue does: the three line
 // formats, the preferred configurations and the checks of written-out sides.
 #pragma once
@@ -13,10 +14,10 @@ namespace tfo {
 /// `rejection_text` (tfo/text.h) gives the message's exact bytes.
 enum class Rejection : std::uint8_t {
   none,
-  not_supported,            ///< the line fits none of the three formats
+  not_supported,  ///< the line fits none of the three formats
   unknown_local_type,
   unknown_distant_type,
-  local_type_not_allowed,   ///< AMR-WB or unknown name where the sets are written out
+  local_type_not_allowed,  ///< AMR-WB or unknown name where the sets are written out
   distant_type_not_allowed,
   local_preferred_not_allowed,  ///< a number the local type has no configuration for
   distant_preferred_not_allowed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's own texts, byte for byte: verdicts, rejection messages and the
 // table of mode sets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The TFO decision library: decides cases as tfo-decide does, as values.
 //
 //   #include <tfo/tfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values a TFO case is made of: codec types, mode sets, one side's
 // configuration, and a case of a local and a distant side.
 #pragma once

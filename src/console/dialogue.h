@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole dialogue: help, then one verdict and report per accepted line,
 // then the exit banner.
 #pragma once

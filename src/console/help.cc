@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/help.h"
 
 #include <array>
@@ -12,7 +13,8 @@ constexpr std::string_view kHelpHead =
     "=====================================================================\n";
 
 // The banner line, with the version the project declares.
-constexpr std::string_view kBannerStart = "TFO Decision Algorithm; Dravelstone for Korvanest Version ";
+constexpr std::string_view kBannerStart =
+    "TFO Decision Algorithm; Dravelstone for Korvanest Version ";
 static_assert(kBannerStart.size() + kVersion.size() <= 69);
 constexpr std::array<char, 70> kBannerLine = [] {
   std::array<char, 70> line{};

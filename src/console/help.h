@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed texts of the dialogue: help, prompt, separator and exit banner.
 #pragma once
 

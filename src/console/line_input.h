@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input, read in large blocks and cut into lines in memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input reader: prompts, reads lines until one is a case, and reads the
 // case from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner that takes an input line apart into fields.
 //
 // A format is a string of directives: 's' takes a token, 'd' a signed decimal

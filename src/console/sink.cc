@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/sink.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output sink: the one way the console prints.
 //
 // A Sink holds two streams, standard output and standard error. Each stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tfo/decide.h"
 
 #include "decision/decide_valid.h"

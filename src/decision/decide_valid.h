@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decision without the check of the case, for cases that are known to
 // validate: those the reader makes from a line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decision/immediate_acs.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ namespace tfo {
 void calc_iACS(const Case& c, Decision& d) {
   d.cSCS = c.local.SCS & c.distant.SCS;
   d.cMACS = std::min(c.local.MACS, c.distant.MACS);
-  d.iACS = reduce_ACS(c.local.ACS & c.distant.ACS, false, false, c.local.ACS, c.distant.ACS,
-                      d.cMACS);
+  d.iACS =
+      reduce_ACS(c.local.ACS & c.distant.ACS, false, false, c.local.ACS, c.distant.ACS, d.cMACS);
 }
 
 bool check_lowest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr) {

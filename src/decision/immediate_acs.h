@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The immediate ACS and the rules a proposed ACS must meet. Used only for
 // pairs of narrowband AMR types.
 #pragma once

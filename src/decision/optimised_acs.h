@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The optimised ACS: where TFO is to run once the sides have made the changes
 // their OM flags allow. Used only for pairs of narrowband AMR types, once
 // calc_iACS has found cSCS and cMACS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decision/select_oacs.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing an optimised ACS afresh from the common SCS when both sides may
 // adapt. Each procedure moves modes from a candidate set to a selected set, or
 // drops them, in a fixed order, and stops as soon as enough modes are settled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 #include "tfo/decide.h"
@@ -23,8 +24,8 @@ bool is_amr_config(const Side& s) {
 bool is_wb_config(const Side& s) {
   bool adaptive_type = s.type == OFR_AMR_WB || s.type == UMTS_AMR_WB;
   bool basic = s.ACS == kWbBasic;
-  if (!basic && !(adaptive_type && (s.ACS == (kWbBasic | kWb15_85) ||
-                                    s.ACS == (kWbBasic | kWb23_85)))) {
+  if (!basic &&
+      !(adaptive_type && (s.ACS == (kWbBasic | kWb15_85) || s.ACS == (kWbBasic | kWb23_85)))) {
     return false;
   }
   if (s.OM == 0) return s.SCS == s.ACS && s.MACS == (basic ? 3 : 4);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/codec_type.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Codec types as the reader and the decision see them: input names and the
 // groups of pairs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/mode_set_ops.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pure operations on mode sets. They look at all eight bits and know nothing
 // of codec families; "higher" always means a higher bit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report/report.h"
 
 #include <array>
@@ -95,11 +96,10 @@ constexpr auto kSpread = [] {
 // One row per mode from the top bit down: the mode's name (the names of
 // amr_mode_name or wb_mode_name, all NameSize characters), then the marks.
 template <std::size_t Modes, std::size_t NameSize>
-void put_rows(const Case& c, const Decision& d, const std::string_view (&names)[Modes],
-              Writer& w) {
+void put_rows(const Case& c, const Decision& d, const std::string_view (&names)[Modes], Writer& w) {
   // Byte b of `patterns` is row b's pattern: each column's bits are spread
   // one to a byte and shifted to the column's place.
-  const ModeSet columns[7] = {c.local.SCS, c.local.ACS, d.iACS,       d.oACS,
+  const ModeSet columns[7] = {c.local.SCS, c.local.ACS,   d.iACS,       d.oACS,
                               d.cSCS,      c.distant.ACS, c.distant.SCS};
   std::uint64_t patterns = 0;
   for (ModeSet column : columns) patterns = (patterns << 1) | kSpread[column];
@@ -116,7 +116,8 @@ void put_rows(const Case& c, const Decision& d, const std::string_view (&names)[
 char* put_report(char* out, const Case& c, const Decision& d) {
   if (!d) return out;
   bool narrowband = d.pair_class == PairClass::amr || d.pair_class == PairClass::umts_single_mode;
-  bool wideband = d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  bool wideband =
+      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
   if (!narrowband && !wideband) return out;
   Writer w{out};
   put_header(c, w);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration report: the table of mode sets printed after each verdict.
 #pragma once
 

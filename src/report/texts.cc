@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <array>
 #include <cstddef>
 
@@ -14,11 +15,12 @@ std::string_view look_up(const std::array<std::string_view, N>& table, Enum valu
 
 // Every UMTS_AMR against UMTS_AMR_2 verdict starts with this note, and those
 // where both sides may adapt go on with the preference list.
-#define TFO_SINGLE_MODE_NOTE \
-  "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \nin single mode configurations! \n\n"
-#define TFO_PREFERENCE_LIST                                    \
+#define TFO_SINGLE_MODE_NOTE                                                                      \
+  "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \nin single mode configurations! " \
+  "\n\n"
+#define TFO_PREFERENCE_LIST                                     \
   "Both sides can adapt, this is the most difficult decision\n" \
-  "Select one mode according to preference list: \n"           \
+  "Select one mode according to preference list: \n"            \
   " 6.7  7.4  5.9  5.15  4.75  7.95  10.2  12.2\n"
 
 // By Verdict, in the order of its enumerators.
@@ -156,12 +158,8 @@ static_assert(static_cast<std::size_t>(CaseError::distant_config) + 1 == kCaseEr
 
 std::string_view verdict_text(Verdict verdict) { return look_up(kVerdictTexts, verdict); }
 std::string_view verdict_name(Verdict verdict) { return look_up(kVerdictNames, verdict); }
-std::string_view rejection_text(Rejection rejection) {
-  return look_up(kRejectionTexts, rejection);
-}
-std::string_view rejection_name(Rejection rejection) {
-  return look_up(kRejectionNames, rejection);
-}
+std::string_view rejection_text(Rejection rejection) { return look_up(kRejectionTexts, rejection); }
+std::string_view rejection_name(Rejection rejection) { return look_up(kRejectionNames, rejection); }
 std::string_view case_error_text(CaseError error) { return look_up(kCaseErrorTexts, error); }
 
 }  // namespace tfo
