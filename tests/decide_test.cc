@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "decision/decide_valid.h"
 #include "test_util.h"
 #include "tfo/text.h"
@@ -30,6 +32,9 @@ struct DecideCase {
   const char* oacs;
   const char* cscs;
 };
+
+/// Failing cases are shown by name, not as bytes.
+inline void PrintTo(const DecideCase& c, std::ostream* os) { *os << c.name; }
 
 class Decide : public testing::TestWithParam<DecideCase> {};
 
@@ -373,6 +378,9 @@ struct InvalidCase {
   Side local, distant;
   CaseError error;
 };
+
+/// Failing cases are shown by name, not as bytes.
+inline void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
 
 const Side kFr = {FR_AMR, 0x95, 0xff, 4, 1};
 const Side kWb = {UMTS_AMR_WB, kWbBasic, kWbAll, 4, 1};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "decision/immediate_acs.h"
 #include "test_util.h"
 
@@ -19,6 +21,9 @@ struct OacsCase {
   const char* oacs;
   const char* iacs;
 };
+
+/// Failing cases are shown by name, not as bytes.
+inline void PrintTo(const OacsCase& c, std::ostream* os) { *os << c.name; }
 
 class CalcOACS : public testing::TestWithParam<OacsCase> {};
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -96,6 +97,9 @@ struct DigestCase {
   const char* name;
   bench::Workload workload;
 };
+
+/// Failing cases are shown by name, not as bytes.
+inline void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputDigest : public testing::TestWithParam<DigestCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "test_util.h"
 
 namespace tfo {
@@ -17,6 +19,9 @@ struct SelectCase {
   int limit;
   const char* expected;
 };
+
+/// Failing cases are shown by name, not as bytes.
+inline void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 
 class Select : public testing::TestWithParam<SelectCase> {};
 

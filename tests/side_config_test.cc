@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "test_util.h"
 #include "tfo/text.h"
 
@@ -97,6 +99,9 @@ struct ExplicitCase {
   int macs_after;
   int om_after;
 };
+
+/// Failing cases are shown by name, not as bytes.
+inline void PrintTo(const ExplicitCase& c, std::ostream* os) { *os << c.name; }
 
 // Fields start as ACS {6.70}, SCS {6.70}, MACS 9, OM 5, so the test shows
 // what each failing step leaves written.
