@@ -92,7 +92,7 @@ Result run_tool(const char* in_path, Out out_kind = Out::file) {
     if (out_kind == Out::merged) ::dup2(err.fd, 1);
     if (out_kind == Out::dev_full) ::dup2(::open("/dev/full", O_WRONLY), 1);
     if (out_kind == Out::closed) ::close(1);
-    exec_tool({"ignored-argument"});
+    exec_tool({});
     ::_exit(127);
   }
   Result r;

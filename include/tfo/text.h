@@ -25,6 +25,9 @@ std::string_view verdict_name(Verdict verdict);
 /// characters, "ERROR" and the reason, with its line feed. "" for none.
 std::string_view rejection_text(Rejection rejection);
 
+/// The pair class's enumerator name ("umts_single_mode"): a stable identifier.
+std::string_view pair_class_name(PairClass pair_class);
+
 /// The rejection's enumerator name ("unknown_local_type"): a stable identifier.
 std::string_view rejection_name(Rejection rejection);
 

@@ -154,8 +154,15 @@ constexpr std::array<std::string_view, 7> kCaseErrorTexts = {
 };
 static_assert(static_cast<std::size_t>(CaseError::distant_config) + 1 == kCaseErrorTexts.size());
 
+constexpr std::array<std::string_view, 7> kPairClassNames = {
+    "", "wb_fixed_rate", "wb_adaptive", "amr", "umts_single_mode", "same_gsm", "incompatible",
+};
+
 }  // namespace
 
+std::string_view pair_class_name(PairClass pair_class) {
+  return look_up(kPairClassNames, pair_class);
+}
 std::string_view verdict_text(Verdict verdict) { return look_up(kVerdictTexts, verdict); }
 std::string_view verdict_name(Verdict verdict) { return look_up(kVerdictNames, verdict); }
 std::string_view rejection_text(Rejection rejection) { return look_up(kRejectionTexts, rejection); }

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+#include "console/batch.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "console/help.h"
+#include "console/reader.h"
+#include "decision/decide_valid.h"
+#include "model/mode_set_ops.h"
+#include "report/report.h"
+#include "tfo/text.h"
+
+namespace tfo {
+namespace {
+
+void append_number(std::string& out, long long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Where a line came from, as "SOURCE:LINE: ".
+void append_place(std::string& out, std::string_view source, std::size_t line_number) {
+  out.append(source);
+  out += ':';
+  append_number(out, static_cast<long long>(line_number));
+  out += ": ";
+}
+
+std::string_view without_line_feed(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
+// A text of the tool's without its bells and its last line feeds.
+std::string_view bare(std::string_view text) {
+  while (!text.empty() && text.front() == '\a') text.remove_prefix(1);
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+// The modes of a set as JSON strings, highest first: AMR names ("12.2") or
+// AMR-WB names ("23.85", "6.60").
+void append_modes(std::string& out, ModeSet set, bool wideband) {
+  out += '[';
+  bool first = true;
+  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
+    if ((set >> bit & 1) == 0) continue;
+    if (!first) out += ',';
+    first = false;
+    std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
+    if (name.front() == ' ') name.remove_prefix(1);
+    out += '"';
+    out.append(name);
+    out += '"';
+  }
+  out += ']';
+}
+
+void append_side(std::string& out, const Side& s) {
+  std::string_view type = codec_type_name(s.type);
+  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+  out += "{\"type\":";
+  append_json_string(out, type);
+  out += ",\"ACS\":";
+  append_modes(out, s.ACS, is_wb_type(s.type));
+  out += ",\"SCS\":";
+  append_modes(out, s.SCS, is_wb_type(s.type));
+  out += ",\"MACS\":";
+  append_number(out, s.MACS);
+  out += s.OM != 0 ? ",\"OM\":true}" : ",\"OM\":false}";
+}
+
+void append_head(std::string& out, std::string_view source, std::size_t line_number,
+                 std::string_view line) {
+  out += "{\"source\":";
+  append_json_string(out, source);
+  out += ",\"line\":";
+  append_number(out, static_cast<long long>(line_number));
+  out += ",\"input\":";
+  append_json_string(out, without_line_feed(line));
+}
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t utf8_length(std::string_view text) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char b = byte(0);
+  std::size_t n = b < 0x80                 ? 1
+                  : b >= 0xc2 && b <= 0xdf ? 2
+                  : b >= 0xe0 && b <= 0xef ? 3
+                  : b >= 0xf0 && b <= 0xf4 ? 4
+                                           : 0;
+  if (n == 0 || n > text.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+  }
+  // No overlong forms, no surrogates, nothing above U+10FFFF.
+  if (n == 3 && b == 0xe0 && byte(1) < 0xa0) return 0;
+  if (n == 3 && b == 0xed && byte(1) >= 0xa0) return 0;
+  if (n == 4 && b == 0xf0 && byte(1) < 0x90) return 0;
+  if (n == 4 && b == 0xf4 && byte(1) >= 0x90) return 0;
+  return n;
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  while (!text.empty()) {
+    auto c = static_cast<unsigned char>(text.front());
+    std::size_t n = c < 0x80 ? 1 : utf8_length(text);
+    if (n == 0) {
+      out += "\xef\xbf\xbd";  // U+FFFD for a byte that is not UTF-8
+      n = 1;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out.append(text.data(), n);
+    }
+    text.remove_prefix(n);
+  }
+  out += '"';
+}
+
+void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
+                      std::string_view line, const Case& c, const Decision& d) {
+  bool wideband =
+      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  append_head(out, source, line_number, line);
+  out += ",\"accepted\":true,\"pair_class\":";
+  append_json_string(out, pair_class_name(d.pair_class));
+  out += ",\"verdict\":";
+  append_json_string(out, verdict_name(d.verdict));
+  out += ",\"text\":";
+  append_json_string(out, bare(verdict_text(d.verdict)));
+  out += ",\"iACS\":";
+  append_modes(out, d.iACS, wideband);
+  out += ",\"oACS\":";
+  append_modes(out, d.oACS, wideband);
+  out += ",\"cSCS\":";
+  append_modes(out, d.cSCS, wideband);
+  out += ",\"cMACS\":";
+  append_number(out, d.cMACS);
+  out += ",\"local\":";
+  append_side(out, c.local);
+  out += ",\"distant\":";
+  append_side(out, c.distant);
+  out += "}\n";
+}
+
+void append_json_rejection(std::string& out, std::string_view source, std::size_t line_number,
+                           std::string_view line, Rejection rejection) {
+  append_head(out, source, line_number, line);
+  out += ",\"accepted\":false,\"rejection\":{\"code\":";
+  append_json_string(out, rejection_name(rejection));
+  out += ",\"message\":";
+  append_json_string(out, bare(rejection_text(rejection)));
+  out += "}}\n";
+}
+
+int run_batch(LineInput& in, Sink& sink, OutputMode mode) {
+  const bool json = mode == OutputMode::json;
+  int status = 0;
+  // Whether the first token of the latest line with a token was ";": a line
+  // with no token is a comment exactly when this holds, as in the dialogue.
+  bool comment = false;
+  std::string text;  // one answer, reused from line to line
+  std::string_view line;
+  while (!output_failed(sink) && read_line(in, sink, line)) {
+    ScanResult scan;
+    scan_on(line, kFourFields, 0, scan);
+    std::string_view token = scan.count >= 1 ? scan.text(0) : std::string_view();
+    if (!token.empty()) comment = token == ";";
+    if (comment) continue;
+    text.clear();
+    bool is_command = token == "e" || token == "h";
+    if (json && is_command) {
+      append_head(text, in.source, in.line_number, line);
+      text += token == "e" ? ",\"command\":\"exit\"}\n" : ",\"command\":\"help\"}\n";
+      emit(sink, text);
+      if (token == "e") break;
+      continue;
+    }
+    if (!json) {
+      append_place(text, in.source, in.line_number);
+      text.append(line);
+      if (line.back() != '\n') text += '\n';
+      emit(sink, text);
+    }
+    if (token == "e") {
+      emit(sink, " OK exit now\n");
+      break;
+    }
+    if (token == "h") {
+      print_help(sink);
+      continue;
+    }
+    Case c;
+    Rejection why = take_case(line, scan, c);
+    if (why != Rejection::none) {
+      status = 1;
+      text.clear();
+      if (json) {
+        append_json_rejection(text, in.source, in.line_number, line, why);
+        emit(sink, text);
+      } else {
+        text = "tfo-decide: ";
+        append_place(text, in.source, in.line_number);
+        text.append(bare(rejection_text(why)));
+        text += '\n';
+        emit_error(sink, text);
+      }
+      continue;
+    }
+    Decision d = decide_valid(c);
+    if (!d) return 1;  // no line gives such a case
+    if (json) {
+      text.clear();
+      append_json_case(text, in.source, in.line_number, line, c, d);
+      emit(sink, text);
+    } else {
+      emit(sink, kSeparator);
+      emit(sink, "==> ");
+      emit(sink, verdict_text(d.verdict));
+      commit(sink, put_report(reserve(sink, kMaxReport), c, d));
+    }
+  }
+  flush(sink);
+  if (in.failed) {
+    std::string message = "tfo-decide: -: ";
+    message += std::strerror(in.error);
+    message += '\n';
+    emit_error(sink, message);
+    status = 1;
+  }
+  if (in.source_failed) status = 1;
+  if (output_failed(sink)) {
+    emit_error(sink, "tfo-decide: cannot write standard output\n");
+    status = 1;
+  }
+  flush(sink);
+  return status;
+}
+
+}  // namespace tfo

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+#include "console/command_line.h"
+
+#include <getopt.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "console/batch.h"
+#include "console/dialogue.h"
+#include "console/line_editor.h"
+#include "console/line_input.h"
+#include "console/sink.h"
+#include "tfo/version.h"
+
+namespace tfo {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tfo-decide [OPTION]... [FILE]...\n"
+    "Decide, for each case read from the FILEs in order (standard input when there\n"
+    "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
+    "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
+    "\n"
+    "  -b, --batch    for scripts: no help, prompts or banners; each line that is no\n"
+    "                 comment as SOURCE:LINE: TEXT, then what the dialogue prints for\n"
+    "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
+    "      --json     one JSON object per line that is no comment (JSON Lines)\n"
+    "      --no-edit  no line editing or history, even on a terminal\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "A case is one line in one of three formats (local side first):\n"
+    "  TYPE NUMBER             TYPE NUMBER\n"
+    "  TYPE NUMBER             TYPE ACS SCS MACS OM\n"
+    "  TYPE ACS SCS MACS OM    TYPE ACS SCS MACS OM\n"
+    "NUMBER is a preferred configuration; ACS and SCS are 8 characters from 12.2\n"
+    "down to 4.75 kbit/s, x for a mode present, - for one absent; MACS is 1 to 8;\n"
+    "OM is y or n. A line starting with ; is a comment, e ends the input, h shows\n"
+    "the dialogue's help.\n"
+    "\n"
+    "Exit status: 0 if all went well; 1 if a file could not be read, the output\n"
+    "could not be written, or (with --batch or --json) a line was rejected;\n"
+    "2 for a mistake on the command line.\n";
+
+// Values for the long options without a short form.
+enum : int { kJson = 256, kNoEdit };
+
+constexpr option kLongOptions[] = {
+    {"batch", no_argument, nullptr, 'b'},   {"help", no_argument, nullptr, 'h'},
+    {"json", no_argument, nullptr, kJson},  {"no-edit", no_argument, nullptr, kNoEdit},
+    {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0},
+};
+
+// The option as written, up to any "=".
+std::string long_option_name(const char* arg) {
+  std::string name = arg;
+  return name.substr(0, name.find('='));
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The console's buffers: about 192 KiB, kept off the stack.
+struct Console {
+  LineInput in;
+  Sink sink;
+};
+
+}  // namespace
+
+std::string_view usage_text() { return kUsage; }
+
+std::string parse_options(int argc, char** argv, Options& options) {
+  options = Options{};
+  // getopt keeps its place in globals: start it afresh, and let it print nothing.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    // GNU getopt moves the operands behind the options, keeping their order.
+    int c = getopt_long(argc, argv, ":bhV", kLongOptions, nullptr);
+    if (c == -1) break;
+    const char* arg = argv[optind - 1];
+    bool is_long = arg[0] == '-' && arg[1] == '-';
+    switch (c) {
+      case 'b':
+        if (options.mode == OutputMode::json) return "--batch and --json exclude each other";
+        options.mode = OutputMode::batch;
+        break;
+      case kJson:
+        if (options.mode == OutputMode::batch) return "--batch and --json exclude each other";
+        options.mode = OutputMode::json;
+        break;
+      case kNoEdit:
+        options.edit = false;
+        break;
+      case 'h':
+        options.help = true;
+        return "";
+      case 'V':
+        options.version = true;
+        return "";
+      case ':':
+        if (is_long) return "option '" + long_option_name(arg) + "' requires an argument";
+        return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
+      default:
+        if (optopt == 0) return "unrecognized option '" + long_option_name(arg) + "'";
+        if (is_long) return "option '" + long_option_name(arg) + "' doesn't allow an argument";
+        return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+    }
+  }
+  for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
+  return "";
+}
+
+int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
+  Options options;
+  std::string wrong = parse_options(argc, argv, options);
+  if (!wrong.empty()) {
+    write_all(err_fd, "tfo-decide: " + wrong + "\nTry 'tfo-decide --help'.\n");
+    return 2;
+  }
+  if (options.help) return write_all(out_fd, kUsage) ? 0 : 1;
+  if (options.version) {
+    return write_all(out_fd, "tfo-decide " + std::string(kVersion) + "\n") ? 0 : 1;
+  }
+
+  auto console = std::make_unique_for_overwrite<Console>();
+  LineInput& in = console->in;
+  Sink& sink = console->sink;
+  bind_descriptors(sink, out_fd, err_fd);
+  // Without operands the input is standard input, read as it always was.
+  if (options.operands.empty()) {
+    bind_descriptor(in, in_fd);
+  } else {
+    bind_files(in, options.operands.data(), options.operands.size(), in_fd);
+  }
+  bool reads_terminal_only =
+      options.operands.empty() || (options.operands.size() == 1 && options.operands[0] == "-");
+  LineEditor* editor = nullptr;
+  if (options.edit && reads_terminal_only && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1) {
+    editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
+  }
+  int status = options.mode == OutputMode::dialogue ? run_dialogue(in, sink)
+                                                    : run_batch(in, sink, options.mode);
+  stop_line_editor(editor);
+  if (in.source_failed && status == 0) status = 1;
+  return status;
+}
+
+}  // namespace tfo

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The command line: options, file operands, and which way the cases are read
+// and answered.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tfo {
+
+/// How the answers are written.
+enum class OutputMode {
+  dialogue,  ///< help, prompts, verdicts and tables, banners: the interactive dialogue
+  batch,     ///< for scripts: each line that is no comment, then what the dialogue prints for it
+  json,      ///< one JSON object per line that is no comment
+};
+
+/// What the command line asks for.
+struct Options {
+  bool help = false;     ///< print the usage summary and stop
+  bool version = false;  ///< print the version and stop
+  OutputMode mode = OutputMode::dialogue;
+  bool edit = true;  ///< edit lines with history when both standard streams are terminals
+  std::vector<std::string_view> operands;  ///< files to read in order; "-" is standard input
+};
+
+/// Reads the arguments in GNU style (options and operands in any order, "--"
+/// ending the options, unambiguous prefixes of long options). Stops at the
+/// first of --help, --version or a mistake. Returns "" or what is wrong, as in
+/// "unrecognized option '--bogus'". May reorder argv, as getopt does.
+std::string parse_options(int argc, char** argv, Options& options);
+
+/// The usage summary --help prints.
+std::string_view usage_text();
+
+/// The whole program on the given descriptors: parses the arguments, then
+/// runs the dialogue, the batch or the JSON output. Returns the exit status:
+/// 0, 1 when a file could not be read, a line was rejected (batch and JSON
+/// only) or the output could not be written, 2 for a usage error.
+int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd);
+
+}  // namespace tfo
