@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,8 +82,9 @@ struct Result {
   int status = -1;
 };
 
-// Runs the tool with standard input opened from `in_path`.
-Result run_tool(const char* in_path, Out out_kind = Out::file) {
+// Runs the tool with standard input opened from `in_path` and the given arguments.
+Result run_tool(const char* in_path, Out out_kind = Out::file,
+                const std::vector<std::string>& args = {}) {
   TempFile out, err;
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -92,7 +95,7 @@ Result run_tool(const char* in_path, Out out_kind = Out::file) {
     if (out_kind == Out::merged) ::dup2(err.fd, 1);
     if (out_kind == Out::dev_full) ::dup2(::open("/dev/full", O_WRONLY), 1);
     if (out_kind == Out::closed) ::close(1);
-    exec_tool({});
+    exec_tool(args);
     ::_exit(127);
   }
   Result r;
@@ -104,9 +107,10 @@ Result run_tool(const char* in_path, Out out_kind = Out::file) {
   return r;
 }
 
-Result run_tool_on(const std::string& input, Out out_kind = Out::file) {
+Result run_tool_on(const std::string& input, Out out_kind = Out::file,
+                   const std::vector<std::string>& args = {}) {
   TempFile in(input);
-  return run_tool(in.path.c_str(), out_kind);
+  return run_tool(in.path.c_str(), out_kind, args);
 }
 
 class EndToEnd : public testing::TestWithParam<DialogueCase> {};
@@ -255,6 +259,207 @@ TEST(EndToEndStreams, ThousandsOfTablesArriveWhole) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out == want) << "output differs (" << r.out.size() << " bytes, want " << want.size()
                              << ")";
+}
+
+// The command line: options, usage errors, file operands, batch and JSON
+// output. In `args`, `out` and `err`, "@0", "@1", ... stand for the paths of
+// temporary files holding `files[0]`, `files[1]`, ...
+struct CommandLineCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::string> files;
+  std::string input;  // standard input
+  std::string out, err;
+  int status;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+std::string usage_error(const std::string& what) {
+  return "tfo-decide: " + what + "\nTry 'tfo-decide --help'.\n";
+}
+
+const std::string kFr12Hr10 = "FR_AMR 12 HR_AMR 10";
+std::string fr12_hr10_answer() {
+  return test::kCaseStart + "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n" +
+         test::report_fr12_hr10();
+}
+const std::string kGsmAnswer = test::kCaseStart + "Immediate TFO\n\n";
+const std::string kFr12Hr10Json =
+    R"({"source":"-","line":1,"input":"FR_AMR 12 HR_AMR 10","accepted":true,)"
+    R"("pair_class":"amr","verdict":"immediate_FR_HR_matching",)"
+    R"("text":"Immediate TFO on iACS; FR-HR Matching; no further optimisation",)"
+    R"("iACS":["6.70","5.90","4.75"],"oACS":["6.70","5.90","4.75"],"cSCS":["6.70","5.90","4.75"],)"
+    R"("cMACS":4,"local":{"type":"FR_AMR","ACS":["10.2","6.70","5.90","4.75"],)"
+    R"("SCS":["10.2","6.70","5.90","4.75"],"MACS":4,"OM":false},)"
+    R"("distant":{"type":"HR_AMR","ACS":["7.40","6.70","5.90","4.75"],)"
+    R"("SCS":["7.40","6.70","5.90","4.75"],"MACS":4,"OM":false}})"
+    "\n";
+
+std::vector<CommandLineCase> command_line_cases() {
+  const std::string& H = test::kHelpText;
+  const std::string& P = test::kPromptText;
+  const std::string& B = test::kBannerText;
+  const std::string version = std::string("tfo-decide ") + TFO_VERSION + "\n";
+  return {
+      {"version_long", {"--version"}, {}, "", version, "", 0},
+      {"version_short", {"-V"}, {}, "", version, "", 0},
+      {"version_by_unambiguous_prefix", {"--vers"}, {}, "", version, "", 0},
+      {"version_stops_before_a_later_mistake", {"--version", "--bogus"}, {}, "", version, "", 0},
+      {"mistake_stops_before_a_later_version",
+       {"--bogus", "--version"},
+       {},
+       "",
+       "",
+       usage_error("unrecognized option '--bogus'"),
+       2},
+      {"unknown_long_option",
+       {"--bogus=1"},
+       {},
+       "",
+       "",
+       usage_error("unrecognized option '--bogus'"),
+       2},
+      {"unknown_short_option", {"-bx"}, {}, "", "", usage_error("invalid option -- 'x'"), 2},
+      {"argument_to_an_option_without_one",
+       {"--batch=yes"},
+       {},
+       "",
+       "",
+       usage_error("option '--batch' doesn't allow an argument"),
+       2},
+      {"batch_and_json_together",
+       {"--json", "-b"},
+       {},
+       "",
+       "",
+       usage_error("--batch and --json exclude each other"),
+       2},
+      {"double_dash_ends_the_options",
+       {"--", "--version"},
+       {},
+       "",
+       H + P + B,
+       "tfo-decide: --version: No such file or directory\n",
+       1},
+      // File operands, read in order, "-" for standard input.
+      {"files_and_standard_input_in_order",
+       {"@0", "-", "@1"},
+       {"GSM_FR 1 GSM_FR 1\n", "e\n"},
+       kFr12Hr10 + "\n",
+       H + P + kGsmAnswer + P + fr12_hr10_answer() + P + " OK exit now\n" + B,
+       "",
+       0},
+      // Joined, the two files would make one case; each ends its line instead.
+      {"last_line_of_a_file_ends_at_its_end",
+       {"@0", "@1"},
+       {"GSM_FR 1 GSM_FR", "1\n"},
+       "",
+       H + P + P + P + B,
+       "\a\aERROR! This combination of parameters is not supported by this program\n"
+       "\a\aERROR! This combination of parameters is not supported by this program\n",
+       0},
+      {"missing_file_reported_after_the_others",
+       {"/nonexistent/cases", "@0"},
+       {"GSM_FR 1 GSM_FR 1\n"},
+       "",
+       H + P + kGsmAnswer + P + B,
+       "tfo-decide: /nonexistent/cases: No such file or directory\n",
+       1},
+      {"directory_operand",
+       {"/", "-"},
+       {},
+       "GSM_FR 1 GSM_FR 1\n",
+       H + P + kGsmAnswer + P + B,
+       "tfo-decide: /: Is a directory\n",
+       1},
+      // Batch: each line that is no comment, then what the dialogue prints for it.
+      {"batch_accepted_rejected_and_comment_lines",
+       {"--batch"},
+       {},
+       "; a comment\n\n" + kFr12Hr10 + "\nFOO 1 GSM_FR 1\n\nGSM_FR 1 GSM_FR 1\n",
+       "-:3: " + kFr12Hr10 + "\n" + fr12_hr10_answer() + "-:4: FOO 1 GSM_FR 1\n-:5: \n" +
+           "-:6: GSM_FR 1 GSM_FR 1\n" + kGsmAnswer,
+       "tfo-decide: -:4: ERROR: unknown local Codec Type\n"
+       "tfo-decide: -:5: ERROR! This combination of parameters is not supported by this "
+       "program\n",
+       1},
+      {"batch_all_accepted",
+       {"-b", "@0"},
+       {"GSM_FR 1 GSM_FR 1"},
+       "",
+       "@0:1: GSM_FR 1 GSM_FR 1\n" + kGsmAnswer,
+       "",
+       0},
+      {"batch_help_and_exit_commands",
+       {"-b"},
+       {},
+       "h\ne\nGSM_FR 1 GSM_FR 1\n",
+       "-:1: h\n" + H + "-:2: e\n OK exit now\n",
+       "",
+       0},
+      // JSON Lines.
+      {"json_accepted", {"--json"}, {}, kFr12Hr10 + "\n", kFr12Hr10Json, "", 0},
+      {"json_rejected_comment_and_commands",
+       {"--json"},
+       {},
+       ";\n\nUMTS_AMR-WB x 1\n\"\\\t\x01\xff\xc3\xa9\nh\ne\n",
+       R"({"source":"-","line":3,"input":"UMTS_AMR-WB x 1","accepted":false,)"
+       R"("rejection":{"code":"not_supported","message":)"
+       R"("ERROR! This combination of parameters is not supported by this program"}})"
+       "\n"
+       R"({"source":"-","line":4,"input":"\"\\\t\u0001)"
+       "\xef\xbf\xbd\xc3\xa9"
+       R"(","accepted":false,"rejection":{"code":"not_supported","message":)"
+       R"("ERROR! This combination of parameters is not supported by this program"}})"
+       "\n"
+       R"({"source":"-","line":5,"input":"h","command":"help"})"
+       "\n"
+       R"({"source":"-","line":6,"input":"e","command":"exit"})"
+       "\n",
+       "",
+       1},
+  };
+}
+
+class EndToEndCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(EndToEndCommandLine, OutputAndStatus) {
+  const CommandLineCase& k = GetParam();
+  std::vector<std::unique_ptr<TempFile>> files;
+  auto expand = [&](std::string text) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      std::string mark = "@" + std::to_string(i);
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+        text.replace(at, mark.size(), files[i]->path);
+      }
+    }
+    return text;
+  };
+  for (const std::string& content : k.files) files.push_back(std::make_unique<TempFile>(content));
+  std::vector<std::string> args;
+  for (const std::string& a : k.args) args.push_back(expand(a));
+  Result r = run_tool_on(k.input, Out::file, args);
+  EXPECT_EQ(r.status, k.status);
+  EXPECT_EQ(r.out, expand(k.out));
+  EXPECT_EQ(r.err, expand(k.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(command_line_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
+  for (std::string option : {"--help", "-h", "--he"}) {
+    Result r = run_tool_on("", Out::file, {option});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.err, "") << option;
+    EXPECT_TRUE(r.out.starts_with("Usage: tfo-decide [OPTION]... [FILE]...\n")) << r.out;
+    for (const char* part :
+         {"--batch", "--json", "--no-edit", "--help", "--version",
+          "TYPE NUMBER             TYPE NUMBER\n", "TYPE ACS SCS MACS OM\n", "Exit status:"}) {
+      EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
+    }
+  }
 }
 
 TEST(EndToEndStreams, MergedTranscriptKeepsOrderOfEvents) {
