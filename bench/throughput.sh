@@ -17,7 +17,7 @@ seed=20261222
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 tool=build/bench/tfo-decide
-gen=build/bench/bench/tfo-workload
+gen=build/bench/tfo-workload
 launch=build/bench/bench/tfo-launch-time
 
 dir=$(mktemp -d)
