@@ -4,11 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "console/help.h"
 #include "console/reader.h"
-#include "decision/decide_valid.h"
 #include "model/mode_set_ops.h"
-#include "report/report.h"
 #include "tfo/text.h"
 
 namespace tfo {
@@ -170,88 +167,61 @@ void append_json_rejection(std::string& out, std::string_view source, std::size_
   out += "}}\n";
 }
 
-int run_batch(LineInput& in, Sink& sink, OutputMode mode) {
-  const bool json = mode == OutputMode::json;
-  int status = 0;
-  // Whether the first token of the latest line with a token was ";": a line
-  // with no token is a comment exactly when this holds, as in the dialogue.
-  bool comment = false;
-  std::string text;  // one answer, reused from line to line
-  std::string_view line;
-  while (!output_failed(sink) && read_line(in, sink, line)) {
-    ScanResult scan;
-    scan_on(line, kFourFields, 0, scan);
-    std::string_view token = scan.count >= 1 ? scan.text(0) : std::string_view();
-    if (!token.empty()) comment = token == ";";
-    if (comment) continue;
-    text.clear();
-    bool is_command = token == "e" || token == "h";
-    if (json && is_command) {
-      append_head(text, in.source, in.line_number, line);
-      text += token == "e" ? ",\"command\":\"exit\"}\n" : ",\"command\":\"help\"}\n";
-      emit(sink, text);
-      if (token == "e") break;
-      continue;
-    }
-    if (!json) {
-      append_place(text, in.source, in.line_number);
-      text.append(line);
-      if (line.back() != '\n') text += '\n';
-      emit(sink, text);
-    }
-    if (token == "e") {
-      emit(sink, " OK exit now\n");
-      break;
-    }
-    if (token == "h") {
-      print_help(sink);
-      continue;
-    }
-    Case c;
-    Rejection why = take_case(line, scan, c);
-    if (why != Rejection::none) {
-      status = 1;
-      text.clear();
-      if (json) {
-        append_json_rejection(text, in.source, in.line_number, line, why);
-        emit(sink, text);
-      } else {
-        text = "tfo-decide: ";
-        append_place(text, in.source, in.line_number);
-        text.append(bare(rejection_text(why)));
-        text += '\n';
-        emit_error(sink, text);
-      }
-      continue;
-    }
-    Decision d = decide_valid(c);
-    if (!d) return 1;  // no line gives such a case
-    if (json) {
-      text.clear();
-      append_json_case(text, in.source, in.line_number, line, c, d);
-      emit(sink, text);
-    } else {
-      emit(sink, kSeparator);
-      emit(sink, "==> ");
-      emit(sink, verdict_text(d.verdict));
-      commit(sink, put_report(reserve(sink, kMaxReport), c, d));
-    }
-  }
-  flush(sink);
+void emit_batch_line(Sink& sink, const LineInput& in, std::string_view line, std::string& scratch) {
+  scratch.clear();
+  append_place(scratch, in.source, in.line_number);
+  scratch.append(line);
+  if (line.back() != '\n') scratch += '\n';
+  emit(sink, scratch);
+}
+
+void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
+                          std::string& scratch) {
+  scratch = "tfo-decide: ";
+  append_place(scratch, in.source, in.line_number);
+  scratch.append(bare(rejection_text(rejection)));
+  scratch += '\n';
+  emit_error(sink, scratch);
+}
+
+void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
+                    const Decision& d, std::string& scratch) {
+  scratch.clear();
+  append_json_case(scratch, in.source, in.line_number, line, c, d);
+  emit(sink, scratch);
+}
+
+void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
+                         Rejection rejection, std::string& scratch) {
+  scratch.clear();
+  append_json_rejection(scratch, in.source, in.line_number, line, rejection);
+  emit(sink, scratch);
+}
+
+void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
+                       std::string_view command, std::string& scratch) {
+  scratch.clear();
+  append_head(scratch, in.source, in.line_number, line);
+  scratch += ",\"command\":\"";
+  scratch.append(command);
+  scratch += "\"}\n";
+  emit(sink, scratch);
+}
+
+bool finish_batch(Sink& sink, const LineInput& in) {
+  bool failed = in.source_failed;
   if (in.failed) {
     std::string message = "tfo-decide: -: ";
     message += std::strerror(in.error);
     message += '\n';
     emit_error(sink, message);
-    status = 1;
+    failed = true;
   }
-  if (in.source_failed) status = 1;
   if (output_failed(sink)) {
     emit_error(sink, "tfo-decide: cannot write standard output\n");
-    status = 1;
+    failed = true;
   }
-  flush(sink);
-  return status;
+  return failed;
 }
 
 }  // namespace tfo

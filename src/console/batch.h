@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Answers for scripts: each line that is no comment with where it came from,
-// then what the dialogue prints for it, or one JSON object for it.
+// then what the dialogue prints for it; or one JSON object for it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "console/command_line.h"
 #include "console/line_input.h"
 #include "console/sink.h"
 #include "tfo/decide.h"
@@ -14,12 +13,29 @@
 
 namespace tfo {
 
-/// Reads every line and answers it in the given mode (batch or json), without
-/// help, prompts or banners; "e" ends the input, "h" prints the help (batch)
-/// or is reported as a command (json). Returns the exit status: 0 when every
-/// line that is no comment or command was a case, 1 when one was rejected or
-/// the input could not be read or the output written.
-int run_batch(LineInput& in, Sink& sink, OutputMode mode);
+// What the batch and JSON modes of run_session (console/dialogue.h) print
+// besides the dialogue's own texts. Kept out of line: the loop stays small.
+
+/// "SOURCE:LINE: TEXT" for the line just read, with a line feed.
+[[gnu::noinline]] void emit_batch_line(Sink& sink, const LineInput& in, std::string_view line,
+                                       std::string& scratch);
+/// "tfo-decide: SOURCE:LINE: " and the rejection's message without its bells,
+/// on standard error.
+[[gnu::noinline]] void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
+                                            std::string& scratch);
+/// The JSON object of a case.
+[[gnu::noinline]] void emit_json_case(Sink& sink, const LineInput& in, std::string_view line,
+                                      const Case& c, const Decision& d, std::string& scratch);
+/// The JSON object of a rejected line.
+[[gnu::noinline]] void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
+                                           Rejection rejection, std::string& scratch);
+/// The JSON object of a command: "exit" or "help".
+[[gnu::noinline]] void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
+                                         std::string_view command, std::string& scratch);
+/// Reports a read error of standard input or a write error of standard
+/// output at the end of a batch or JSON run; true when there was one, or a
+/// named source failed.
+bool finish_batch(Sink& sink, const LineInput& in);
 
 /// Appends `text` as a JSON string, in quotes: `"`, `\` and the control
 /// characters escaped, and each byte that is not part of valid UTF-8 replaced

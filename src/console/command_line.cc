@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "console/batch.h"
 #include "console/dialogue.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
@@ -148,8 +147,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   if (options.edit && reads_terminal_only && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
-  int status = options.mode == OutputMode::dialogue ? run_dialogue(in, sink)
-                                                    : run_batch(in, sink, options.mode);
+  int status = run_session(in, sink, options.mode);
   stop_line_editor(editor);
   if (in.source_failed && status == 0) status = 1;
   return status;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "console/batch.h"
 #include "console/help.h"
 #include "console/reader.h"
 #include "decision/decide_valid.h"
@@ -32,36 +33,62 @@ struct Console {
 
 }  // namespace
 
-int run_dialogue(LineInput& in, Sink& sink) {
+bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink) {
+  std::string scratch;
+  Session session;
+  session.scratch = &scratch;
+  session.echo = echo;
+  bool got = read_case(c, session, in, sink);
+  echo = session.echo;
+  return got;
+}
+
+// One loop for every mode, kept out of line like read_case.
+[[gnu::noinline]] int run_session(LineInput& in, Sink& sink, OutputMode mode) {
   Case c;
-  bool echo = false;
-  print_help(sink);
-  while (read_configuration(c, echo, in, sink)) {
-    emit(sink, kSeparator);
-    emit(sink, "==> ");
+  std::string scratch;
+  Session session;
+  session.scratch = &scratch;
+  session.mode = mode;
+  const bool dialogue = mode == OutputMode::dialogue;
+  if (dialogue) print_help(sink);
+  while (read_case(c, session, in, sink)) {
     Decision d = decide_valid(c);
     if (!d) {
       emit_error(sink, guard_line(d.error));
       flush(sink);
       return 1;
     }
+    if (mode == OutputMode::json) {
+      emit_json_case(sink, in, session.line, c, d, scratch);
+      continue;
+    }
+    emit(sink, kSeparator);
+    emit(sink, "==> ");
     emit(sink, verdict_text(d.verdict));
     commit(sink, put_report(reserve(sink, kMaxReport), c, d));
   }
-  emit(sink, kExitBanner);
-  flush(sink);
   int status = 0;
-  if (in.failed) {
-    emit_error(sink, "ERROR: cannot read standard input\n");
-    status = 1;
-  }
-  if (output_failed(sink)) {
-    emit_error(sink, "ERROR: cannot write standard output\n");
-    status = 1;
+  if (dialogue) {
+    emit(sink, kExitBanner);
+    flush(sink);
+    if (in.failed) {
+      emit_error(sink, "ERROR: cannot read standard input\n");
+      status = 1;
+    }
+    if (output_failed(sink)) {
+      emit_error(sink, "ERROR: cannot write standard output\n");
+      status = 1;
+    }
+  } else {
+    flush(sink);
+    status = finish_batch(sink, in) || session.rejected ? 1 : 0;
   }
   flush(sink);
   return status;
 }
+
+int run_dialogue(LineInput& in, Sink& sink) { return run_session(in, sink, OutputMode::dialogue); }
 
 int run_console(int in_fd, int out_fd, int err_fd) {
   auto console = std::make_unique_for_overwrite<Console>();

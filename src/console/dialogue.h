@@ -3,10 +3,18 @@
 // then the exit banner.
 #pragma once
 
+#include "console/command_line.h"
 #include "console/line_input.h"
 #include "console/sink.h"
+#include "tfo/decide.h"
+#include "tfo/types.h"
 
 namespace tfo {
+
+/// Reads every line and answers it in the given mode: the dialogue (help,
+/// prompts, echo after the first comment, verdicts and tables, banner), the
+/// batch answers or the JSON objects (see run_batch). Returns the exit status.
+int run_session(LineInput& in, Sink& sink, OutputMode mode);
 
 /// Runs the dialogue from the input to the sink, with its own case and echo
 /// flag, and flushes the sink. Returns the exit status: 0, or 1 after writing

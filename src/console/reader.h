@@ -3,8 +3,10 @@
 // case from it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "console/command_line.h"
 #include "console/line_input.h"
 #include "console/scanner.h"
 #include "console/sink.h"
@@ -12,6 +14,24 @@
 #include "tfo/types.h"
 
 namespace tfo {
+
+/// The state of one run of the dialogue or of the answers for scripts.
+struct Session {
+  OutputMode mode = OutputMode::dialogue;
+  bool echo = false;               ///< from the first comment on, the dialogue echoes every line
+  bool rejected = false;           ///< a line was rejected (batch and JSON)
+  std::string_view line;           ///< the line of the case read last
+  std::string* scratch = nullptr;  ///< room for the answers for scripts, reused
+};
+
+/// The reader of every mode. In the dialogue: prompts and reads lines, passing
+/// over comments (echoed, like every line once the first comment was read)
+/// and obeying "e" and "h", until a line is a case; each rejected line gets
+/// its one message on standard error. For scripts: no prompt and no echo;
+/// each line that is no comment gets its batch line, or its JSON object
+/// unless it is a case. Stores the case in `c` and returns true, or false at
+/// the end of input, after "e", or once standard output can no longer be written.
+bool read_case(Case& c, Session& session, LineInput& in, Sink& sink);
 
 /// Prompts and reads lines, passing over comments (echoed, like every line once
 /// the first comment was read, which sets `echo`) and obeying "e" and "h",
