@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_paths.h"
+
 namespace tfo {
 namespace {
 
