@@ -10,6 +10,14 @@
 // With TFO_NO_SIMD, mode strings are also read one character at a time, as on
 // a big-endian machine, so that this path is built and run; the scanner's
 // eight-bytes-at-a-time search is plain C++ and stays, as on aarch64.
+//
+// What a fast path is worth is given beside it as measured: the whole-process
+// time of the bench build without it over the time with it, on the accepted
+// and on the mixed workload of 1,000,000 lines (bench/tfo-workload, seed
+// 20261222), as "accepted / mixed"; medians of 21 paired runs pinned to one
+// core, in two sessions, on a 15-core x86-64 virtual machine (AMD EPYC),
+// 2026-12-22. Runs of one binary pair within about 1 %; but leaving out code
+// that a workload never runs has moved its figure by 2 %.
 #pragma once
 
 #include <bit>
@@ -78,7 +86,8 @@ struct BlockToken {
 };
 
 /// Both edges of the first token from p from one mask, for a token that
-/// begins and ends within the sixteen bytes at p, as most do.
+/// begins and ends within the sixteen bytes at p, as most do. Worth 6 to 8 %
+/// (1.06 / 1.07 to 1.08).
 [[gnu::always_inline]] inline BlockToken block_token(const char* p) {
   unsigned spaces = spaces16(p);
   auto start = static_cast<unsigned>(std::countr_zero(~spaces));
@@ -96,7 +105,10 @@ inline const char* find_edge_plain(const char* p, const char* end, bool space) {
 
 /// What find_edge_plain finds, faster; `begin` is the first byte of the line,
 /// so that the last bytes of a long line can be read as one block ending at
-/// its end. Inlined into each search of the scan.
+/// its end. Inlined into each search of the scan. Its SSE2 code and
+/// block_token together are worth 9 to 10 % against the word loop alone
+/// (1.09 / 1.10), and against the byte loop alone 3 % on the accepted
+/// workload and -1 % on the mixed one (1.03 / 0.99).
 [[gnu::always_inline]] inline const char* find_edge([[maybe_unused]] const char* begin,
                                                     const char* p, const char* end, bool space) {
 #if TFO_SSE2
@@ -108,7 +120,7 @@ inline const char* find_edge_plain(const char* p, const char* end, bool space) {
     p += 16;
   }
   // Fewer are left: the sixteen bytes that end the line, moved down so that
-  // bit 0 is p, when the line is that long.
+  // bit 0 is p, when the line is that long. Worth 2 to 3 % (1.02 / 1.03).
   if (p != end && end - begin >= 16) {
     auto left = static_cast<unsigned>(end - p);
     unsigned mask = spaces16(end - 16) >> (16 - left);
@@ -116,6 +128,12 @@ inline const char* find_edge_plain(const char* p, const char* end, bool space) {
     return mask != 0 ? p + std::countr_zero(mask) : end;
   }
 #endif
+  // Eight bytes at a time. Measured here, this costs more than it saves:
+  // without SSE2, where it does most of the searching, the byte loop alone
+  // takes 6 % and 10 % less time (1.06 / 1.11 with the word loop). With
+  // SSE2 only lines under 16 bytes reach it (none of the accepted workload),
+  // yet the build without it takes 2 % and 1.5 % less (0.98 / 0.985).
+  // Not measured on a machine without SSE2.
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kHigh = 0x8080808080808080u;
     while (end - p >= 8) {
@@ -141,19 +159,21 @@ inline std::size_t line_feed_end_plain(const char* data, std::size_t n) {
   return 0;
 }
 
-/// What line_feed_end_plain finds, faster.
+/// What line_feed_end_plain finds, faster. memchr alone, the path without
+/// SSE2, is worth 11 % against the byte loop (1.11 / 1.11).
 inline std::size_t line_feed_end(const char* data, std::size_t n) {
   std::size_t i = 0;
 #if TFO_SSE2
-  // Lines are short: sixteen bytes at a time beats a call to memchr. Bit k of
-  // line_feeds(at) is set when byte at + k is a line feed.
+  // Lines are short: sixteen bytes at a time beats a call to memchr, by 3 to
+  // 4 % (1.03 / 1.03 to 1.04). Bit k of line_feeds(at) is set when byte
+  // at + k is a line feed.
   const __m128i newline = _mm_set1_epi8('\n');
   auto line_feeds = [&](std::size_t at) -> std::uint64_t {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
   };
   // Most lines end within 64 bytes: one test for four blocks spares a guess
-  // at which of them holds the line feed.
+  // at which of them holds the line feed. Worth 1 to 2 % (1.015 / 1.01).
   for (; n - i >= 64; i += 64) {
     std::uint64_t mask = line_feeds(i) | line_feeds(i + 16) << 16 | line_feeds(i + 32) << 32 |
                          line_feeds(i + 48) << 48;
@@ -186,6 +206,7 @@ inline ModeSet mode_string_plain(const char* p) {
 
 /// What mode_string_plain gives, from all eight characters at once; on a
 /// little-endian machine only, where byte i of the word is character i.
+/// Worth 4 to 6 % (1.06 / 1.04).
 inline ModeSet mode_string_word(const char* p) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kLow7 = kOnes * 0x7f;
