@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_paths.h"
+#include "test_util.h"
+
 namespace tfo {
 namespace {
 
@@ -22,11 +25,33 @@ std::vector<std::string> lines_of(const std::string& bytes) {
   return lines;
 }
 
-// The line feed is searched sixteen bytes at a time and then byte by byte:
-// a line feed at every position up to past the longest piece must end the line
+// The fast search for the line feed against the byte loop: every byte value at
+// every position of 0 to 80 bytes, on other bytes and on line feeds; then a
+// line feed at every position, or none, in up to kMaxLine bytes, the most a
+// search is given.
+TEST(LineInput, LineFeedSearchAgreesWithTheByteLoop) {
+  auto agree = [](const char* data, std::size_t n, std::size_t) -> testing::AssertionResult {
+    std::size_t fast = line_feed_end(data, n);
+    std::size_t plain = line_feed_end_plain(data, n);
+    if (fast == plain) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "line feed end " << fast << ", not " << plain;
+  };
+  test::sweep_every_byte_at_every_position("a\n", agree);
+  for (std::size_t n = 0; n <= kMaxLine; ++n) {
+    auto data = std::make_unique<char[]>(n);
+    for (std::size_t at = 0; at <= n; ++at) {
+      std::fill_n(data.get(), n, 'a');
+      if (at < n) data[at] = '\n';
+      ASSERT_TRUE(agree(data.get(), n, at)) << n << " bytes, line feed at " << at;
+    }
+  }
+}
+
+// The line feed is searched in blocks and then byte by byte: a line feed at
+// every position up to past three of the longest pieces must end the line
 // exactly there, and a longer line is cut into pieces of kMaxLine bytes.
 TEST(LineInput, LineFeedAtEveryPositionEndsTheLine) {
-  for (std::size_t length = 1; length <= kMaxLine + 20; ++length) {
+  for (std::size_t length = 1; length <= 3 * kMaxLine + 20; ++length) {
     std::string line(length - 1, 'a');
     line += '\n';
     std::vector<std::string> lines = lines_of(line + "next\n");

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "console/byte_paths.h"
+#include "test_util.h"
 
 namespace tfo {
 namespace {
@@ -96,37 +102,6 @@ TEST(Scanner, NulAndHighBytesAreTokenCharacters) {
 namespace tfo {
 namespace {
 
-// Token edges are found sixteen bytes at a time where the machine allows, then
-// eight bytes at a time, then byte by byte. A 29-byte line has a 16-byte block,
-// an 8-byte word and five bytes after them: every byte value at every position
-// of each must split exactly where is_space says.
-TEST(Scanner, EveryByteValueAtEveryPositionSplitsExactlyAtWhitespace) {
-  constexpr std::size_t kLength = 16 + 8 + 5;
-  for (int value = 0; value < 256; ++value) {
-    char b = static_cast<char>(value);
-    for (std::size_t pos = 0; pos < kLength; ++pos) {
-      std::string word(kLength, 'a');
-      word[pos] = b;
-      std::string_view token = first_token(word);
-      EXPECT_EQ(token.size(), is_space(b) ? (pos == 0 ? kLength - 1 : pos) : kLength)
-          << "byte " << value << " at " << pos;
-
-      std::string blanks(kLength, ' ');
-      blanks[pos] = b;
-      token = first_token(blanks);
-      if (is_space(b)) {
-        EXPECT_TRUE(token.empty()) << "byte " << value << " at " << pos;
-      } else {
-        EXPECT_EQ(token.data() - blanks.data(), static_cast<std::ptrdiff_t>(pos));
-        EXPECT_EQ(token.size(), 1u) << "byte " << value << " at " << pos;
-      }
-    }
-  }
-  int spaces = 0;
-  for (int value = 0; value < 256; ++value) spaces += is_space(static_cast<char>(value));
-  EXPECT_EQ(spaces, 6);
-}
-
 // The tokens of a line by the definition: the longest runs of bytes that are
 // not whitespace.
 std::vector<std::string_view> tokens_by_definition(std::string_view line) {
@@ -139,6 +114,94 @@ std::vector<std::string_view> tokens_by_definition(std::string_view line) {
     if (i > start) tokens.push_back(line.substr(start, i - start));
   }
   return tokens;
+}
+
+// The first three tokens scan_line takes from the line, against the definition.
+testing::AssertionResult scans_as_defined(std::string_view line) {
+  std::vector<std::string_view> expected = tokens_by_definition(line);
+  ScanResult r = scan_line(line, "sss");
+  int count = expected.empty() ? -1 : static_cast<int>(std::min<std::size_t>(expected.size(), 3));
+  if (r.count != count) return testing::AssertionFailure() << r.count << " tokens, not " << count;
+  for (int i = 0; i < r.count; ++i) {
+    std::string_view want = expected[static_cast<std::size_t>(i)];
+    if (r.text(i).data() != want.data() || r.text(i).size() != want.size()) {
+      return testing::AssertionFailure()
+             << "token " << i << " at " << r.text(i).data() - line.data() << " of "
+             << r.text(i).size() << " bytes, not at " << want.data() - line.data() << " of "
+             << want.size();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// Whitespace is these six bytes and no others.
+TEST(Scanner, WhitespaceIsTheSixBytes) {
+  for (int value = 0; value < 256; ++value) {
+    auto b = static_cast<char>(value);
+    EXPECT_EQ(is_space(b), b != '\0' && std::strchr(" \t\n\v\f\r", b) != nullptr) << value;
+  }
+}
+
+// Token edges are found sixteen bytes at a time where the machine allows, in
+// the sixteen bytes that end a line, eight bytes at a time, or byte by byte,
+// depending on the line's length and on where the token lies. Every byte value
+// at every position of lines of 0 to 80 bytes, on token bytes and on blanks,
+// must give the tokens of the definition.
+TEST(Scanner, EveryByteValueAtEveryPositionSplitsExactlyAtWhitespace) {
+  test::sweep_every_byte_at_every_position("a ",
+                                           [](const char* line, std::size_t length, std::size_t) {
+                                             return scans_as_defined({line, length});
+                                           });
+}
+
+// The searches of byte_paths.h against the byte loop, from the line's start,
+// from its second byte, and from the changed byte and the one after it, for
+// whitespace and for token bytes; and their masks against is_space.
+TEST(Scanner, FastSearchesAgreeWithTheByteLoop) {
+  test::sweep_every_byte_at_every_position(
+      "a ", [](const char* line, std::size_t length, std::size_t pos) -> testing::AssertionResult {
+        const char* end = line + length;
+        for (std::size_t start : {std::size_t{0}, std::size_t{1}, pos, pos + 1}) {
+          if (start > length) continue;
+          for (bool space : {false, true}) {
+            const char* fast = find_edge(line, line + start, end, space);
+            const char* plain = find_edge_plain(line + start, end, space);
+            if (fast != plain) {
+              return testing::AssertionFailure()
+                     << "the search for " << (space ? "whitespace" : "a token byte") << " from "
+                     << start << " stops at " << fast - line << ", not " << plain - line;
+            }
+          }
+        }
+        if (std::endian::native == std::endian::little && length >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, line, 8);
+          std::uint64_t expected = 0;
+          for (int i = 0; i < 8; ++i) expected |= std::uint64_t{is_space(line[i])} << (8 * i + 7);
+          if (space_flags(word) != expected) {
+            return testing::AssertionFailure()
+                   << "space_flags " << std::hex << space_flags(word) << ", not " << expected;
+          }
+        }
+#if TFO_SSE2
+        if (length >= 16) {
+          unsigned expected = 0;
+          for (unsigned i = 0; i < 16; ++i) expected |= unsigned{is_space(line[i])} << i;
+          if (spaces16(line) != expected) {
+            return testing::AssertionFailure()
+                   << "spaces16 " << std::hex << spaces16(line) << ", not " << expected;
+          }
+          const char* start = find_edge_plain(line, line + 16, false);
+          const char* stop = find_edge_plain(start, line + 16, true);
+          BlockToken t = block_token(line);
+          if (line + t.start != start || line + t.stop != stop) {
+            return testing::AssertionFailure() << "block_token " << t.start << " to " << t.stop
+                                               << ", not " << start - line << " to " << stop - line;
+          }
+        }
+#endif
+        return testing::AssertionSuccess();
+      });
 }
 
 // Token edges are found in blocks of sixteen bytes, in the sixteen bytes that
@@ -155,18 +218,8 @@ TEST(Scanner, TokensMatchTheDefinitionWhereverTheSearchStarts) {
             std::string line(length, background);
             line[first] = background == ' ' ? 'b' : ' ';
             line[second] = static_cast<char>(value);
-            std::vector<std::string_view> expected = tokens_by_definition(line);
-            ScanResult r = scan_line(line, "sss");
-            int count =
-                expected.empty() ? -1 : static_cast<int>(std::min<std::size_t>(expected.size(), 3));
-            ASSERT_EQ(r.count, count)
+            ASSERT_TRUE(scans_as_defined(line))
                 << "length " << length << " at " << first << ", " << second << " byte " << value;
-            for (int i = 0; i < r.count; ++i) {
-              ASSERT_EQ(r.text(i).data(), expected[static_cast<std::size_t>(i)].data())
-                  << "length " << length << " at " << first << ", " << second << " byte " << value;
-              ASSERT_EQ(r.text(i).size(), expected[static_cast<std::size_t>(i)].size())
-                  << "length " << length << " at " << first << ", " << second << " byte " << value;
-            }
           }
         }
       }

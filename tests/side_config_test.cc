@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstddef>
 #include <ostream>
+#include <string>
 
+#include "console/byte_paths.h"
 #include "test_util.h"
 #include "tfo/text.h"
 
@@ -83,6 +87,46 @@ TEST(ParseModeString, EightCharactersOnly) {
   EXPECT_EQ(parse_mode_string("xxxxxxx"), 0);
   EXPECT_EQ(parse_mode_string("xxxxxxxxx"), 0);
   EXPECT_EQ(parse_mode_string(std::string_view("xxx\0xxxx", 8)), 239);
+}
+
+// Mode strings are read as one word on little-endian machines and one
+// character at a time on others, and in builds without TFO_SIMD. Both against
+// the character loop: every eight-character string over 'x', 'X', '-', bytes
+// one bit away from 'x' or 'X' (y, 0xf8, 0xd8), NUL and 0xff.
+TEST(ParseModeString, WordAgreesWithTheCharacterLoop) {
+  if (std::endian::native != std::endian::little) GTEST_SKIP() << "no word reading here";
+  constexpr char kAlphabet[] = {'x', 'X', '-', 'y', '\xf8', '\xd8', '\0', '\xff'};
+  std::size_t digit[8] = {};
+  char text[8];
+  for (;;) {
+    for (int i = 0; i < 8; ++i) text[i] = kAlphabet[digit[i]];
+    int want = mode_string_plain(text);
+    ASSERT_EQ(mode_string_word(text), want) << testing::PrintToString(std::string(text, 8));
+    ASSERT_EQ(parse_mode_string({text, 8}), want) << testing::PrintToString(std::string(text, 8));
+    // The next string, the first character counting fastest.
+    std::size_t i = 0;
+    while (i < 8 && ++digit[i] == sizeof kAlphabet) digit[i++] = 0;
+    if (i == 8) break;
+  }
+}
+
+// parse_mode_string on every byte value at every position of 0 to 80
+// characters of 'x', 'X' and '-': the character loop's set on eight
+// characters, the empty set on any other length.
+TEST(ParseModeString, EveryByteValueAtEveryPosition) {
+  test::sweep_every_byte_at_every_position(
+      "xX-", [](const char* text, std::size_t length, std::size_t) -> testing::AssertionResult {
+        ModeSet got = parse_mode_string({text, length});
+        ModeSet want = length == 8 ? mode_string_plain(text) : 0;
+        if (std::endian::native == std::endian::little && length == 8 &&
+            mode_string_word(text) != want) {
+          return testing::AssertionFailure()
+                 << "mode_string_word " << int{mode_string_word(text)} << ", not " << int{want};
+        }
+        if (got == want) return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "parse_mode_string " << int{got} << ", not " << int{want};
+      });
 }
 
 struct ExplicitCase {

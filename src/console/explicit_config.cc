@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
+#include "console/byte_paths.h"
 #include "console/side_config.h"
 #include "model/mode_set_ops.h"
 
@@ -10,26 +9,7 @@ namespace tfo {
 
 ModeSet parse_mode_string(std::string_view text) {
   if (text.size() != 8) return 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // All eight characters at once: byte i of the word is character i.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kLow7 = kOnes * 0x7f;
-    std::uint64_t word;
-    std::memcpy(&word, text.data(), 8);
-    // 'x' and 'X' differ only in bit 5: both become zero bytes here.
-    std::uint64_t x = (word | (kOnes * 0x20)) ^ (kOnes * 'x');
-    // Bit 7 of each byte set where the byte is zero (no carry crosses a byte).
-    std::uint64_t marks = ~(((x & kLow7) + kLow7) | x) & (kOnes * 0x80);
-    // The multiplication moves the mark of byte i to bit 7 - i of the top byte.
-    return static_cast<ModeSet>(((marks >> 7) * 0x8040201008040201u) >> 56);
-  }
-  ModeSet set = 0;
-  ModeSet mode = 128;
-  for (char c : text) {
-    if (c == 'x' || c == 'X') set = static_cast<ModeSet>(set | mode);
-    mode = static_cast<ModeSet>(mode >> 1);
-  }
-  return set;
+  return kModeStringByWord ? mode_string_word(text.data()) : mode_string_plain(text.data());
 }
 
 SideCheck apply_explicit_config(Side& side, std::string_view acs_text, std::string_view scs_text,

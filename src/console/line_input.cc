@@ -4,15 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "console/byte_paths.h"
 
 namespace tfo {
 namespace {
@@ -90,33 +86,8 @@ bool next_source(LineInput& in, Sink& sink) {
 // than kMaxLine bytes are known.
 std::size_t line_length(const char* data, std::size_t size) {
   if (size == 0) return 0;
-  const char* base = data;
-  std::size_t span = size < kMaxLine ? size : kMaxLine;
-#if defined(__SSE2__)
-  // Lines are short: sixteen bytes at a time beats a call to memchr. Bit i of
-  // line_feeds(at) is set when byte at + i is a line feed.
-  const __m128i newline = _mm_set1_epi8('\n');
-  auto line_feeds = [&](std::size_t at) -> std::uint64_t {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
-  };
-  std::size_t i = 0;
-  // Most lines end within 64 bytes: one test for four blocks spares a guess
-  // at which of them holds the line feed.
-  for (; span - i >= 64; i += 64) {
-    std::uint64_t mask = line_feeds(i) | line_feeds(i + 16) << 16 | line_feeds(i + 32) << 32 |
-                         line_feeds(i + 48) << 48;
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
-  }
-  for (; span - i >= 16; i += 16) {
-    std::uint64_t mask = line_feeds(i);
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) + 1;
-  }
-  data += i;
-  span -= i;
-#endif
-  const void* lf = std::memchr(data, '\n', span);
-  if (lf != nullptr) return static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
+  std::size_t found = line_feed_end(data, size < kMaxLine ? size : kMaxLine);
+  if (found != 0) return found;
   return size >= kMaxLine ? kMaxLine : 0;
 }
 

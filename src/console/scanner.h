@@ -3,7 +3,8 @@
 //
 // A format is a string of directives: 's' takes a token, 'd' a signed decimal
 // integer, 'c' one character. Every directive first skips whitespace (blank,
-// tab, LF, CR, VT, FF; nothing else, NUL and bytes 0x80-0xFF included).
+// tab, LF, CR, VT, FF; nothing else, NUL and bytes 0x80-0xFF included: see
+// is_space in console/byte_paths.h).
 // Scanning stops at the first directive that fails or at the end of the line.
 #pragma once
 
@@ -36,14 +37,6 @@ struct ScanResult {
   std::int32_t number(int i) const { return field[i].number; }
   char character(int i) const { return field[i].character; }
 };
-
-/// True for the six whitespace bytes: blank, and tab, LF, VT, FF, CR (9 to 13);
-/// never for NUL or bytes from 0x80 up. Arithmetic rather than a table, so the
-/// scanning loops carry no load from one byte to the next.
-inline bool is_space(char c) {
-  auto b = static_cast<unsigned char>(c);
-  return b == ' ' || static_cast<unsigned char>(b - '\t') < 5;
-}
 
 /// Scans the line with the format. Tokens are views into the line. A number
 /// too large for 32 bits saturates to the largest or smallest value and still
