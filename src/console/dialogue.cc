@@ -33,25 +33,49 @@ struct Console {
 
 }  // namespace
 
-bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink) {
-  std::string scratch;
-  Session session;
-  session.scratch = &scratch;
-  session.echo = echo;
-  bool got = read_case(c, session, in, sink);
-  echo = session.echo;
-  return got;
+// Kept out of line: inlined into the command line's larger function, it ran slower.
+[[gnu::noinline]] int run_dialogue(LineInput& in, Sink& sink) {
+  Case c;
+  bool echo = false;
+  print_help(sink);
+  while (read_configuration(c, echo, in, sink)) {
+    emit(sink, kSeparator);
+    emit(sink, "==> ");
+    Decision d = decide_valid(c);
+    if (!d) {
+      emit_error(sink, guard_line(d.error));
+      flush(sink);
+      return 1;
+    }
+    emit(sink, verdict_text(d.verdict));
+    commit(sink, put_report(reserve(sink, kMaxReport), c, d));
+  }
+  emit(sink, kExitBanner);
+  flush(sink);
+  int status = 0;
+  if (in.failed) {
+    emit_error(sink, "ERROR: cannot read standard input\n");
+    status = 1;
+  }
+  if (output_failed(sink)) {
+    emit_error(sink, "ERROR: cannot write standard output\n");
+    status = 1;
+  }
+  flush(sink);
+  return status;
 }
 
-// One loop for every mode, kept out of line like read_case.
-[[gnu::noinline]] int run_session(LineInput& in, Sink& sink, OutputMode mode) {
+// The answers for scripts read and decide with the dialogue's own functions,
+// all inlined into this one: the optimiser then still sees the dialogue as
+// their only caller and inlines them there too. Without this, with two
+// callers each, it inlined them into neither, and the dialogue took 9% to 11%
+// more time a line.
+[[gnu::flatten]] int run_script(LineInput& in, Sink& sink, OutputMode mode) {
   Case c;
   std::string scratch;
   Session session;
   session.scratch = &scratch;
   session.mode = mode;
-  const bool dialogue = mode == OutputMode::dialogue;
-  if (dialogue) print_help(sink);
   while (read_case(c, session, in, sink)) {
     Decision d = decide_valid(c);
     if (!d) {
@@ -68,27 +92,15 @@ bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink) {
     emit(sink, verdict_text(d.verdict));
     commit(sink, put_report(reserve(sink, kMaxReport), c, d));
   }
-  int status = 0;
-  if (dialogue) {
-    emit(sink, kExitBanner);
-    flush(sink);
-    if (in.failed) {
-      emit_error(sink, "ERROR: cannot read standard input\n");
-      status = 1;
-    }
-    if (output_failed(sink)) {
-      emit_error(sink, "ERROR: cannot write standard output\n");
-      status = 1;
-    }
-  } else {
-    flush(sink);
-    status = finish_batch(sink, in) || session.rejected ? 1 : 0;
-  }
+  flush(sink);
+  int status = finish_batch(sink, in) || session.rejected ? 1 : 0;
   flush(sink);
   return status;
 }
 
-int run_dialogue(LineInput& in, Sink& sink) { return run_session(in, sink, OutputMode::dialogue); }
+int run_session(LineInput& in, Sink& sink, OutputMode mode) {
+  return mode == OutputMode::dialogue ? run_dialogue(in, sink) : run_script(in, sink, mode);
+}
 
 int run_console(int in_fd, int out_fd, int err_fd) {
   auto console = std::make_unique_for_overwrite<Console>();

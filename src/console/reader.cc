@@ -90,9 +90,42 @@ ParsedCase parse_case(std::string_view line) {
   return parsed;
 }
 
-// Kept out of line: inlined into the loop of run_session, it made the
-// dialogue slower.
-[[gnu::noinline]] bool read_case(Case& c, Session& session, LineInput& in, Sink& sink) {
+bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink) {
+  // Whether the first token of the latest line of this call that had a token
+  // was ";". A line with no token is a comment exactly when this still holds.
+  bool comment = false;
+  for (;;) {
+    if (output_failed(sink)) return false;
+    emit(sink, kPrompt);
+    std::string_view line;
+    std::string_view token;
+    ScanResult scan;
+    // Comment lines belong to the prompt before them.
+    for (;;) {
+      if (output_failed(sink) || !read_line(in, sink, line)) return false;
+      // The first field of the 4-field format is the line's first token.
+      scan_on(line, kFourFields, 0, scan);
+      token = scan.count >= 1 ? scan.text(0) : std::string_view();
+      if (!token.empty()) comment = token == ";";
+      if (comment) echo = true;
+      if (echo) emit(sink, line);
+      if (!comment) break;
+    }
+    if (token == "e") {
+      emit(sink, " OK exit now\n");
+      return false;
+    }
+    if (token == "h") {
+      print_help(sink);
+      continue;
+    }
+    Rejection why = take_case(line, scan, c);
+    if (why == Rejection::none) return true;
+    emit_error(sink, rejection_text(why));
+  }
+}
+
+bool read_case(Case& c, Session& session, LineInput& in, Sink& sink) {
   const bool dialogue = session.mode == OutputMode::dialogue;
   const bool json = session.mode == OutputMode::json;
   // Whether the first token of the latest line of this call that had a token
