@@ -288,6 +288,8 @@ TEST(Terminal, LineRecalledWithUpIsDecidedAgain) {
   EXPECT_EQ(session(t, {std::string(kSame) + "\r", std::string(kUp) + "\r"}), 0);
   EXPECT_EQ(count(t.screen, "==> "), 2u) << t.screen;
   EXPECT_EQ(count(t.screen, kSameVerdict), 2u) << t.screen;
+  // The line fetched again is not kept twice.
+  EXPECT_EQ(read_file(h.history), std::string(kSame) + "\ne\n");
   EXPECT_EQ(t.err, "");
 }
 
@@ -484,6 +486,12 @@ TEST(Terminal, TroubleWithTheHistoryCostsAtMostOneWarning) {
       {"unknown terminal type", [](Home&, auto& env) { env["TERM"] = "no-such-terminal"; }, true,
        false},
       {"no terminal type", [](Home&, auto& env) { env["TERM"] = ""; }, false, false},
+      {"two troubles at once",
+       [](Home& h, auto& env) {
+         env["TERM"] = "no-such-terminal";
+         fs::create_directories(h.history);
+       },
+       true},
   };
   for (const Trouble& c : cases) {
     SCOPED_TRACE(c.name);
@@ -505,11 +513,11 @@ TEST(Terminal, TroubleWithTheHistoryCostsAtMostOneWarning) {
     }
     // A history file the tool would not use is left as it was.
     if (c.refused) {
-      EXPECT_EQ(snapshot(h.history), before);
+      EXPECT_TRUE(snapshot(h.history) == before) << "the history file was changed";
     } else {
       EXPECT_EQ(read_file(h.history), std::string(kSame) + "\ne\n");
     }
-    EXPECT_EQ(snapshot(h.dir.path / "elsewhere"), elsewhere);
+    EXPECT_TRUE(snapshot(h.dir.path / "elsewhere") == elsewhere) << "a file elsewhere was changed";
   }
 }
 
