@@ -6,9 +6,10 @@
 // default $HOME/.local/state/tfo-decide/history), one line per entry.
 //
 // The history file is only ever a help: whatever is wrong with it (no home,
-// a directory or a symbolic link in its place, a file too large or not
-// written by us, no right to write) costs at most one warning line on
-// standard error, and the dialogue goes on with the session's history only.
+// a directory or a symbolic link in its place, a file too large or with a
+// NUL byte or an overlong line, no right to write) costs at most one warning
+// line on standard error, and the dialogue goes on with the session's
+// history only, leaving the file as it was.
 #include <fcntl.h>
 #include <histedit.h>
 #include <locale.h>
