@@ -43,12 +43,12 @@ constexpr std::string_view kUsage =
     "2 for a mistake on the command line.\n";
 
 // Values for the long options without a short form.
-enum : int { kJson = 256, kNoEdit };
+enum : int { json_option = 256, no_edit_option };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},   {"help", no_argument, nullptr, 'h'},
-    {"json", no_argument, nullptr, kJson},  {"no-edit", no_argument, nullptr, kNoEdit},
-    {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},        {"help", no_argument, nullptr, 'h'},
+    {"json", no_argument, nullptr, json_option}, {"no-edit", no_argument, nullptr, no_edit_option},
+    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
 };
 
 // The option as written, up to any "=".
@@ -93,11 +93,11 @@ std::string parse_options(int argc, char** argv, Options& options) {
         if (options.mode == OutputMode::json) return "--batch and --json exclude each other";
         options.mode = OutputMode::batch;
         break;
-      case kJson:
+      case json_option:
         if (options.mode == OutputMode::batch) return "--batch and --json exclude each other";
         options.mode = OutputMode::json;
         break;
-      case kNoEdit:
+      case no_edit_option:
         options.edit = false;
         break;
       case 'h':
