@@ -125,6 +125,9 @@ bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink) {
   }
 }
 
+// The loop of read_configuration again, with the scripts' answers at its
+// branches. Kept apart on purpose: the dialogue's reader stays free of them
+// and is the one ordinary caller of what both use (see run_script).
 bool read_case(Case& c, Session& session, LineInput& in, Sink& sink) {
   const bool dialogue = session.mode == OutputMode::dialogue;
   const bool json = session.mode == OutputMode::json;
