@@ -37,8 +37,10 @@ constexpr std::string_view kUsage =
     "                 - not possible. ROWS and COLUMNS are each a TYPE (its preferred\n"
     "                 configurations) or a file of sides, one a line, as\n"
     "                 LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM (# a comment)\n"
-    "      --color[=WHEN]  colour the matrix: auto (on a terminal, unless NO_COLOR\n"
-    "                 is set), always (the default of a bare --color) or never\n"
+    "                 (COLUMNS is the word after ROWS)\n"
+    "      --color[=WHEN]\n"
+    "                 colour the matrix: auto (on a terminal, unless NO_COLOR is\n"
+    "                 set), always (the default of a bare --color) or never\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
@@ -52,8 +54,8 @@ constexpr std::string_view kUsage =
     "the dialogue's help.\n"
     "\n"
     "Exit status: 0 if all went well; 1 if a file could not be read, the output\n"
-    "could not be written, or (with --batch or --json) a line was rejected;\n"
-    "2 for a mistake on the command line.\n";
+    "could not be written, or (with --batch or --json) a line was rejected, or\n"
+    "a line of a file of sides was bad; 2 for a mistake on the command line.\n";
 
 // Values for the long options without a short form.
 enum : int { json_option = 256, no_edit_option, list_option, matrix_option, color_option };
