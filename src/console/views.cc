@@ -562,6 +562,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   int column_status = load_axis(columns, in_fd, err_fd);
   if (column_status == 2) return 2;
   int status = row_status != 0 || column_status != 0 ? 1 : 0;
+  // Without sides on an axis there is no grid to show; what is wrong was said.
+  if (rows.sides.empty() || columns.sides.empty()) return 1;
   std::vector<Side> row_sides;
   std::vector<Side> column_sides;
   for (const NamedSide& s : rows.sides) row_sides.push_back(s.side);
