@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The bash completion offers the options for a word that starts with "-",
+# codec types after --list, types and files for both arguments of --matrix,
 # and files otherwise.
 set -euo pipefail
 source "$1"
@@ -26,7 +27,23 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --no-edit -h --help -V --version --" tfo-decide -
+check "-b --batch --json --no-edit --list --matrix --color --color= -h --help -V --version --" tfo-decide -
+check "--list" tfo-decide --li
+check "--matrix" tfo-decide --ma
+check "--color=auto --color=always --color=never" tfo-decide --color=
+check "--color=never" tfo-decide --color=n
+# After --list, the codec types alone, files not.
+check "UMTS_AMR UMTS_AMR_2 UMTS_AMR2 UMTS_AMR-WB UMTS_AMR_WB" tfo-decide --list UMTS
+check "--list=OFR_AMR-WB --list=OFR_AMR_WB" tfo-decide --list=OFR
+check "" tfo-decide --list "$dir/cases"
+# Both arguments of --matrix: types, then files.
+check "GSM_FR GSM_HR GSM_EFR" tfo-decide --matrix GSM
+check "HR_AMR" tfo-decide --json --matrix FR_AMR HR
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --matrix "$dir/cases"
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --matrix FR_AMR "$dir/cases"
+check "FR_AMR FR_AMR-WB FR_AMR_WB" tfo-decide --matrix=HR_AMR FR
+# The word after the two arguments is no longer one of them.
+check "" tfo-decide --matrix FR_AMR HR_AMR FR
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide "$dir/cases"
 check "" tfo-decide -- --ver
 echo "completion: OK"

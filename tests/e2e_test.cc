@@ -261,6 +261,88 @@ TEST(EndToEndStreams, ThousandsOfTablesArriveWhole) {
                              << ")";
 }
 
+// The modes a set written as marks holds, highest first.
+std::vector<std::string> mode_names(const std::string& marks) {
+  static const char* const kAmr[] = {"12.2", "10.2", "7.95", "7.40",
+                                     "6.70", "5.90", "5.15", "4.75"};
+  static const char* const kWb[] = {"23.85", "15.85", "12.65", "8.85", "6.60"};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (marks[i] == 'x') names.emplace_back(marks.size() == 5 ? kWb[i] : kAmr[i]);
+  }
+  return names;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+    std::size_t end = line.find(' ', at);
+    w.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return w;
+}
+
+TEST(EndToEndViews, ListShowsEveryPreferredConfigurationOfEveryName) {
+  // Each input name, and the type's name as the tool prints it.
+  const std::vector<std::pair<std::string, std::string>> kNames = {
+      {"FR_AMR", "FR_AMR"},           {"HR_AMR", "HR_AMR"},           {"OHR_AMR", "OHR_AMR"},
+      {"UMTS_AMR", "UMTS_AMR"},       {"UMTS_AMR_2", "UMTS_AMR_2"},   {"UMTS_AMR2", "UMTS_AMR_2"},
+      {"FR_AMR-WB", "FR_AMR-WB"},     {"FR_AMR_WB", "FR_AMR-WB"},     {"OHR_AMR-WB", "OHR_AMR-WB"},
+      {"OHR_AMR_WB", "OHR_AMR-WB"},   {"OFR_AMR-WB", "OFR_AMR-WB"},   {"OFR_AMR_WB", "OFR_AMR-WB"},
+      {"UMTS_AMR-WB", "UMTS_AMR-WB"}, {"UMTS_AMR_WB", "UMTS_AMR-WB"},
+  };
+  auto json_modes = [](const std::string& marks) {
+    std::string out = "[";
+    for (const std::string& name : mode_names(marks))
+      out += (out.size() > 1 ? ",\"" : "\"") + name + "\"";
+    return out + "]";
+  };
+  for (const auto& [name, type] : kNames) {
+    SCOPED_TRACE(name);
+    std::vector<Preferred> table = preferred_table(type);
+    Result text = run_tool_on("", Out::file, {"--list", name});
+    Result json = run_tool_on("", Out::file, {"--json", "--list", name});
+    ASSERT_EQ(text.status, 0);
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(text.err + json.err, "");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.out.find('\n', at)) != std::string::npos;
+         at = end + 1)
+      lines.push_back(text.out.substr(at, end - at));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with(type + ": ")) << lines[0];
+    EXPECT_EQ(words(lines[1]), (std::vector<std::string>{"No", "ACS", "SCS", "MACS", "OM", "ACS",
+                                                         "modes", "SCS", "modes"}));
+    std::size_t row = 2;
+    std::string want_json = "{\"type\":\"" + type + "\",\"configurations\":[";
+    for (int n = 0; n < 16; ++n) {
+      const Preferred& p = table[static_cast<std::size_t>(n)];
+      if (p.acs[0] == '\0') continue;
+      SCOPED_TRACE(n);
+      std::string scs = p.scs != nullptr ? p.scs : p.acs;
+      std::vector<std::string> want = {std::to_string(n), p.acs, scs, std::to_string(p.macs),
+                                       p.om ? "y" : "n"};
+      for (const std::string& m : mode_names(p.acs)) want.push_back(m);
+      for (const std::string& m : mode_names(scs)) want.push_back(m);
+      ASSERT_LT(row, lines.size());
+      EXPECT_EQ(words(lines[row]), want);
+      // The columns line up under the header.
+      EXPECT_EQ(lines[row].find(p.acs), lines[1].find("ACS"));
+      EXPECT_EQ(lines[row].rfind(mode_names(scs).front()), lines[1].rfind("SCS modes"));
+      ++row;
+      if (want_json.back() == '}') want_json += ',';
+      want_json += "{\"number\":" + std::to_string(n) + ",\"type\":\"" + type +
+                   "\",\"ACS\":" + json_modes(p.acs) + ",\"SCS\":" + json_modes(scs) +
+                   ",\"MACS\":" + std::to_string(p.macs) + ",\"OM\":" + (p.om ? "true" : "false") +
+                   "}";
+    }
+    EXPECT_EQ(row, lines.size()) << "more rows than configurations";
+    EXPECT_EQ(json.out, want_json + "]}\n");
+  }
+}
+
 // The command line: options, usage errors, file operands, batch and JSON
 // output. In `args`, `out` and `err`, "@0", "@1", ... stand for the paths of
 // temporary files holding `files[0]`, `files[1]`, ...
@@ -295,6 +377,248 @@ const std::string kFr12Hr10Json =
     R"("distant":{"type":"HR_AMR","ACS":["7.40","6.70","5.90","4.75"],)"
     R"("SCS":["7.40","6.70","5.90","4.75"],"MACS":4,"OM":false}})"
     "\n";
+
+// The legend under every text matrix, with the count of each kind.
+std::string matrix_legend(int immediate, int optimised, int modified, int mismatch,
+                          int impossible) {
+  auto line = [](const std::string& head, int count, int total) {
+    std::string n = std::to_string(count);
+    std::string width = std::to_string(total);
+    return head + std::string(50 - head.size() + width.size() - n.size(), ' ') + n + "\n";
+  };
+  int total = immediate + optimised + modified + mismatch + impossible;
+  return "\n" + line("I  immediate TFO, no change needed", immediate, total) +
+         line("O  immediate TFO, then optimisation of the modes", optimised, total) +
+         line("M  TFO after modification of one or both sides", modified, total) +
+         line("R  codec mismatch resolution first", mismatch, total) +
+         line("-  TFO not possible", impossible, total) + line("   cells in all", total, total);
+}
+
+const std::string kFrAmrHrAmrGrid =
+    "rows: local FR_AMR (16 sides); columns: distant HR_AMR (9 sides)\n"
+    "                   1\n"
+    "   0 1 2 3 4 5 8 9 0\n"
+    "0  I I - - - - I I I\n"
+    "1  I I - - - - I I -\n"
+    "2  - - I - - - - - -\n"
+    "3  - - - I - - - - -\n"
+    "4  - - - - I - - - -\n"
+    "5  - - - - - I - - -\n"
+    "6  - - - - - - - - -\n"
+    "7  - - - - - - - - -\n"
+    "8  I I - - - - I I I\n"
+    "9  I I - - - - I I I\n"
+    "10 I - - - - - I I I\n"
+    "11 I O M R R R I I I\n"
+    "12 I - - - - - I I I\n"
+    "13 I O M R R R I I I\n"
+    "14 I - - - - - I I -\n"
+    "15 I O M R R R I I O\n";
+
+// Two small side files: labels of several characters, a comment, bad lines.
+const std::string kRowSides =
+    "a FR_AMR 12\nlong-label HR_AMR 10\n# a comment line\nw OFR_AMR-WB 3   # wideband\n";
+const std::string kColumnSides =
+    "x FR_AMR x--x-x-x x--x-x-x 4 y\nbad FR_AMR 99\nwb UMTS_AMR-WB 5\nshort FR_AMR\n"
+    "h HR_AMR ---x-x-x ---x-x-x 3 n\n";
+const std::string kSideFilesGrid =
+    "rows: local @0 (3 sides); columns: distant @1 (3 sides)\n"
+    "             w\n"
+    "           x b h\n"
+    "a          R - -\n"
+    "long-label R - -\n"
+    "w          - O -\n";
+const std::string kColumnSidesErrors =
+    "tfo-decide: @1:2: ERROR in local Codec Type: This Preferred Configuration is not allowed\n"
+    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n";
+
+const std::string kTypeNames =
+    "GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, "
+    "FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, "
+    "UMTS_AMR_WB";
+
+std::vector<CommandLineCase> view_cases() {
+  const std::string kGsmGrid = "rows: local GSM_FR (1 side); columns: distant GSM_FR (1 side)\n";
+  return {
+      {"list_of_a_gsm_type",
+       {"--list", "GSM_EFR"},
+       {},
+       "",
+       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "",
+       0},
+      {"list_of_a_gsm_type_as_json",
+       {"--list=GSM_HR", "--json"},
+       {},
+       "",
+       "{\"type\":\"GSM_HR\",\"configurations\":[]}\n",
+       "",
+       0},
+      {"list_of_an_unknown_type",
+       {"--list", "FR_AMR3"},
+       {},
+       "",
+       "",
+       usage_error("unknown codec type 'FR_AMR3' (valid: " + kTypeNames + ")"),
+       2},
+      {"list_without_its_type",
+       {"--list"},
+       {},
+       "",
+       "",
+       usage_error("option '--list' requires an argument"),
+       2},
+      {"list_with_a_file_operand",
+       {"--list", "FR_AMR", "cases.txt"},
+       {},
+       "",
+       "",
+       usage_error("extra operand 'cases.txt'"),
+       2},
+      {"list_and_batch",
+       {"-b", "--list", "FR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("--batch and --list exclude each other"),
+       2},
+      {"list_and_matrix",
+       {"--list", "FR_AMR", "--matrix", "FR_AMR", "HR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("--list and --matrix exclude each other"),
+       2},
+      {"matrix_of_two_types",
+       {"--matrix", "FR_AMR", "HR_AMR"},
+       {},
+       "",
+       kFrAmrHrAmrGrid + matrix_legend(45, 4, 3, 9, 83),
+       "",
+       0},
+      // The second argument is the word after the first, wherever the operands are.
+      {"matrix_arguments_after_an_option",
+       {"--matrix=FR_AMR", "HR_AMR", "--color=never"},
+       {},
+       "",
+       kFrAmrHrAmrGrid + matrix_legend(45, 4, 3, 9, 83),
+       "",
+       0},
+      {"matrix_of_two_side_files_with_bad_lines",
+       {"--matrix", "@0", "@1"},
+       {kRowSides, kColumnSides},
+       "",
+       kSideFilesGrid + matrix_legend(0, 1, 0, 2, 6),
+       kColumnSidesErrors,
+       1},
+      {"matrix_sides_from_standard_input",
+       {"--matrix", "-", "GSM_FR"},
+       {},
+       "g1 GSM_FR 3\ng2 GSM_HR 0\n",
+       "rows: local - (2 sides); columns: distant GSM_FR (1 side)\n   0\ng1 I\ng2 -\n" +
+           matrix_legend(1, 0, 0, 0, 1),
+       "",
+       0},
+      {"matrix_of_an_empty_file",
+       {"--matrix", "@0", "GSM_FR"},
+       {"# nothing but a comment\n\n"},
+       "",
+       "",
+       "tfo-decide: @0: no sides\n",
+       1},
+      {"matrix_of_a_directory",
+       {"--matrix", "HR_AMR", "/"},
+       {},
+       "",
+       "",
+       "tfo-decide: /: Is a directory\n",
+       1},
+      {"matrix_coloured_always",
+       {"--color=always", "--matrix", "GSM_FR", "GSM_FR"},
+       {},
+       "",
+       kGsmGrid + "  0\n0 \x1b[1;32mI\x1b[0m\n\n" +
+           "\x1b[1;32mI\x1b[0m  immediate TFO, no change needed                1\n"
+           "\x1b[1;36mO\x1b[0m  immediate TFO, then optimisation of the modes  0\n"
+           "\x1b[1;33mM\x1b[0m  TFO after modification of one or both sides    0\n"
+           "\x1b[1;35mR\x1b[0m  codec mismatch resolution first                0\n"
+           "\x1b[31m-\x1b[0m  TFO not possible                               0\n"
+           "   cells in all                                   1\n",
+       "",
+       0},
+      // Not a terminal: no colour unless asked for.
+      {"matrix_not_coloured_by_default",
+       {"--matrix", "GSM_FR", "GSM_FR"},
+       {},
+       "",
+       kGsmGrid + "  0\n0 I\n" + matrix_legend(1, 0, 0, 0, 0),
+       "",
+       0},
+      {"matrix_as_json",
+       {"--json", "--matrix", "@0", "OHR_AMR-WB"},
+       {"n1 HR_AMR 1\nw OFR_AMR_WB 5\n"},
+       "",
+       R"({"rows":[{"label":"n1","type":"HR_AMR","ACS":["7.40","5.90","4.75"],)"
+       R"("SCS":["7.40","5.90","4.75"],"MACS":3,"OM":false},)"
+       R"({"label":"w","type":"OFR_AMR-WB","ACS":["23.85","12.65","8.85","6.60"],)"
+       R"("SCS":["23.85","15.85","12.65","8.85","6.60"],"MACS":4,"OM":true}],)"
+       R"("columns":[{"label":"0","type":"OHR_AMR-WB","ACS":["12.65","8.85","6.60"],)"
+       R"("SCS":["12.65","8.85","6.60"],"MACS":3,"OM":false},)"
+       R"({"label":"1","type":"OHR_AMR-WB","ACS":["12.65","8.85","6.60"],)"
+       R"("SCS":["12.65","8.85","6.60"],"MACS":3,"OM":false}],)"
+       R"("cells":[[{"verdict":"not_possible","kind":"-","oACS":[]},)"
+       R"({"verdict":"not_possible","kind":"-","oACS":[]}],)"
+       R"([{"verdict":"immediate_no_modification","kind":"I","oACS":["12.65","8.85","6.60"]},)"
+       R"({"verdict":"immediate_no_modification","kind":"I","oACS":["12.65","8.85","6.60"]}]],)"
+       R"("counts":{"I":2,"O":0,"M":0,"R":0,"-":2}})"
+       "\n",
+       "",
+       0},
+      {"matrix_without_arguments",
+       {"--matrix"},
+       {},
+       "",
+       "",
+       usage_error("option '--matrix' requires an argument"),
+       2},
+      {"matrix_with_one_argument",
+       {"--matrix", "FR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("option '--matrix' requires two arguments"),
+       2},
+      {"matrix_with_an_option_for_its_second_argument",
+       {"--matrix", "FR_AMR", "--json", "HR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("option '--matrix' requires two arguments"),
+       2},
+      {"matrix_of_neither_a_type_nor_a_file",
+       {"--matrix", "FR_AMR", "/nonexistent/FR_AMR_X"},
+       {},
+       "",
+       "",
+       usage_error("'/nonexistent/FR_AMR_X' is neither a codec type nor a readable file: No such "
+                   "file or directory"),
+       2},
+      {"matrix_with_an_extra_operand",
+       {"--matrix", "FR_AMR", "HR_AMR", "GSM_FR"},
+       {},
+       "",
+       "",
+       usage_error("extra operand 'GSM_FR'"),
+       2},
+      {"matrix_colour_not_understood",
+       {"--color=sometimes", "--matrix", "FR_AMR", "HR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("invalid argument 'sometimes' for '--color' (valid: auto, always, never)"),
+       2},
+  };
+}
 
 std::vector<CommandLineCase> command_line_cases() {
   const std::string& H = test::kHelpText;
@@ -447,6 +771,8 @@ TEST_P(EndToEndCommandLine, OutputAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(command_line_cases()),
                          [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Views, EndToEndCommandLine, testing::ValuesIn(view_cases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
   for (std::string option : {"--help", "-h", "--he"}) {
@@ -455,7 +781,8 @@ TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
     EXPECT_EQ(r.err, "") << option;
     EXPECT_TRUE(r.out.starts_with("Usage: tfo-decide [OPTION]... [FILE]...\n")) << r.out;
     for (const char* part :
-         {"--batch", "--json", "--no-edit", "--help", "--version",
+         {"--batch", "--json", "--no-edit", "--help", "--version", "--list TYPE",
+          "--matrix ROWS COLUMNS", "--color[=WHEN]", "LABEL TYPE NUMBER", "NO_COLOR",
           "TYPE NUMBER             TYPE NUMBER\n", "TYPE ACS SCS MACS OM\n", "Exit status:"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
     }

@@ -90,7 +90,7 @@ std::vector<std::string> environment(const std::map<std::string, std::string>& s
     std::string_view entry = *e;
     std::string name(entry.substr(0, entry.find('=')));
     if (name == "HOME" || name == "XDG_STATE_HOME" || name == "TERM" || name == "EDITRC" ||
-        name == "LANG" || name.starts_with("LC_"))
+        name == "NO_COLOR" || name == "LANG" || name.starts_with("LC_"))
       continue;
     env.emplace_back(entry);
   }
@@ -550,6 +550,36 @@ TEST(Terminal, EditedCommentIsEchoedAsEdited) {
   EXPECT_EQ(t.wait_for_exit(), 0);
   EXPECT_NE(t.screen.find("; abxc\r\n"), std::string::npos) << t.screen;
   EXPECT_EQ(read_file(h.history), "; abxc\ne\n");
+}
+
+// On a terminal the matrix is coloured unless NO_COLOR has a value or
+// --color says otherwise; --color=always wins over NO_COLOR.
+TEST(Terminal, MatrixColouredOnATerminalUnlessTurnedOff) {
+  struct ColourCase {
+    std::vector<std::string> args;
+    std::string no_color;  // "" leaves NO_COLOR unset
+    bool coloured;
+  };
+  const std::vector<ColourCase> kCases = {
+      {{}, "", true},
+      {{}, "1", false},
+      {{"--color=never"}, "", false},
+      {{"--color=auto"}, "yes", false},
+      {{"--color=always"}, "1", true},
+      {{"--color"}, "1", true},
+  };
+  const std::string kColouredCell = "0 \x1b[1;32mI\x1b[0m\r\n";
+  for (const ColourCase& k : kCases) {
+    std::vector<std::string> args = k.args;
+    for (const char* a : {"--matrix", "GSM_FR", "GSM_FR"}) args.emplace_back(a);
+    SCOPED_TRACE(args.front() + " NO_COLOR=" + k.no_color);
+    Terminal t(args, {{"NO_COLOR", k.no_color}});
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.wait_for_exit(), 0);
+    EXPECT_EQ(t.screen.find(kColouredCell) != std::string::npos, k.coloured) << t.screen;
+    EXPECT_EQ(t.screen.find("0 I\r\n") != std::string::npos, !k.coloured) << t.screen;
+    EXPECT_EQ(t.err, "");
+  }
 }
 
 }  // namespace

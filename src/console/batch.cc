@@ -131,6 +131,12 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void append_json_modes(std::string& out, ModeSet set, bool wideband) {
+  append_modes(out, set, wideband);
+}
+
+void append_json_side(std::string& out, const Side& side) { append_side(out, side); }
+
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
                       std::string_view line, const Case& c, const Decision& d) {
   bool wideband =

@@ -42,6 +42,12 @@ bool finish_batch(Sink& sink, const LineInput& in);
 /// by U+FFFD, so that the result is valid JSON and valid UTF-8 whatever the bytes.
 void append_json_string(std::string& out, std::string_view text);
 
+/// Appends the modes of the set as a JSON array of names, highest first:
+/// AMR names ("12.2") or, with `wideband`, AMR-WB names ("23.85", "6.60").
+void append_json_modes(std::string& out, ModeSet set, bool wideband);
+/// Appends one side as the JSON object the answers use: type, ACS, SCS, MACS, OM.
+void append_json_side(std::string& out, const Side& side);
+
 /// Appends the JSON object for one line: its source and number, the line
 /// without its line feed, then the decision of the case or the rejection.
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,

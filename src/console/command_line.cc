@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tfo-decide [OPTION]... [FILE]...\n"
+    "  or:  tfo-decide [--json] --list TYPE\n"
+    "  or:  tfo-decide [--json] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -26,6 +28,19 @@ constexpr std::string_view kUsage =
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
+    "      --list TYPE\n"
+    "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
+    "      --matrix ROWS COLUMNS\n"
+    "                 the verdict for every local side of ROWS against every distant\n"
+    "                 side of COLUMNS, one letter a cell: I immediate, O immediate then\n"
+    "                 optimisation, M after modification, R mismatch resolution first,\n"
+    "                 - not possible. ROWS and COLUMNS are each a TYPE (its preferred\n"
+    "                 configurations) or a file of sides, one a line, as\n"
+    "                 LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM (# a comment)\n"
+    "                 (COLUMNS is the word after ROWS)\n"
+    "      --color[=WHEN]\n"
+    "                 colour the matrix: auto (on a terminal, unless NO_COLOR is\n"
+    "                 set), always (the default of a bare --color) or never\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
@@ -39,16 +54,22 @@ constexpr std::string_view kUsage =
     "the dialogue's help.\n"
     "\n"
     "Exit status: 0 if all went well; 1 if a file could not be read, the output\n"
-    "could not be written, or (with --batch or --json) a line was rejected;\n"
-    "2 for a mistake on the command line.\n";
+    "could not be written, or (with --batch or --json) a line was rejected, or\n"
+    "a line of a file of sides was bad; 2 for a mistake on the command line.\n";
 
 // Values for the long options without a short form.
-enum : int { json_option = 256, no_edit_option };
+enum : int { json_option = 256, no_edit_option, list_option, matrix_option, color_option };
 
 constexpr option kLongOptions[] = {
-    {"batch", no_argument, nullptr, 'b'},        {"help", no_argument, nullptr, 'h'},
-    {"json", no_argument, nullptr, json_option}, {"no-edit", no_argument, nullptr, no_edit_option},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+    {"batch", no_argument, nullptr, 'b'},
+    {"help", no_argument, nullptr, 'h'},
+    {"json", no_argument, nullptr, json_option},
+    {"no-edit", no_argument, nullptr, no_edit_option},
+    {"version", no_argument, nullptr, 'V'},
+    {"list", required_argument, nullptr, list_option},
+    {"matrix", required_argument, nullptr, matrix_option},
+    {"color", optional_argument, nullptr, color_option},
+    {nullptr, 0, nullptr, 0},
 };
 
 // The option as written, up to any "=".
@@ -100,6 +121,33 @@ std::string parse_options(int argc, char** argv, Options& options) {
       case no_edit_option:
         options.edit = false;
         break;
+      case list_option:
+        options.list = true;
+        options.list_type = optarg;
+        break;
+      case matrix_option:
+        // The second argument is the next word, which getopt then passes over.
+        if (optind >= argc || (argv[optind][0] == '-' && argv[optind][1] != '\0')) {
+          return "option '--matrix' requires two arguments";
+        }
+        options.matrix = true;
+        options.matrix_rows = optarg;
+        options.matrix_columns = argv[optind++];
+        break;
+      case color_option: {
+        std::string_view when = optarg == nullptr ? "always" : optarg;
+        if (when == "auto") {
+          options.color = ColorMode::automatic;
+        } else if (when == "always") {
+          options.color = ColorMode::always;
+        } else if (when == "never") {
+          options.color = ColorMode::never;
+        } else {
+          return "invalid argument '" + std::string(when) +
+                 "' for '--color' (valid: auto, always, never)";
+        }
+        break;
+      }
       case 'h':
         options.help = true;
         return "";
@@ -116,6 +164,19 @@ std::string parse_options(int argc, char** argv, Options& options) {
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
+  if (options.list || options.matrix) {
+    std::string_view view = options.list ? "--list" : "--matrix";
+    if (options.list && options.matrix) return "--list and --matrix exclude each other";
+    if (options.mode == OutputMode::batch)
+      return "--batch and " + std::string(view) + " exclude each other";
+    if (!options.operands.empty())
+      return "extra operand '" + std::string(options.operands[0]) + "'";
+    if (options.list) {
+      CodecType type;
+      if (!codec_type_from_name(options.list_type, type))
+        return unknown_type_message(options.list_type);
+    }
+  }
   return "";
 }
 
@@ -129,6 +190,19 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   if (options.help) return write_all(out_fd, kUsage) ? 0 : 1;
   if (options.version) {
     return write_all(out_fd, "tfo-decide " + std::string(kVersion) + "\n") ? 0 : 1;
+  }
+
+  if (options.list) {
+    return write_all(out_fd, list_view(options.list_type, options.mode == OutputMode::json)) ? 0
+                                                                                             : 1;
+  }
+  if (options.matrix) {
+    MatrixRequest request;
+    request.rows = options.matrix_rows;
+    request.columns = options.matrix_columns;
+    request.json = options.mode == OutputMode::json;
+    request.color = options.color;
+    return run_matrix(request, in_fd, out_fd, err_fd);
   }
 
   auto console = std::make_unique_for_overwrite<Console>();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/views.h"
+
 namespace tfo {
 
 /// How the answers are written.
@@ -23,12 +25,19 @@ struct Options {
   OutputMode mode = OutputMode::dialogue;
   bool edit = true;  ///< edit lines with history when both standard streams are terminals
   std::vector<std::string_view> operands;  ///< files to read in order; "-" is standard input
+  bool list = false;                       ///< --list: the preferred configurations of a type
+  std::string_view list_type;              ///< the type --list shows
+  bool matrix = false;                     ///< --matrix: the verdicts of every pair of sides
+  std::string_view matrix_rows;            ///< --matrix's first argument: the local sides
+  std::string_view matrix_columns;         ///< --matrix's second argument: the distant sides
+  ColorMode color = ColorMode::automatic;  ///< --color: whether the matrix is coloured
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"
 /// ending the options, unambiguous prefixes of long options). Stops at the
 /// first of --help, --version or a mistake. Returns "" or what is wrong, as in
-/// "unrecognized option '--bogus'". May reorder argv, as getopt does.
+/// "unrecognized option '--bogus'". --matrix takes two arguments: its own and
+/// the word after it. May reorder argv, as getopt does.
 std::string parse_options(int argc, char** argv, Options& options);
 
 /// The usage summary --help prints.
