@@ -5,6 +5,11 @@ import os
 import subprocess
 
 import pytest
+from hypothesis import settings
+
+# No example database: a run leaves nothing behind in the build or source tree.
+settings.register_profile("tfo", database=None)
+settings.load_profile("tfo")
 
 
 def _program(variable: str) -> str:

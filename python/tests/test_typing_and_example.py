@@ -20,6 +20,7 @@ distant: tfo.Side = tfo.parse_side("HR_AMR ---x-x-x --xxxxxx 3 n")
 pair: tuple[tfo.Side, tfo.Side] = tfo.parse_case(b"FR_AMR 12 HR_AMR 10")
 d: tfo.Decision = tfo.decide(local, distant)
 verdict: tfo.Verdict = d.verdict
+at_once: bool = verdict is tfo.Verdict.immediate_FR_HR_matching
 kind: tfo.PairClass = d.pair_class
 sets: list[frozenset[str]] = [d.iacs, d.oacs, d.cscs, local.acs, local.scs]
 numbers: list[int] = [d.cmacs, local.macs, hash(local)]
@@ -44,6 +45,16 @@ def test_stubs_and_example_pass_mypy_strict(tmp_path):
          str(snippet), str(EXAMPLE)], capture_output=True, text=True, env=env)
     assert result.returncode == 0, result.stdout + result.stderr
     assert (PACKAGE / "py.typed").exists()
+
+
+def test_stubs_agree_with_the_built_module(tmp_path):
+    pytest.importorskip("mypy.stubtest")
+    env = dict(os.environ, PYTHONPATH=str(PACKAGE.parent))
+    allowlist = pathlib.Path(__file__).with_name("stubtest_allowlist.txt")
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy.stubtest", "tfo._tfo", "--allowlist", str(allowlist)],
+        capture_output=True, text=True, env=env, cwd=tmp_path)
+    assert result.returncode == 0, result.stdout + result.stderr
 
 
 def test_example_counts_every_pair_of_its_inventory():

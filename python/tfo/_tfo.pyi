@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Type stubs of the extension module. The enumerations' members are made from
-# the library's names when the module loads, so none is listed here.
+# the library's names when the module loads; the build writes them in
+# (write_stub.py), as the installed stub lists them.
 import enum
 from typing import Iterable
 
