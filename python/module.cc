@@ -6,12 +6,19 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "tfo/tfo.h"
 
@@ -64,6 +71,7 @@ tfo::CodecType type_from_name(const std::string& name) {
 tfo::ModeSet set_from_names(const py::iterable& names, bool wideband) {
   tfo::ModeSet set = 0;
   for (py::handle item : names) {
+    if (!py::isinstance<py::str>(item)) throw py::type_error("a mode name is a str");
     std::string name = py::cast<std::string>(item);
     bool found = false;
     if (wideband) {
@@ -173,6 +181,113 @@ PyDecision decide_sides(const tfo::Side& local, const tfo::Side& distant) {
                           std::string(tfo::case_error_text(d.decision.error)));
   }
   return d;
+}
+
+// One small integer per cell, rows after rows: what a Grid shows through the
+// buffer protocol, kept alive by every Grid and Matrix that shows it.
+struct Grid {
+  std::shared_ptr<std::vector<std::uint8_t>> cells;
+  std::size_t rows = 0;
+  std::size_t cols = 0;
+};
+
+// Every pair of two lists of sides, decided; each cell's verdict and oACS
+// kept as one byte each, the rest made again when a cell is asked for.
+struct Matrix {
+  std::vector<tfo::Side> rows;
+  std::vector<tfo::Side> cols;
+  Grid verdicts;
+  Grid oacs;
+  std::array<std::size_t, tfo::kVerdictCount> counts{};
+};
+
+std::vector<tfo::Side> sides_of(const py::sequence& sequence) {
+  std::vector<tfo::Side> sides;
+  sides.reserve(py::len(sequence));
+  for (py::handle item : sequence) {
+    if (!py::isinstance<tfo::Side>(item))
+      throw py::type_error("matrix() takes sequences of tfo.Side");
+    sides.push_back(py::cast<tfo::Side>(item));
+  }
+  return sides;
+}
+
+// The first side of the list that no line gives, checked against a GSM side
+// (which every line may give), or -1.
+std::ptrdiff_t first_invalid(const std::vector<tfo::Side>& sides) {
+  const tfo::Side gsm;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    if (tfo::validate(sides[i], gsm) != tfo::CaseError::none) {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return -1;
+}
+
+// Decides every cell, rows shared out in blocks among `threads` threads.
+void decide_all(Matrix& m, unsigned threads) {
+  const std::size_t n = m.rows.size();
+  const std::size_t k = m.cols.size();
+  std::uint8_t* verdicts = m.verdicts.cells->data();
+  std::uint8_t* oacs = m.oacs.cells->data();
+  std::atomic<std::size_t> next{0};
+  const std::size_t block = std::max<std::size_t>(1, 4096 / std::max<std::size_t>(k, 1));
+  std::vector<std::array<std::size_t, tfo::kVerdictCount>> counts(threads);
+  auto work = [&](unsigned t) {
+    std::array<std::size_t, tfo::kVerdictCount>& own = counts[t];
+    own.fill(0);
+    for (;;) {
+      std::size_t first = next.fetch_add(block);
+      if (first >= n) return;
+      std::size_t last = std::min(n, first + block);
+      for (std::size_t i = first; i < last; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+          tfo::Decision d = tfo::decide(m.rows[i], m.cols[j]);
+          auto v = static_cast<std::uint8_t>(d.verdict);
+          verdicts[i * k + j] = v;
+          oacs[i * k + j] = d.oACS;
+          ++own[v];
+        }
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& thread : pool) thread.join();
+  for (const auto& own : counts) {
+    for (int v = 0; v < tfo::kVerdictCount; ++v) m.counts[v] += own[v];
+  }
+}
+
+Matrix make_matrix(const py::sequence& rows, const py::sequence& cols,
+                   const std::optional<int>& threads) {
+  Matrix m;
+  m.rows = sides_of(rows);
+  m.cols = sides_of(cols);
+  for (const auto& [sides, name] : {std::pair{&m.rows, "row"}, std::pair{&m.cols, "column"}}) {
+    std::ptrdiff_t bad = first_invalid(*sides);
+    if (bad >= 0) {
+      throw py::value_error("no line gives the side of " + std::string(name) + " " +
+                            std::to_string(bad) + ": " + side_repr((*sides)[bad]));
+    }
+  }
+  if (threads && *threads < 1) throw py::value_error("threads must be at least 1");
+  const std::size_t cells = m.rows.size() * m.cols.size();
+  for (Grid* grid : {&m.verdicts, &m.oacs}) {
+    grid->cells = std::make_shared<std::vector<std::uint8_t>>(cells);
+    grid->rows = m.rows.size();
+    grid->cols = m.cols.size();
+  }
+  unsigned wanted =
+      threads ? static_cast<unsigned>(*threads) : std::max(1U, std::thread::hardware_concurrency());
+  // Below some thousands of cells a thread costs more than it saves.
+  unsigned useful = static_cast<unsigned>(std::max<std::size_t>(1, cells / 4096));
+  {
+    py::gil_scoped_release release;
+    decide_all(m, std::min(wanted, useful));
+  }
+  return m;
 }
 
 void fill_cache(py::module_& m) {
@@ -353,6 +468,74 @@ PYBIND11_MODULE(_tfo, m) {
         return "<tfo.Decision " + std::string(tfo::verdict_name(d.decision.verdict)) + " of " +
                side_repr(d.input.local) + " and " + side_repr(d.input.distant) + ">";
       });
+
+  py::class_<Grid>(m, "Grid", py::buffer_protocol(),
+                   "One unsigned byte per cell of a Matrix, rows by columns, read-only; "
+                   "memoryview(grid) and numpy.asarray(grid) show it without a copy.")
+      .def_buffer([](Grid& g) {
+        return py::buffer_info(g.cells->data(), sizeof(std::uint8_t),
+                               py::format_descriptor<std::uint8_t>::format(), 2,
+                               {static_cast<py::ssize_t>(g.rows), static_cast<py::ssize_t>(g.cols)},
+                               {static_cast<py::ssize_t>(g.cols), py::ssize_t{1}}, true);
+      })
+      .def_property_readonly(
+          "shape", [](const Grid& g) { return py::make_tuple(g.rows, g.cols); }, "(rows, columns).")
+      .def(
+          "__getitem__",
+          [](const Grid& g, const std::pair<py::ssize_t, py::ssize_t>& at) {
+            auto [i, j] = at;
+            if (i < 0) i += static_cast<py::ssize_t>(g.rows);
+            if (j < 0) j += static_cast<py::ssize_t>(g.cols);
+            if (i < 0 || j < 0 || static_cast<std::size_t>(i) >= g.rows ||
+                static_cast<std::size_t>(j) >= g.cols) {
+              throw py::index_error("cell out of the grid");
+            }
+            return (*g.cells)[static_cast<std::size_t>(i) * g.cols + static_cast<std::size_t>(j)];
+          },
+          "The byte of cell (i, j).");
+
+  py::class_<Matrix>(m, "Matrix",
+                     "Every pair of two lists of sides, decided by matrix(); immutable.")
+      .def_property_readonly(
+          "shape", [](const Matrix& x) { return py::make_tuple(x.rows.size(), x.cols.size()); },
+          "(rows, columns).")
+      .def_property_readonly(
+          "verdicts", [](const Matrix& x) { return x.verdicts; },
+          "Each cell's verdict as its tfo.Verdict value, a Grid of bytes.")
+      .def_property_readonly(
+          "oacs", [](const Matrix& x) { return x.oacs; },
+          "Each cell's oACS as mode bits (12.2 = 128 ... 4.75 = 1; 23.85 = 16 ... "
+          "6.60 = 1 for the wideband pairs), a Grid of bytes.")
+      .def(
+          "counts",
+          [](const Matrix& x) {
+            py::dict counts;
+            for (int v = 0; v < tfo::kVerdictCount; ++v) {
+              if (x.counts[v] != 0) counts[borrowed(cache->verdicts[v])] = x.counts[v];
+            }
+            return counts;
+          },
+          "How many cells have each verdict: {tfo.Verdict: count}, verdicts that occur only.")
+      .def(
+          "__getitem__",
+          [](const Matrix& x, const std::pair<py::ssize_t, py::ssize_t>& at) {
+            auto [i, j] = at;
+            if (i < 0) i += static_cast<py::ssize_t>(x.rows.size());
+            if (j < 0) j += static_cast<py::ssize_t>(x.cols.size());
+            if (i < 0 || j < 0 || static_cast<std::size_t>(i) >= x.rows.size() ||
+                static_cast<std::size_t>(j) >= x.cols.size()) {
+              throw py::index_error("cell out of the matrix");
+            }
+            return decide_sides(x.rows[static_cast<std::size_t>(i)],
+                                x.cols[static_cast<std::size_t>(j)]);
+          },
+          "m[i, j]: the Decision of row side i against column side j, made when asked for.");
+
+  m.def("matrix", make_matrix, py::arg("rows"), py::arg("cols"), py::arg("threads") = py::none(),
+        "Decides every row side (local) against every column side (distant) and returns a "
+        "Matrix. The interpreter's lock is released while the cells are decided, on "
+        "`threads` threads (all cores when None). Raises ValueError for a side that no "
+        "line gives.");
 
   m.def(
       "decide",

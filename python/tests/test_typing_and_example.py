@@ -26,6 +26,11 @@ sets: list[frozenset[str]] = [d.iacs, d.oacs, d.cscs, local.acs, local.scs]
 numbers: list[int] = [d.cmacs, local.macs, hash(local)]
 texts: list[str] = [d.text, d.report(), local.type, tfo.__version__]
 flags: list[bool] = [local.om, local == distant]
+grid: tfo.Matrix = tfo.matrix([local, distant], [distant], threads=2)
+cell: tfo.Decision = grid[0, 0]
+count: dict[tfo.Verdict, int] = grid.counts()
+shape: tuple[int, int] = grid.verdicts.shape
+byte: int = grid.oacs[1, 0]
 made = tfo.Side("FR_AMR", acs=["12.2"], scs={"12.2", "4.75"}, macs=2, om=True)
 try:
     tfo.parse_case("")

@@ -182,7 +182,7 @@ def test_a_case_no_line_gives_raises_value_error(local, distant):
     (("NOPE",), ValueError),
     (("FR_AMR", ["23.85"]), ValueError),
     (("UMTS_AMR-WB", ["12.2"]), ValueError),
-    (("FR_AMR", [1]), RuntimeError),
+    (("FR_AMR", [1]), TypeError),
     ((3,), TypeError),
 ])
 def test_side_rejects_names_it_does_not_know(args, error):

@@ -15,6 +15,8 @@ no line gives raises ValueError from decide(); nothing prints or exits.
 """
 from tfo._tfo import (
     Decision,
+    Grid,
+    Matrix,
     PairClass,
     ParseError,
     Rejection,
@@ -22,6 +24,7 @@ from tfo._tfo import (
     Verdict,
     __version__,
     decide,
+    matrix,
     parse_case,
     parse_side,
     preferred,
@@ -29,6 +32,8 @@ from tfo._tfo import (
 
 __all__ = [
     "Decision",
+    "Grid",
+    "Matrix",
     "PairClass",
     "ParseError",
     "Rejection",
@@ -36,6 +41,7 @@ __all__ = [
     "Verdict",
     "__version__",
     "decide",
+    "matrix",
     "parse_case",
     "parse_side",
     "preferred",
