@@ -126,3 +126,33 @@ def test_four_threads_at_once_give_what_one_call_gives():
     assert errors == []
     for verdicts, oacs, counts in results:
         assert (verdicts, oacs) == want_cells and counts == want.counts()
+
+
+def test_other_python_threads_run_while_the_cells_are_decided():
+    import time
+
+    rows, cols = random_sides(2000, 5), random_sides(2000, 6)
+
+    def spin(until) -> tuple[int, float]:
+        steps, start = 0, time.perf_counter()
+        while until():
+            steps += 1
+        return steps, time.perf_counter() - start
+
+    # How fast this loop runs alone, for a tenth of a second.
+    end = time.perf_counter() + 0.1
+    alone, alone_s = spin(lambda: time.perf_counter() < end)
+    call_s: list[float] = []
+
+    def call() -> None:
+        start = time.perf_counter()
+        tfo.matrix(rows, cols, threads=1)
+        call_s.append(time.perf_counter() - start)
+
+    worker = threading.Thread(target=call)
+    worker.start()
+    steps, _ = spin(worker.is_alive)
+    worker.join()
+    # With the lock held through the call, the loop could not run while the
+    # cells are decided: only a few percent of the steps it makes meanwhile.
+    assert steps > 0.3 * (alone / alone_s) * call_s[0]
