@@ -6,8 +6,9 @@
     d = tfo.decide(local, distant)
     d.verdict          # tfo.Verdict.immediate_FR_HR_matching
     d.text             # the verdict as the tool prints it
-    d.iacs             # frozenset({'10.2', '6.70', '5.90', '4.75'}) and so on
+    d.iacs             # frozenset({'6.70', '5.90', '4.75'}): mode names
     print(d.report())  # the tool's table
+    tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that
