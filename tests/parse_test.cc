@@ -114,6 +114,48 @@ TEST(ParseCase, EachRejectionHasItsCodeNameAndMessage) {
   EXPECT_EQ(rejection_text(static_cast<Rejection>(200)), "");
 }
 
+// One side reads as the local side of a whole line does: accepted or with the
+// same local rejection. A written-out GSM distant side completes either form.
+TEST(ParseSide, AgreesWithTheLocalSideOfALine) {
+  struct Expected {
+    const char* text;
+    Rejection rejection;
+  };
+  const Expected cases[] = {
+      {"FR_AMR 12", Rejection::none},
+      {"  UMTS_AMR-WB 5\n", Rejection::none},
+      {"OFR_AMR_WB 1", Rejection::none},
+      {"GSM_EFR -3", Rejection::none},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y", Rejection::none},
+      {"GSM_HR junk ? 77 z", Rejection::none},
+      {"HR_AMR 99", Rejection::local_preferred_not_allowed},
+      {"HR_AMRX 1", Rejection::unknown_local_type},
+      {"FR_AMR-WB x--x-x-x xxxxxxxx 4 y", Rejection::local_type_not_allowed},
+      {"FR_AMR x--x-x-x xxxxxxx 4 y", Rejection::local_SCS_length},
+      {"FR_AMR xxxxxxxx xxxxxxxx 9 y", Rejection::local_MACS_above_4},
+      {"HR_AMR x------x x------x 2 y", Rejection::local_HR_AMR_modes},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 q", Rejection::local_OM},
+      {"FR_AMR", Rejection::not_supported},
+      {"FR_AMR x--x-x-x xxxxxxxx", Rejection::not_supported},
+      {"", Rejection::not_supported},
+      {" \t ", Rejection::not_supported},
+  };
+  for (const Expected& k : cases) {
+    SCOPED_TRACE(k.text);
+    ParsedSide side = parse_side(k.text);
+    EXPECT_EQ(side.rejection, k.rejection);
+    std::string line = std::string(k.text);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    ParsedCase whole = parse_case(line + " GSM_FR xxxxxxxx xxxxxxxx 1 n");
+    if (k.rejection == Rejection::not_supported) {
+      EXPECT_EQ(side.value, Side{});
+      continue;
+    }
+    EXPECT_EQ(side.rejection, whole.rejection);
+    EXPECT_EQ(side.value, k.rejection == Rejection::none ? whole.value.local : Side{});
+  }
+}
+
 TEST(Texts, EveryVerdictHasItsOwnTextAndName) {
   std::set<std::string_view> texts, names;
   for (int v = 0; v < kVerdictCount; ++v) {

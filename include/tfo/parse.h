@@ -56,4 +56,19 @@ struct ParsedCase {
 /// line of more than 254 bytes in pieces of 254, each read as a line.)
 ParsedCase parse_case(std::string_view line);
 
+/// One side read from a line, or why the text is none.
+struct ParsedSide {
+  Rejection rejection = Rejection::none;
+  Side value;  ///< the side, when `rejection` is none
+
+  /// True when the text is a side.
+  explicit operator bool() const { return rejection == Rejection::none; }
+};
+
+/// Reads one side as the local side of a line reads it: "TYPE N" (a preferred
+/// configuration) or "TYPE ACS SCS MACS OM" (written out, AMR and GSM types
+/// only). A rejection is the local one the same fields give in a whole line;
+/// text that fits neither form is not_supported. Fields beyond are ignored.
+ParsedSide parse_side(std::string_view text);
+
 }  // namespace tfo

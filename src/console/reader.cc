@@ -90,6 +90,36 @@ ParsedCase parse_case(std::string_view line) {
   return parsed;
 }
 
+ParsedSide parse_side(std::string_view text) {
+  ParsedSide parsed;
+  ScanResult scan = scan_line(text, kFourFields.substr(0, 2));
+  if (scan.count == 2) {
+    if (!find_codec_type(scan.text(0), NameList::all, parsed.value.type)) {
+      parsed.rejection = Rejection::unknown_local_type;
+    } else if (std::optional<Side> side = preferred_side(parsed.value.type, scan.number(1))) {
+      parsed.value = *side;
+    } else {
+      parsed.rejection = Rejection::local_preferred_not_allowed;
+    }
+  } else if (scan.count >= 1) {
+    scan_on(text, kTenFields.substr(0, 5), 1, scan);
+    if (scan.count != 5) {
+      parsed.rejection = Rejection::not_supported;
+    } else if (!find_codec_type(scan.text(0), NameList::amr_and_gsm, parsed.value.type)) {
+      parsed.rejection = Rejection::local_type_not_allowed;
+    } else {
+      parsed.rejection =
+          side_rejection(apply_explicit_config(parsed.value, scan.text(1), scan.text(2),
+                                               scan.number(3), scan.character(4)),
+                         false);
+    }
+  } else {
+    parsed.rejection = Rejection::not_supported;
+  }
+  if (!parsed) parsed.value = Side{};
+  return parsed;
+}
+
 bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink) {
   // Whether the first token of the latest line of this call that had a token
   // was ";". A line with no token is a comment exactly when this still holds.

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""What the Python binding costs: tfo.decide per call, a whole workload
+decided from Python against the native tool on the same lines, and
+tfo.matrix of SIDES x SIDES sides against a loop of tfo.decide.
+
+    cmake --workflow --preset python
+    PYTHONPATH=build/python/python /usr/bin/python3 bench/python_bench.py
+
+A benchmark, never a test: it prints figures and checks nothing but that the
+verdicts agree. Options: LINES (100000), REPEAT (7), SIDES (3000) in the environment.
+"""
+import json
+import os
+import pathlib
+import random
+import subprocess
+import sys
+import time
+import timeit
+
+import tfo
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+BUILD = ROOT / "build" / "python"
+LINES = int(os.environ.get("LINES", "100000"))
+REPEAT = int(os.environ.get("REPEAT", "7"))
+SIDES = int(os.environ.get("SIDES", "3000"))
+CASES = ["FR_AMR 12 HR_AMR 10", "UMTS_AMR-WB 5 OFR_AMR-WB 2", "GSM_FR 1 GSM_EFR 1",
+         "UMTS_AMR 1 UMTS_AMR_2 1", "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n"]
+
+
+def per_call(statement: str, namespace: dict, number: int) -> float:
+    """Best of REPEAT runs, in nanoseconds per call."""
+    best = min(timeit.repeat(statement, globals=namespace, number=number, repeat=REPEAT))
+    return best / number * 1e9
+
+
+def main() -> None:
+    pairs = [tfo.parse_case(line) for line in CASES]
+    decide = tfo.decide
+    ns = {"decide": decide, "pairs": pairs, "tfo": tfo, "lines": CASES}
+    n = 200_000
+    loop = per_call("for l, d in pairs: pass", ns, n) / len(pairs)
+    call = per_call("for l, d in pairs: decide(l, d)", ns, n) / len(pairs)
+    sets = per_call("for l, d in pairs: x = decide(l, d); x.verdict; x.iacs; x.oacs", ns, n) / len(
+        pairs)
+    parse = per_call("for s in lines: tfo.parse_case(s)", ns, n) / len(CASES)
+    print(f"python {sys.version.split()[0]}, tfo {tfo.__version__}, best of {REPEAT} runs")
+    print(f"  empty loop over the pairs      {loop:7.1f} ns per pair")
+    print(f"  tfo.decide(l, d)               {call:7.1f} ns per call (loop included)")
+    print(f"  ... and .verdict, .iacs, .oacs {sets:7.1f} ns per call")
+    print(f"  tfo.parse_case(line)           {parse:7.1f} ns per call")
+
+    generator = BUILD / "tfo-workload"
+    tool = BUILD / "tfo-decide"
+    data = subprocess.run([str(generator), "accepted", str(LINES), "20261222"],
+                          capture_output=True, check=True).stdout
+    lines = data.decode().splitlines()
+    start = time.perf_counter()
+    out = subprocess.run([str(tool), "--json"], input=data, capture_output=True).stdout
+    native = [json.loads(text)["verdict"] for text in out.decode().splitlines()]
+    tool_s = time.perf_counter() - start
+    start = time.perf_counter()
+    parsed = [tfo.parse_case(line) for line in lines]
+    parse_s = time.perf_counter() - start
+    start = time.perf_counter()
+    verdicts = [decide(l, d).verdict.name for l, d in parsed]
+    decide_s = time.perf_counter() - start
+    assert verdicts == native, "the module and the tool disagree"
+    print(f"{LINES} accepted lines of the workload:")
+    print(f"  tfo-decide --json, read with json.loads  {tool_s * 1e9 / LINES:7.0f} ns per line")
+    print(f"  tfo.parse_case                           {parse_s * 1e9 / LINES:7.0f} ns per line")
+    print(f"  tfo.decide(...).verdict                  {decide_s * 1e9 / LINES:7.0f} ns per line")
+
+
+    # The matrix: sides drawn from every preferred configuration.
+    pool = []
+    for type_ in ("HR_AMR", "FR_AMR", "UMTS_AMR", "UMTS_AMR_2", "OHR_AMR", "FR_AMR-WB",
+                  "OHR_AMR-WB", "OFR_AMR-WB", "UMTS_AMR-WB", "GSM_EFR", "GSM_FR", "GSM_HR"):
+        for number in range(20):
+            try:
+                pool.append(tfo.preferred(type_, number))
+            except tfo.ParseError:
+                pass
+    rng = random.Random(20261222)
+    rows = [rng.choice(pool) for _ in range(SIDES)]
+    cols = [rng.choice(pool) for _ in range(SIDES)]
+    cells = SIDES * SIDES
+    print(f"tfo.matrix of {SIDES} x {SIDES} sides ({cells} pairs), best of {REPEAT}:")
+    for threads in (1, 4, None):
+        best = min(timeit.repeat(lambda: tfo.matrix(rows, cols, threads=threads), number=1,
+                                 repeat=REPEAT))
+        label = f"{threads} thread{'s' if threads != 1 else ''}" if threads else \
+            f"all {os.cpu_count()} cores"
+        print(f"  {label:<16} {cells / best / 1e6:8.1f} million pairs a second"
+              f" ({best * 1e3:.0f} ms)")
+    sample = rows[:300]
+    start = time.perf_counter()
+    loop = [[decide(l, d).verdict for d in cols[:300]] for l in sample]
+    loop_s = time.perf_counter() - start
+    print(f"  a loop of tfo.decide(...).verdict {len(loop) * 300 / loop_s / 1e6:6.1f} million pairs"
+          " a second (300 x 300)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,158 @@
+# SPDX-License-Identifier: MIT
+"""tfo.matrix: every pair of two lists of sides, against tfo.decide."""
+import random
+import threading
+import tracemalloc
+
+import pytest
+
+import tfo
+
+TYPES = ("HR_AMR", "FR_AMR", "UMTS_AMR", "UMTS_AMR_2", "OHR_AMR", "FR_AMR-WB", "OHR_AMR-WB",
+         "OFR_AMR-WB", "UMTS_AMR-WB", "GSM_EFR", "GSM_FR", "GSM_HR")
+
+
+def all_preferred() -> list[tfo.Side]:
+    sides = []
+    for type_ in TYPES:
+        for number in range(0, 20):
+            try:
+                sides.append(tfo.preferred(type_, number))
+            except tfo.ParseError:
+                pass
+    sides.append(tfo.parse_side("FR_AMR x--x-x-x xxxxxxxx 4 y"))
+    sides.append(tfo.parse_side("HR_AMR ---x-x-x --xxxxxx 3 n"))
+    return sides
+
+
+def oacs_bits(decision: tfo.Decision) -> int:
+    wideband = decision.pair_class in (tfo.PairClass.wb_fixed_rate, tfo.PairClass.wb_adaptive)
+    names = (["23.85", "15.85", "12.65", "8.85", "6.60"] if wideband else
+             ["12.2", "10.2", "7.95", "7.40", "6.70", "5.90", "5.15", "4.75"])
+    return sum(1 << (len(names) - 1 - i) for i, name in enumerate(names) if name in decision.oacs)
+
+
+def test_every_cell_is_what_decide_gives():
+    sides = all_preferred()
+    m = tfo.matrix(sides, sides[::-1])
+    assert m.shape == (len(sides), len(sides))
+    verdicts, oacs = memoryview(m.verdicts), memoryview(m.oacs)
+    assert verdicts.shape == m.verdicts.shape == m.shape and verdicts.format == "B"
+    assert verdicts.readonly and verdicts.c_contiguous
+    counts: dict = {}
+    for i, local in enumerate(sides):
+        for j, distant in enumerate(sides[::-1]):
+            d = tfo.decide(local, distant)
+            assert m[i, j] == d
+            assert verdicts[i, j] == m.verdicts[i, j] == d.verdict.value
+            assert oacs[i, j] == oacs_bits(d)
+            counts[d.verdict] = counts.get(d.verdict, 0) + 1
+    assert m.counts() == counts
+    assert len(counts) >= 15
+    assert m[-1, -1] == m[len(sides) - 1, len(sides) - 1]
+
+
+@pytest.mark.parametrize("rows,cols", [([], []), ([tfo.preferred("FR_AMR", 1)], []),
+                                       ([], [tfo.preferred("FR_AMR", 1)])])
+def test_empty_matrices(rows, cols):
+    m = tfo.matrix(rows, cols)
+    assert m.shape == (len(rows), len(cols)) and m.counts() == {}
+    assert memoryview(m.verdicts).nbytes == 0
+
+
+def test_bad_arguments():
+    good = [tfo.preferred("FR_AMR", 1)]
+    with pytest.raises(ValueError):
+        tfo.matrix(good, [tfo.preferred("GSM_FR", 1), tfo.Side("FR_AMR")])
+    with pytest.raises(ValueError):
+        tfo.matrix(good, good, threads=0)
+    with pytest.raises(TypeError):
+        tfo.matrix(good, ["FR_AMR 1"])
+    m = tfo.matrix(good, good)
+    for at in ((1, 0), (0, 1), (-2, 0)):
+        with pytest.raises(IndexError):
+            m[at]
+        with pytest.raises(IndexError):
+            m.verdicts[at]
+
+
+def test_the_buffers_outlive_the_matrix():
+    sides = all_preferred()
+    m = tfo.matrix(sides, sides)
+    want = m.counts()
+    view = memoryview(m.verdicts)
+    del m
+    assert sum(1 for row in view.tolist() for cell in row if cell == 0) == want.get(
+        tfo.Verdict(0), 0)
+
+
+def random_sides(count: int, seed: int) -> list[tfo.Side]:
+    pool = all_preferred()
+    rng = random.Random(seed)
+    return [rng.choice(pool) for _ in range(count)]
+
+
+def test_a_large_matrix_makes_no_python_object_per_cell():
+    rows, cols = random_sides(1000, 1), random_sides(1000, 2)
+    tracemalloc.start()
+    m = tfo.matrix(rows, cols)
+    peak = tracemalloc.get_traced_memory()[1]
+    tracemalloc.stop()
+    assert m.shape == (1000, 1000) and sum(m.counts().values()) == 1_000_000
+    assert peak < 200_000, f"{peak} bytes of Python objects for a million cells"
+
+
+def test_four_threads_at_once_give_what_one_call_gives():
+    rows, cols = random_sides(600, 3), random_sides(500, 4)
+    want = tfo.matrix(rows, cols, threads=1)
+    want_cells = (bytes(memoryview(want.verdicts)), bytes(memoryview(want.oacs)))
+    results: list = [None] * 4
+    errors: list = []
+
+    def run(k: int) -> None:
+        try:
+            for _ in range(3):
+                m = tfo.matrix(rows, cols, threads=k + 1)
+                results[k] = (bytes(memoryview(m.verdicts)), bytes(memoryview(m.oacs)),
+                              m.counts())
+        except BaseException as error:  # reported below, in the test's thread
+            errors.append(error)
+
+    threads = [threading.Thread(target=run, args=(k,)) for k in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert errors == []
+    for verdicts, oacs, counts in results:
+        assert (verdicts, oacs) == want_cells and counts == want.counts()
+
+
+def test_other_python_threads_run_while_the_cells_are_decided():
+    import time
+
+    rows, cols = random_sides(2000, 5), random_sides(2000, 6)
+
+    def spin(until) -> tuple[int, float]:
+        steps, start = 0, time.perf_counter()
+        while until():
+            steps += 1
+        return steps, time.perf_counter() - start
+
+    # How fast this loop runs alone, for a tenth of a second.
+    end = time.perf_counter() + 0.1
+    alone, alone_s = spin(lambda: time.perf_counter() < end)
+    call_s: list[float] = []
+
+    def call() -> None:
+        start = time.perf_counter()
+        tfo.matrix(rows, cols, threads=1)
+        call_s.append(time.perf_counter() - start)
+
+    worker = threading.Thread(target=call)
+    worker.start()
+    steps, _ = spin(worker.is_alive)
+    worker.join()
+    # With the lock held through the call, the loop could not run while the
+    # cells are decided: only a few percent of the steps it makes meanwhile.
+    assert steps > 0.3 * (alone / alone_s) * call_s[0]
