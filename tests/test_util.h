@@ -42,7 +42,7 @@ struct SideSpec {
   int om;
 };
 
-/// The side a spec describes.
+/// The side a SideSpec describes.
 inline Side side(const SideSpec& s) {
   return {s.type, set(s.acs), set(s.scs != nullptr ? s.scs : s.acs), s.macs, s.om};
 }

@@ -45,20 +45,16 @@ void append_modes(std::string& out, ModeSet set, bool wideband) {
     if ((set >> bit & 1) == 0) continue;
     if (!first) out += ',';
     first = false;
-    std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
-    if (name.front() == ' ') name.remove_prefix(1);
     out += '"';
-    out.append(name);
+    out.append(bare_mode_name(bit, wideband));
     out += '"';
   }
   out += ']';
 }
 
 void append_side(std::string& out, const Side& s) {
-  std::string_view type = codec_type_name(s.type);
-  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
   out += "{\"type\":";
-  append_json_string(out, type);
+  append_json_string(out, bare_type_name(s.type));
   out += ",\"ACS\":";
   append_modes(out, s.ACS, is_wb_type(s.type));
   out += ",\"SCS\":";
@@ -100,6 +96,18 @@ std::size_t utf8_length(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view bare_type_name(CodecType type) {
+  std::string_view name = codec_type_name(type);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
+std::string_view bare_mode_name(int bit, bool wideband) {
+  std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
+  if (name.front() == ' ') name.remove_prefix(1);
+  return name;
+}
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';

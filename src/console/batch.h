@@ -37,6 +37,12 @@ namespace tfo {
 /// named source failed.
 bool finish_batch(Sink& sink, const LineInput& in);
 
+/// The type's printed name without its filling blanks ("FR_AMR").
+std::string_view bare_type_name(CodecType type);
+/// The name of the mode of bit `bit` without a leading blank: "12.2" ...
+/// "4.75" for AMR, "23.85" ... "6.60" for AMR-WB.
+std::string_view bare_mode_name(int bit, bool wideband);
+
 /// Appends `text` as a JSON string, in quotes: `"`, `\` and the control
 /// characters escaped, and each byte that is not part of valid UTF-8 replaced
 /// by U+FFFD, so that the result is valid JSON and valid UTF-8 whatever the bytes.

@@ -78,16 +78,6 @@ std::string long_option_name(const char* arg) {
   return name.substr(0, name.find('='));
 }
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The console's buffers: about 192 KiB, kept off the stack.
 struct Console {
   LineInput in;

@@ -10,21 +10,12 @@
 namespace tfo {
 namespace {
 
-void write_all(Stream& s, const char* data, std::size_t size) {
-  while (size > 0 && !s.failed) {
-    ssize_t n = ::write(s.fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      s.failed = true;
-      return;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+void write_stream(Stream& s, const char* data, std::size_t size) {
+  if (!s.failed && !write_all(s.fd, {data, size})) s.failed = true;
 }
 
 void flush_stream(Stream& s) {
-  if (s.text == nullptr && s.used > 0) write_all(s, s.buffer, s.used);
+  if (s.text == nullptr && s.used > 0) write_stream(s, s.buffer, s.used);
   s.used = 0;
 }
 
@@ -37,7 +28,7 @@ void put(Stream& s, std::string_view t) {
   if (s.used + t.size() > sizeof s.buffer) {
     flush_stream(s);
     if (t.size() >= sizeof s.buffer) {
-      write_all(s, t.data(), t.size());
+      write_stream(s, t.data(), t.size());
       return;
     }
   }
@@ -58,6 +49,16 @@ bool same_place(int a, int b) {
 }
 
 }  // namespace
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
   sink.out.fd = out_fd;

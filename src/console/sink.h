@@ -33,6 +33,10 @@ struct Sink {
   bool merged = false;
 };
 
+/// Writes all of text to the descriptor, going on after interruptions.
+/// Returns false when a write fails.
+bool write_all(int fd, std::string_view text);
+
 /// Binds the sink to two descriptors and finds out whether they reach the same place.
 void bind_descriptors(Sink& sink, int out_fd, int err_fd);
 /// Binds the sink to two strings; every byte is appended at once.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/batch.h"
+#include "console/sink.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 
@@ -31,11 +32,6 @@ constexpr std::array<std::string_view, 17> kTypeNames = {
 // The highest number any type gives a preferred configuration.
 constexpr std::int32_t kHighestNumber = 15;
 
-// The same rates, highest first, as a line writes them and as JSON names them.
-constexpr std::array<std::string_view, 8> kAmrNames = {"12.2", "10.2", "7.95", "7.40",
-                                                       "6.70", "5.90", "5.15", "4.75"};
-constexpr std::array<std::string_view, 5> kWbNames = {"23.85", "15.85", "12.65", "8.85", "6.60"};
-
 struct KindInfo {
   char letter;
   std::string_view meaning;
@@ -51,12 +47,6 @@ constexpr std::array<KindInfo, kOutcomeKindCount> kKinds = {{
     {'-', "TFO not possible", "impossible", "31"},
 }};
 
-std::string_view trimmed_type_name(CodecType type) {
-  std::string_view name = codec_type_name(type);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name;
-}
-
 // The set as a line writes it: x for a mode present, - for one absent,
 // highest mode first; 8 characters for AMR sets, 5 for AMR-WB ones.
 std::string mode_marks(ModeSet set, bool wideband) {
@@ -68,12 +58,10 @@ std::string mode_marks(ModeSet set, bool wideband) {
 // The modes of the set by name, highest first, separated by spaces.
 std::string mode_list(ModeSet set, bool wideband) {
   std::string list;
-  int top = wideband ? 4 : 7;
-  for (int bit = top; bit >= 0; --bit) {
+  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
     if ((set >> bit & 1) == 0) continue;
     if (!list.empty()) list += ' ';
-    list += wideband ? kWbNames[static_cast<std::size_t>(top - bit)]
-                     : kAmrNames[static_cast<std::size_t>(top - bit)];
+    list += bare_mode_name(bit, wideband);
   }
   return list;
 }
@@ -119,20 +107,10 @@ struct NamedSide {
 
 // Where the sides of one axis come from.
 struct Axis {
-  std::string_view spec;  // as given: a type name or a file
+  std::string_view given;  // as written on the command line: a type name or a file
   bool from_type = false;
   std::vector<NamedSide> sides;
 };
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Output gathered in pieces of about 64 KiB, so a large matrix is not held whole.
 struct Output {
@@ -204,10 +182,10 @@ std::string side_from_fields(const std::vector<std::string_view>& f, NamedSide& 
 }
 
 // Fills the axis from a type name or a file. Returns 0, 1 after bad lines or
-// a read error (reported), 2 when the spec is neither a type nor a file.
+// a read error (reported), 2 when the name is neither a type nor a file.
 int load_axis(Axis& axis, int in_fd, int err_fd) {
   CodecType type;
-  if (codec_type_from_name(axis.spec, type)) {
+  if (codec_type_from_name(axis.given, type)) {
     axis.from_type = true;
     for (const auto& [number, side] : numbered_sides(type)) {
       axis.sides.push_back({std::to_string(number), side});
@@ -218,7 +196,7 @@ int load_axis(Axis& axis, int in_fd, int err_fd) {
   }
   std::string text;
   int error = 0;
-  std::string name(axis.spec);
+  std::string name(axis.given);
   bool read = false;
   if (name == "-") {
     read = read_fd(in_fd, text, error);
@@ -278,10 +256,10 @@ void append_json_label_side(std::string& out, const NamedSide& s) {
 }
 
 std::string axis_title(const Axis& axis) {
-  std::string title(axis.spec);
+  std::string title(axis.given);
   CodecType type;
-  if (axis.from_type && codec_type_from_name(axis.spec, type)) {
-    title = trimmed_type_name(type);
+  if (axis.from_type && codec_type_from_name(axis.given, type)) {
+    title = bare_type_name(type);
   }
   title +=
       " (" + std::to_string(axis.sides.size()) + (axis.sides.size() == 1 ? " side)" : " sides)");
@@ -473,7 +451,7 @@ std::string unknown_type_message(std::string_view name) {
 std::string list_view(std::string_view type_name, bool json) {
   CodecType type;
   if (!codec_type_from_name(type_name, type)) return "";
-  std::string_view name = trimmed_type_name(type);
+  std::string_view name = bare_type_name(type);
   bool wideband = is_wb_type(type);
   std::vector<std::pair<std::int32_t, Side>> sides;
   if (!is_gsm_type(type)) sides = numbered_sides(type);
@@ -555,8 +533,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   }
   Axis rows;
   Axis columns;
-  rows.spec = request.rows;
-  columns.spec = request.columns;
+  rows.given = request.rows;
+  columns.given = request.columns;
   int row_status = load_axis(rows, in_fd, err_fd);
   if (row_status == 2) return 2;
   int column_status = load_axis(columns, in_fd, err_fd);
