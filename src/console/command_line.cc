@@ -78,12 +78,6 @@ std::string long_option_name(const char* arg) {
   return name.substr(0, name.find('='));
 }
 
-// The console's buffers: about 192 KiB, kept off the stack.
-struct Console {
-  LineInput in;
-  Sink sink;
-};
-
 }  // namespace
 
 std::string_view usage_text() { return kUsage; }

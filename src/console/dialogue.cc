@@ -25,12 +25,6 @@ std::string_view guard_line(CaseError error) {
   return "ERROR: invalid codec type.\n";
 }
 
-// The console's buffers: about 192 KiB, kept off the stack.
-struct Console {
-  LineInput in;
-  Sink sink;
-};
-
 }  // namespace
 
 // Kept out of line: inlined into the command line's larger function, it ran slower.

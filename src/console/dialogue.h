@@ -11,6 +11,13 @@
 
 namespace tfo {
 
+/// The console's buffers, about 192 KiB: keep them on the heap
+/// (std::make_unique_for_overwrite), not on the stack.
+struct Console {
+  LineInput in;
+  Sink sink;
+};
+
 /// Reads every line and answers it in the given mode: the dialogue (help,
 /// prompts, echo after the first comment, verdicts and tables, banner), the
 /// batch answers or the JSON objects (see run_batch). Returns the exit status.
