@@ -22,6 +22,7 @@
 //   preferred_side.
 // - tfo/parse.h: parse_case (a line to a Case or a Rejection).
 // - tfo/decide.h: classify, validate, decide; PairClass, Verdict, CaseError, Decision.
+// - tfo/outcome.h: OutcomeKind, the letter and meaning of each kind of verdict.
 // - tfo/text.h: verdict_text, report_text, rejection_text, case_error_text, the names.
 // - tfo/console.h: run_console and run_dialogue, the whole dialogue.
 // - tfo/version.h: kVersion.
@@ -31,6 +32,7 @@
 
 #include "tfo/console.h"
 #include "tfo/decide.h"
+#include "tfo/outcome.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 #include "tfo/types.h"

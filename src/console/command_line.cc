@@ -19,6 +19,7 @@ constexpr std::string_view kUsage =
     "Usage: tfo-decide [OPTION]... [FILE]...\n"
     "  or:  tfo-decide [--json] --list TYPE\n"
     "  or:  tfo-decide [--json] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
+    "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -27,6 +28,7 @@ constexpr std::string_view kUsage =
     "                 comment as SOURCE:LINE: TEXT, then what the dialogue prints for\n"
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
+    "      --html     with --matrix: one self-contained HTML page of the matrix\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
     "      --list TYPE\n"
     "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
@@ -58,7 +60,14 @@ constexpr std::string_view kUsage =
     "a line of a file of sides was bad; 2 for a mistake on the command line.\n";
 
 // Values for the long options without a short form.
-enum : int { json_option = 256, no_edit_option, list_option, matrix_option, color_option };
+enum : int {
+  json_option = 256,
+  no_edit_option,
+  list_option,
+  matrix_option,
+  color_option,
+  html_option
+};
 
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
@@ -69,6 +78,7 @@ constexpr option kLongOptions[] = {
     {"list", required_argument, nullptr, list_option},
     {"matrix", required_argument, nullptr, matrix_option},
     {"color", optional_argument, nullptr, color_option},
+    {"html", no_argument, nullptr, html_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -101,6 +111,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
       case json_option:
         if (options.mode == OutputMode::batch) return "--batch and --json exclude each other";
         options.mode = OutputMode::json;
+        break;
+      case html_option:
+        options.html = true;
         break;
       case no_edit_option:
         options.edit = false;
@@ -148,6 +161,13 @@ std::string parse_options(int argc, char** argv, Options& options) {
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
+  if (options.html) {
+    if (!options.matrix) return "--html needs --matrix";
+    if (options.mode != OutputMode::dialogue) {
+      return std::string(options.mode == OutputMode::json ? "--json" : "--batch") +
+             " and --html exclude each other";
+    }
+  }
   if (options.list || options.matrix) {
     std::string_view view = options.list ? "--list" : "--matrix";
     if (options.list && options.matrix) return "--list and --matrix exclude each other";
@@ -185,6 +205,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.rows = options.matrix_rows;
     request.columns = options.matrix_columns;
     request.json = options.mode == OutputMode::json;
+    request.html = options.html;
     request.color = options.color;
     return run_matrix(request, in_fd, out_fd, err_fd);
   }

@@ -31,6 +31,7 @@ struct Options {
   std::string_view matrix_rows;            ///< --matrix's first argument: the local sides
   std::string_view matrix_columns;         ///< --matrix's second argument: the distant sides
   ColorMode color = ColorMode::automatic;  ///< --color: whether the matrix is coloured
+  bool html = false;                       ///< --html: the matrix as one HTML page
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"

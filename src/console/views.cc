@@ -16,6 +16,7 @@
 
 #include "console/batch.h"
 #include "console/sink.h"
+#include "console/views_html.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 
@@ -32,20 +33,10 @@ constexpr std::array<std::string_view, 17> kTypeNames = {
 // The highest number any type gives a preferred configuration.
 constexpr std::int32_t kHighestNumber = 15;
 
-struct KindInfo {
-  char letter;
-  std::string_view meaning;
-  std::string_view json_name;
-  std::string_view colour;  // ANSI select-graphic-rendition parameters
+// The ANSI select-graphic-rendition parameters of each kind's letter.
+constexpr std::array<std::string_view, kOutcomeKindCount> kKindColours = {
+    "1;32", "1;36", "1;33", "1;35", "31",
 };
-
-constexpr std::array<KindInfo, kOutcomeKindCount> kKinds = {{
-    {'I', "immediate TFO, no change needed", "immediate", "1;32"},
-    {'O', "immediate TFO, then optimisation of the modes", "optimised", "1;36"},
-    {'M', "TFO after modification of one or both sides", "modified", "1;33"},
-    {'R', "codec mismatch resolution first", "mismatch", "1;35"},
-    {'-', "TFO not possible", "impossible", "31"},
-}};
 
 // The set as a line writes it: x for a mode present, - for one absent,
 // highest mode first; 8 characters for AMR sets, 5 for AMR-WB ones.
@@ -118,8 +109,9 @@ struct Output {
   std::string buffer;
   bool failed = false;
 
+  // With no descriptor (-1) everything stays in the buffer.
   void flush_if_full() {
-    if (buffer.size() >= 65536) flush();
+    if (fd >= 0 && buffer.size() >= 65536) flush();
   }
   void flush() {
     if (!failed && !write_all(fd, buffer)) failed = true;
@@ -266,10 +258,14 @@ std::string axis_title(const Axis& axis) {
   return title;
 }
 
+std::string matrix_heading(const Axis& rows, const Axis& columns) {
+  return "rows: local " + axis_title(rows) + "; columns: distant " + axis_title(columns);
+}
+
 void put_text_matrix(Output& out, const Axis& rows, const Axis& columns,
                      const std::vector<Decision>& cells, bool colour) {
   std::string& b = out.buffer;
-  b += "rows: local " + axis_title(rows) + "; columns: distant " + axis_title(columns) + "\n";
+  b += matrix_heading(rows, columns) + "\n";
   std::size_t row_width = 0;
   for (const NamedSide& s : rows.sides) row_width = std::max(row_width, s.label.size());
   std::size_t label_height = 0;
@@ -294,17 +290,17 @@ void put_text_matrix(Output& out, const Axis& rows, const Axis& columns,
     b.append(row_width - r.label.size(), ' ');
     for (std::size_t c = 0; c < columns.sides.size(); ++c, ++cell) {
       OutcomeKind kind = outcome_kind(cells[cell].verdict);
-      const KindInfo& info = kKinds[static_cast<std::size_t>(kind)];
+      char letter = outcome_letter(kind);
       ++counts[static_cast<std::size_t>(kind)];
       b += ' ';
       if (colour) {
         b += "\x1b[";
-        b += info.colour;
+        b += kKindColours[static_cast<std::size_t>(kind)];
         b += 'm';
-        b += info.letter;
+        b += letter;
         b += "\x1b[0m";
       } else {
-        b += info.letter;
+        b += letter;
       }
     }
     b += '\n';
@@ -312,7 +308,9 @@ void put_text_matrix(Output& out, const Axis& rows, const Axis& columns,
   }
   b += '\n';
   std::size_t meaning_width = 0;
-  for (const KindInfo& k : kKinds) meaning_width = std::max(meaning_width, k.meaning.size());
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    meaning_width = std::max(meaning_width, outcome_meaning(OutcomeKind(k)).size());
+  }
   std::string total = std::to_string(cells.size());
   // The legend: letter, meaning, and how many cells show it, the counts aligned.
   auto put_legend_line = [&](std::string_view letter, std::string_view colour_code,
@@ -329,9 +327,10 @@ void put_text_matrix(Output& out, const Axis& rows, const Axis& columns,
     b += n;
     b += '\n';
   };
-  for (std::size_t k = 0; k < kKinds.size(); ++k) {
-    put_legend_line(std::string_view(&kKinds[k].letter, 1), colour ? kKinds[k].colour : "",
-                    kKinds[k].meaning, counts[k]);
+  for (std::size_t k = 0; k < kKindColours.size(); ++k) {
+    char letter = outcome_letter(OutcomeKind(k));
+    put_legend_line(std::string_view(&letter, 1), colour ? kKindColours[k] : "",
+                    outcome_meaning(OutcomeKind(k)), counts[k]);
   }
   put_legend_line(" ", "", "cells in all", cells.size());
 }
@@ -363,7 +362,7 @@ void put_json_matrix(Output& out, const Axis& rows, const Axis& columns,
       b += c == 0 ? "{\"verdict\":" : ",{\"verdict\":";
       append_json_string(b, verdict_name(d.verdict));
       b += ",\"kind\":\"";
-      b += kKinds[static_cast<std::size_t>(kind)].letter;
+      b += outcome_letter(kind);
       b += "\",\"oACS\":";
       append_json_modes(b, d.oACS, wideband);
       b += '}';
@@ -372,10 +371,10 @@ void put_json_matrix(Output& out, const Axis& rows, const Axis& columns,
     out.flush_if_full();
   }
   b += "],\"counts\":{";
-  for (std::size_t k = 0; k < kKinds.size(); ++k) {
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
     if (k != 0) b += ',';
     b += '"';
-    b += kKinds[k].letter;
+    b += outcome_letter(OutcomeKind(k));
     b += "\":";
     b += std::to_string(counts[k]);
   }
@@ -391,41 +390,6 @@ bool wants_colour(ColorMode mode, int out_fd) {
 }
 
 }  // namespace
-
-OutcomeKind outcome_kind(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::immediate_no_modification:
-    case Verdict::immediate_same_ACS:
-    case Verdict::immediate_FR_HR_matching:
-    case Verdict::immediate_on_iACS:
-    case Verdict::single_mode_common:
-    case Verdict::immediate_same_gsm:
-      return OutcomeKind::immediate;
-    case Verdict::immediate_then_local_modification:
-    case Verdict::immediate_then_distant_modification:
-    case Verdict::immediate_then_oACS:
-      return OutcomeKind::optimised;
-    case Verdict::after_change_to_oACS:
-    case Verdict::single_mode_local_adapts:
-    case Verdict::single_mode_distant_adapts:
-    case Verdict::single_mode_both_adapt:
-      return OutcomeKind::modified;
-    case Verdict::mismatch_resolution_first:
-      return OutcomeKind::mismatch;
-    case Verdict::not_possible_various_reasons:
-    case Verdict::single_mode_none_can_adapt:
-    case Verdict::single_mode_distant_has_several:
-    case Verdict::single_mode_local_no_common:
-    case Verdict::single_mode_local_has_several:
-    case Verdict::single_mode_distant_no_common:
-    case Verdict::single_mode_both_no_common:
-    case Verdict::not_possible:
-      return OutcomeKind::impossible;
-  }
-  return OutcomeKind::impossible;
-}
-
-char outcome_letter(OutcomeKind kind) { return kKinds[static_cast<std::size_t>(kind)].letter; }
 
 bool codec_type_from_name(std::string_view name, CodecType& type) {
   for (std::string_view known : kTypeNames) {
@@ -549,7 +513,13 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   std::vector<Decision> cells;
   decide_all(row_sides, column_sides, cells);
   Output out{out_fd, {}};
-  if (request.json) {
+  if (request.html) {
+    // The page embeds the JSON object whole.
+    Output json{-1, {}};
+    put_json_matrix(json, rows, columns, cells);
+    out.buffer = html_matrix_page(json.buffer, matrix_heading(rows, columns), row_sides,
+                                  column_sides, cells);
+  } else if (request.json) {
     put_json_matrix(out, rows, columns, cells);
   } else {
     put_text_matrix(out, rows, columns, cells, wants_colour(request.color, out_fd));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tfo/decide.h"
+#include "tfo/outcome.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -18,22 +19,6 @@ enum class ColorMode {
   always,
   never,
 };
-
-/// The kind of outcome a matrix cell shows: one letter each.
-enum class OutcomeKind {
-  immediate,   ///< 'I': TFO at once, nothing to change
-  optimised,   ///< 'O': TFO at once, then an optimisation of the modes
-  modified,    ///< 'M': TFO after a modification of one or both sides
-  mismatch,    ///< 'R': codec mismatch resolution first
-  impossible,  ///< '-': TFO not possible
-};
-/// Number of kinds.
-inline constexpr int kOutcomeKindCount = 5;
-
-/// The kind each verdict falls into.
-OutcomeKind outcome_kind(Verdict verdict);
-/// The cell's letter: I, O, M, R or -.
-char outcome_letter(OutcomeKind kind);
 
 /// The codec type an input name stands for ("UMTS_AMR2" is UMTS_AMR_2), or
 /// false when `name` is none of the names a line accepts.
@@ -52,6 +37,7 @@ struct MatrixRequest {
   std::string_view rows;     ///< a codec type name or a file of sides ("-": standard input)
   std::string_view columns;  ///< the same for the distant sides
   bool json = false;
+  bool html = false;  ///< one self-contained HTML page in place of the text
   ColorMode color = ColorMode::automatic;
 };
 

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The --matrix view as one self-contained HTML page: the JSON object of the
+// matrix embedded once, what each cell's tooltip shows beside it, and the
+// script and style that draw the grid, all inline.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tfo/decide.h"
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// The largest number of distinct explanations (iACS, cSCS and the steps of
+/// a cell) a page embeds with their steps; beyond it the page leaves the
+/// steps out and says so.
+inline constexpr std::size_t kHtmlStepsLimit = 50000;
+
+/// The page for the matrix whose --json object is `matrix_json`, headed by
+/// `heading` ("rows: local ...; columns: distant ..."). `cells` holds the
+/// decisions row after row, of `rows` against `columns`.
+std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
+                             const std::vector<Side>& rows, const std::vector<Side>& columns,
+                             const std::vector<Decision>& cells,
+                             std::size_t steps_limit = kHtmlStepsLimit);
+
+/// Appends JSON text so that it can stand inside an HTML script element:
+/// "<", ">" and "&" become \u003c, \u003e and \u0026, U+2028 and U+2029
+/// become \u2028 and \u2029. Those characters only occur inside JSON strings,
+/// so the result is the same JSON value, and no "</script>" or "<!--" is left.
+void append_script_json(std::string& out, std::string_view json);
+
+}  // namespace tfo
