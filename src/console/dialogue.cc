@@ -96,15 +96,21 @@ int run_session(LineInput& in, Sink& sink, OutputMode mode) {
   return mode == OutputMode::dialogue ? run_dialogue(in, sink) : run_script(in, sink, mode);
 }
 
+// The buffers left uninitialised, as std::make_unique_for_overwrite leaves
+// them; spelt out because the C++ library emscripten 3.1.6 ships lacks it.
+namespace {
+std::unique_ptr<Console> new_console() { return std::unique_ptr<Console>(new Console); }
+}  // namespace
+
 int run_console(int in_fd, int out_fd, int err_fd) {
-  auto console = std::make_unique_for_overwrite<Console>();
+  auto console = new_console();
   bind_descriptor(console->in, in_fd);
   bind_descriptors(console->sink, out_fd, err_fd);
   return run_dialogue(console->in, console->sink);
 }
 
 int run_dialogue(std::string_view input, std::string& out, std::string& err) {
-  auto console = std::make_unique_for_overwrite<Console>();
+  auto console = new_console();
   bind_memory(console->in, input);
   bind_strings(console->sink, &out, &err);
   return run_dialogue(console->in, console->sink);

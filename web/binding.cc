@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: MIT
+// What the browser page asks of the library, as JSON text: the decision of a
+// line, the codec types with their preferred configurations, and the matrix
+// of two types. Only the public API is used; every text the page shows comes
+// from here.
+#include <emscripten/bind.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tfo/tfo.h"
+
+#if __has_include("tfo/explain.h")
+#include "tfo/explain.h"
+#define TFO_WEB_WITH_STEPS 1
+#endif
+
+namespace {
+
+// The order the page offers the types in.
+constexpr std::array<tfo::CodecType, 12> kTypes = {
+    tfo::GSM_FR,    tfo::GSM_HR,     tfo::GSM_EFR,    tfo::FR_AMR,
+    tfo::HR_AMR,    tfo::OHR_AMR,    tfo::UMTS_AMR,   tfo::UMTS_AMR_2,
+    tfo::FR_AMR_WB, tfo::OFR_AMR_WB, tfo::OHR_AMR_WB, tfo::UMTS_AMR_WB,
+};
+
+// The highest number any type gives a preferred configuration.
+constexpr std::int32_t kHighestNumber = 15;
+
+// Text as a JSON string. The library's texts and a line typed in the page are
+// valid UTF-8 (the page passes a JavaScript string); control characters are
+// escaped.
+void put_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string_view type_name(tfo::CodecType type) { return trimmed(tfo::codec_type_name(type)); }
+
+// The modes of a set by name, highest first.
+void put_modes(std::string& out, tfo::ModeSet set, bool wideband) {
+  out += '[';
+  bool first = true;
+  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
+    auto mode = static_cast<tfo::ModeSet>(1u << bit);
+    if ((set & mode) == 0) continue;
+    if (!first) out += ',';
+    first = false;
+    put_string(out, trimmed(wideband ? tfo::wb_mode_name(mode) : tfo::amr_mode_name(mode)));
+  }
+  out += ']';
+}
+
+void put_side(std::string& out, const tfo::Side& side) {
+  bool wideband = tfo::is_wb_type(side.type);
+  out += "{\"type\":";
+  put_string(out, type_name(side.type));
+  out += ",\"ACS\":";
+  put_modes(out, side.ACS, wideband);
+  out += ",\"SCS\":";
+  put_modes(out, side.SCS, wideband);
+  out += ",\"MACS\":" + std::to_string(side.MACS) + ",\"OM\":" + (side.OM != 0 ? "true" : "false");
+  out += '}';
+}
+
+bool is_wideband(const tfo::Decision& d) {
+  return d.pair_class == tfo::PairClass::wb_fixed_rate ||
+         d.pair_class == tfo::PairClass::wb_adaptive;
+}
+
+void put_kinds(std::string& out) {
+  out += "\"kinds\":[";
+  for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
+    auto kind = static_cast<tfo::OutcomeKind>(k);
+    if (k != 0) out += ',';
+    out += "{\"letter\":\"";
+    out += tfo::outcome_letter(kind);
+    out += "\",\"name\":";
+    put_string(out, tfo::outcome_name(kind));
+    out += ",\"meaning\":";
+    put_string(out, tfo::outcome_meaning(kind));
+    out += '}';
+  }
+  out += ']';
+}
+
+}  // namespace
+
+/// The decision of one line as the dialogue reads it: for an accepted line
+/// the verdict, its text and the table as the tool prints them, the sets and
+/// the steps; for a rejected one the tool's message without its bells.
+std::string decide_line(const std::string& line) {
+  std::string out;
+  tfo::ParsedCase parsed = tfo::parse_case(line);
+  if (!parsed) {
+    std::string_view message = tfo::rejection_text(parsed.rejection);
+    while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
+    if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+    out += "{\"accepted\":false,\"rejection\":";
+    put_string(out, tfo::rejection_name(parsed.rejection));
+    out += ",\"message\":";
+    put_string(out, message);
+    out += '}';
+    return out;
+  }
+  const tfo::Case& c = parsed.value;
+  tfo::Decision d = tfo::decide(c);
+  bool wideband = is_wideband(d);
+  out += "{\"accepted\":true,\"pair_class\":";
+  put_string(out, tfo::pair_class_name(d.pair_class));
+  out += ",\"verdict\":";
+  put_string(out, tfo::verdict_name(d.verdict));
+  out += ",\"kind\":\"";
+  out += tfo::outcome_letter(tfo::outcome_kind(d.verdict));
+  out += "\",\"text\":";
+  put_string(out, tfo::verdict_text(d.verdict));
+  out += ",\"report\":";
+  put_string(out, tfo::report_text(c, d));
+  out += ",\"iACS\":";
+  put_modes(out, d.iACS, wideband);
+  out += ",\"oACS\":";
+  put_modes(out, d.oACS, wideband);
+  out += ",\"cSCS\":";
+  put_modes(out, d.cSCS, wideband);
+  out += ",\"cMACS\":" + std::to_string(d.cMACS) + ",\"local\":";
+  put_side(out, c.local);
+  out += ",\"distant\":";
+  put_side(out, c.distant);
+  out += ",\"steps\":[";
+#ifdef TFO_WEB_WITH_STEPS
+  tfo::Explanation e = tfo::explain(c.local, c.distant);
+  for (std::size_t i = 0; i < e.steps.size(); ++i) {
+    if (i != 0) out += ',';
+    put_string(out, tfo::step_text(e.steps[i]));
+  }
+#endif
+  out += "]}";
+  return out;
+}
+
+/// Every codec type: its name as a line takes it, its family, its preferred
+/// configurations and its mode names, highest first.
+std::string codec_types() {
+  std::string out = "[";
+  for (std::size_t t = 0; t < kTypes.size(); ++t) {
+    tfo::CodecType type = kTypes[t];
+    bool wideband = tfo::is_wb_type(type);
+    if (t != 0) out += ',';
+    out += "{\"name\":";
+    put_string(out, type_name(type));
+    out += ",\"family\":";
+    put_string(out, tfo::is_gsm_type(type) ? "gsm" : wideband ? "wideband" : "narrowband");
+    out += ",\"modes\":";
+    put_modes(out, wideband ? tfo::kWbAll : tfo::ModeSet{255}, wideband);
+    out += ",\"configurations\":[";
+    bool first = true;
+    for (std::int32_t n = 0; n <= kHighestNumber; ++n) {
+      std::optional<tfo::Side> side = tfo::preferred_side(type, n);
+      if (!side) continue;
+      if (!first) out += ',';
+      first = false;
+      out += "{\"number\":" + std::to_string(n) + ",\"side\":";
+      put_side(out, *side);
+      out += '}';
+      // A GSM type has no sets: every number gives the same side.
+      if (tfo::is_gsm_type(type)) break;
+    }
+    out += "]}";
+  }
+  out += ']';
+  return out;
+}
+
+/// Every preferred configuration of `rows` (local) against every one of
+/// `columns` (distant): the sides, each cell's verdict, kind and text, the
+/// kinds with their meanings and the count of each. "null" for a name that is
+/// no type.
+std::string type_matrix(const std::string& rows, const std::string& columns) {
+  std::optional<tfo::CodecType> row_type;
+  std::optional<tfo::CodecType> column_type;
+  for (tfo::CodecType type : kTypes) {
+    if (type_name(type) == rows) row_type = type;
+    if (type_name(type) == columns) column_type = type;
+  }
+  if (!row_type || !column_type) return "null";
+  auto sides_of = [](tfo::CodecType type) {
+    std::vector<std::pair<std::int32_t, tfo::Side>> sides;
+    for (std::int32_t n = 0; n <= kHighestNumber; ++n) {
+      std::optional<tfo::Side> side = tfo::preferred_side(type, n);
+      if (side) sides.emplace_back(n, *side);
+      if (side && tfo::is_gsm_type(type)) break;
+    }
+    return sides;
+  };
+  auto local = sides_of(*row_type);
+  auto distant = sides_of(*column_type);
+  std::string out = "{";
+  std::array<std::size_t, tfo::kOutcomeKindCount> counts{};
+  auto put_axis = [&out](std::string_view name, const auto& sides) {
+    put_string(out, name);
+    out += ":[";
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      if (i != 0) out += ',';
+      out += "{\"label\":\"" + std::to_string(sides[i].first) + "\",\"side\":";
+      put_side(out, sides[i].second);
+      out += '}';
+    }
+    out += "],";
+  };
+  put_axis("rows", local);
+  put_axis("columns", distant);
+  out += "\"cells\":[";
+  for (std::size_t r = 0; r < local.size(); ++r) {
+    out += r == 0 ? "[" : ",[";
+    for (std::size_t c = 0; c < distant.size(); ++c) {
+      tfo::Decision d = tfo::decide(local[r].second, distant[c].second);
+      tfo::OutcomeKind kind = tfo::outcome_kind(d.verdict);
+      ++counts[static_cast<std::size_t>(kind)];
+      out += c == 0 ? "{\"verdict\":" : ",{\"verdict\":";
+      put_string(out, tfo::verdict_name(d.verdict));
+      out += ",\"kind\":\"";
+      out += tfo::outcome_letter(kind);
+      out += "\",\"text\":";
+      put_string(out, tfo::verdict_text(d.verdict));
+      out += '}';
+    }
+    out += ']';
+  }
+  out += "],\"counts\":{";
+  for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
+    if (k != 0) out += ',';
+    out += '"';
+    out += tfo::outcome_letter(static_cast<tfo::OutcomeKind>(k));
+    out += "\":" + std::to_string(counts[static_cast<std::size_t>(k)]);
+  }
+  out += "},";
+  put_kinds(out);
+  out += '}';
+  return out;
+}
+
+/// The five kinds of outcome: letter, name and meaning.
+std::string outcome_kinds() {
+  std::string out = "{";
+  put_kinds(out);
+  out += '}';
+  return out;
+}
+
+/// The library's version.
+std::string version() { return std::string(tfo::kVersion); }
+
+EMSCRIPTEN_BINDINGS(tfo) {
+  emscripten::function("decideLine", &decide_line);
+  emscripten::function("codecTypes", &codec_types);
+  emscripten::function("typeMatrix", &type_matrix);
+  emscripten::function("outcomeKinds", &outcome_kinds);
+  emscripten::function("version", &version);
+}
