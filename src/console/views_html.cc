@@ -41,12 +41,12 @@ h1 { font-size: 16px; margin: 0 0 6px; font-weight: 600; overflow-wrap: anywhere
 #grid { flex: 1; overflow: auto; position: relative; outline: none; font: 13px/var(--ch) ui-monospace, monospace; }
 #grid:focus-visible { box-shadow: inset 0 0 0 2px #1c64d6; }
 #space { position: relative; }
-#colhead { position: sticky; top: 0; z-index: 2; background: #f4f4f4; border-bottom: 1px solid #999; }
-#corner { position: sticky; left: 0; z-index: 3; background: #f4f4f4; border-right: 1px solid #999;
+#colhead { position: sticky; top: 0; z-index: 3; background: #f4f4f4; border-bottom: 1px solid #999; }
+#corner { position: sticky; left: 0; z-index: 4; background: #f4f4f4; border-right: 1px solid #999;
   box-sizing: border-box; font: 11px/1.2 system-ui, sans-serif; padding: 4px; color: #555; overflow: hidden; }
 #rowhead { position: sticky; left: 0; z-index: 2; background: #f4f4f4; border-right: 1px solid #999; box-sizing: border-box; }
 #body { position: absolute; z-index: 1; }
-.tile { position: absolute; display: grid; }
+.tile { position: absolute; display: grid; contain: strict; }
 .collabel { position: absolute; bottom: 2px; width: var(--cw); writing-mode: vertical-rl; transform: rotate(180deg);
   white-space: nowrap; overflow: hidden; text-overflow: ellipsis; text-align: left; line-height: var(--cw); }
 .rowlabel { position: absolute; left: 0; right: 0; padding: 0 6px; white-space: pre; overflow: hidden; text-overflow: ellipsis; height: var(--ch); }
@@ -89,7 +89,7 @@ constexpr std::string_view kPageScript = R"page(</script>
   const M = JSON.parse(document.getElementById('matrix').textContent);
   const X = JSON.parse(document.getElementById('explain').textContent);
   const R = M.rows.length, C = M.columns.length;
-  const CW = 26, CH = 22, T = 32;
+  const CW = 26, CH = 22, T = 16;
   const $ = (id) => document.getElementById(id);
   const make = (tag, cls, text) => {
     const e = document.createElement(tag);
@@ -134,28 +134,35 @@ constexpr std::string_view kPageScript = R"page(</script>
   let ar = -1, ac = -1;  // the cell the keyboard is on
   const tiles = new Map(), colTiles = new Map(), rowTiles = new Map();
 
+  // Verdict names and kind letters are the library's identifiers, never input
+  // text; checked once, they can be written as markup, which draws a tile of
+  // a thousand cells many times faster than element by element.
+  const safe = /^[A-Za-z0-9_-]+$/;
+  for (const row of M.cells) {
+    for (const cell of row) {
+      if (!safe.test(cell.verdict) || !safe.test(cell.kind)) throw new Error('bad cell');
+    }
+  }
   function makeTile(tr, tc) {
     const t = make('div', 'tile');
     const r0 = tr * T, c0 = tc * T;
     const r1 = Math.min(R, r0 + T), c1 = Math.min(C, c0 + T);
     t.style.top = (r0 * CH) + 'px';
     t.style.left = (c0 * CW) + 'px';
+    t.style.width = ((c1 - c0) * CW) + 'px';
+    t.style.height = ((r1 - r0) * CH) + 'px';
     t.style.gridTemplateColumns = 'repeat(' + (c1 - c0) + ', ' + CW + 'px)';
-    const f = document.createDocumentFragment();
+    const html = [];
     for (let r = r0; r < r1; ++r) {
       const row = M.cells[r];
       for (let c = c0; c < c1; ++c) {
         const cell = row[c];
-        const d = make('div', 'cell k' + kindIndex[cell.kind], cell.kind);
-        d.dataset.verdict = cell.verdict;
-        d.dataset.r = r;
-        d.dataset.c = c;
-        d.setAttribute('role', 'gridcell');
-        if (r === ar && c === ac) d.classList.add('active');
-        f.append(d);
+        html.push('<div class="cell k', kindIndex[cell.kind], (r === ar && c === ac) ? ' active' : '',
+                  '" role="gridcell" data-r="', r, '" data-c="', c, '" data-verdict="', cell.verdict,
+                  '">', cell.kind, '</div>');
       }
     }
-    t.append(f);
+    t.innerHTML = html.join('');
     return t;
   }
   function makeColTile(tc) {

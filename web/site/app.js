@@ -113,7 +113,14 @@ createTfo().then((tfo) => {
   }
 
   // The fragment holds the line and the tab, so that a link reproduces them.
+  // Written a moment after the last change: browsers ignore a flood of
+  // history updates.
+  let saving = 0;
   function saveFragment() {
+    clearTimeout(saving);
+    saving = setTimeout(writeFragment, 250);
+  }
+  function writeFragment() {
     const p = new URLSearchParams();
     p.set('case', line.value);
     if (!$('panel-matrix').hidden) {

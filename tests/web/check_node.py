@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Holds the Node program to the native tool's bytes.
+
+Usage: check_node.py NODE_PROGRAM NATIVE_BUILD_DIR
+
+- Every whole-dialogue test case (written out by tfo-dialogue-cases): the
+  Node program's standard output, standard error and exit status are the
+  expected ones, byte for byte.
+- Generated workloads of each kind (tfo-workload accepted and mixed): the
+  same bytes and status as the native tool on the same input.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+NODE = os.environ.get("NODE", "node")
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def run(command, data):
+    r = subprocess.run(command, input=data, capture_output=True, timeout=600)
+    return r.stdout, r.stderr, r.returncode
+
+
+def first_difference(a, b):
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return i
+    return min(len(a), len(b))
+
+
+def same(what, got, want):
+    if got != want:
+        i = first_difference(got, want)
+        fail("%s: differs at byte %d: got %r, expected %r" % (what, i, got[max(0, i - 40):i + 40],
+                                                             want[max(0, i - 40):i + 40]))
+
+
+def main():
+    program, native = sys.argv[1], sys.argv[2]
+    node = [NODE, program]
+    with tempfile.TemporaryDirectory() as cases:
+        subprocess.run([os.path.join(native, "tfo-dialogue-cases"), cases], check=True)
+        names = sorted(n[:-3] for n in os.listdir(cases) if n.endswith(".in"))
+        if not names:
+            fail("no dialogue cases")
+        for name in names:
+            path = os.path.join(cases, name)
+            with open(path + ".in", "rb") as f:
+                data = f.read()
+            out, err, status = run(node, data)
+            with open(path + ".out", "rb") as f:
+                same(name + ": standard output", out, f.read())
+            with open(path + ".err", "rb") as f:
+                same(name + ": standard error", err, f.read())
+            with open(path + ".status") as f:
+                want = int(f.read())
+            if status != want:
+                fail("%s: exit status %d, expected %d" % (name, status, want))
+        print("%d dialogue cases: the Node program prints the expected bytes" % len(names))
+    tool = os.path.join(native, "tfo-decide")
+    for kind, lines, seed in (("accepted", 60000, 15), ("mixed", 60000, 16)):
+        data = subprocess.run([os.path.join(native, "tfo-workload"), kind, str(lines), str(seed)],
+                              check=True, capture_output=True).stdout
+        got = run(node, data)
+        want = run([tool], data)
+        same(kind + " workload: standard output", got[0], want[0])
+        same(kind + " workload: standard error", got[1], want[1])
+        if got[2] != want[2]:
+            fail("%s workload: exit status %d, native %d" % (kind, got[2], want[2]))
+        print("%s workload of %d lines: the same %d bytes as the native tool" %
+              (kind, lines, len(want[0]) + len(want[1])))
+
+
+if __name__ == "__main__":
+    main()
