@@ -58,6 +58,9 @@ std::string_view drop_condition(std::int32_t rule) {
   }
 }
 
+// "1 mode", "3 modes".
+std::string modes(std::int32_t n) { return std::to_string(n) + (n == 1 ? " mode" : " modes"); }
+
 }  // namespace
 
 std::string set_text(ModeSet set, bool wideband) {
@@ -130,7 +133,7 @@ std::string step_text(const Step& s) {
     case StepKind::removed_not_lowest_distant:
       return mode + " removed: " + set + " is not the lowest modes of the distant ACS";
     case StepKind::removed_over_limit:
-      return mode + " removed: " + set + " has more than " + value + " modes (cMACS)";
+      return mode + " removed: " + set + " has more than " + modes(s.value) + " (cMACS)";
     case StepKind::same_ACS:
       return "both sides have the same ACS";
     case StepKind::FR_HR_pair:
@@ -145,8 +148,8 @@ std::string step_text(const Step& s) {
              " and above the lower of the two ACSs' lowest modes";
     case StepKind::highest_rule_failed:
       return "highest-mode rule fails for " + set + ": " +
-             (s.mode == 0 ? std::string("it has no mode") : "its highest mode " + mode) +
-             ", below " + one_mode(static_cast<ModeSet>(s.value), wb) +
+             (s.mode == 0 ? std::string("it has no mode, and none") : "its highest mode " + mode) +
+             " lies below " + one_mode(static_cast<ModeSet>(s.value), wb) +
              ", one below the lower of the two ACSs' highest modes";
     case StepKind::rate_rules_held:
       return set + " passes both rate rules";
@@ -171,11 +174,11 @@ std::string step_text(const Step& s) {
       return "oACS: only the distant side may adapt: the local ACS as far as the distant SCS "
              "holds it";
     case StepKind::oACS_both_adapt:
-      return "oACS: both sides may adapt: chosen afresh from cSCS " + set + ", at most " + value +
-             " modes";
+      return "oACS: both sides may adapt: chosen afresh from cSCS " + set + ", at most " +
+             modes(s.value);
     case StepKind::oACS_both_adapt_HR:
-      return "oACS: both sides may adapt: chosen afresh from cSCS " + set + ", at most " + value +
-             " modes, by the HR_AMR orders";
+      return "oACS: both sides may adapt: chosen afresh from cSCS " + set + ", at most " +
+             modes(s.value) + ", by the HR_AMR orders";
     case StepKind::oACS_candidate:
       return "candidate " + set;
     case StepKind::oACS_candidate_kept:
@@ -201,7 +204,7 @@ std::string step_text(const Step& s) {
     case StepKind::enough_modes:
       return "enough modes: " + set + " selected, " + value + " allowed";
     case StepKind::candidates_join:
-      return "fewer than " + value + " modes selected: the remaining candidates " + set +
+      return "fewer than " + modes(s.value) + " selected: the remaining candidates " + set +
              " join them";
     case StepKind::single_mode_common:
       return "both ACSs are the one mode " + mode;
