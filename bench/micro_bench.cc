@@ -12,6 +12,8 @@
 #include "decision/decide_valid.h"
 #include "report/report.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
+#include "tfo/suggest.h"
 #include "tfo/text.h"
 #include "workload.h"
 
@@ -83,6 +85,31 @@ void BM_DecideValid(benchmark::State& state, Case c) {
 TFO_PAIR_CLASSES(BM_DecideAndReport);
 TFO_PAIR_CLASSES(BM_Decide);
 TFO_PAIR_CLASSES(BM_DecideValid);
+
+// The decision with its steps recorded and written as words, and the search
+// for changes of one side (every ACS within its SCS with every MACS).
+void BM_Explain(benchmark::State& state, Case c) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c);
+    Explanation e = explain(c);
+    std::size_t bytes = 0;
+    for (const Step& step : e.steps) bytes += step_text(step).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+void BM_Suggest(benchmark::State& state, Case c) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(suggest(c));
+  }
+}
+TFO_PAIR_CLASSES(BM_Explain);
+// Not immediate: both sides are searched. FR_AMR 1 against UMTS_AMR_2 3, and
+// UMTS_AMR x--x-x-x against UMTS_AMR_2 5.90 alone, every mode supported.
+BENCHMARK_CAPTURE(BM_Suggest, amr_no_change_is_enough,
+                  pair(FR_AMR, 149, 149, 4, 0, UMTS_AMR_2, 8, 8, 1, 0));
+BENCHMARK_CAPTURE(BM_Suggest, umts_single_mode_full_SCS,
+                  pair(UMTS_AMR, 149, 255, 4, 0, UMTS_AMR_2, 4, 255, 1, 0));
 
 void BM_Dialogue(benchmark::State& state, bench::Workload kind) {
   std::string text = bench::make_workload(kind, 10000, 1);

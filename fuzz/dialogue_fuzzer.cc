@@ -19,6 +19,7 @@
 #include "model/mode_set_ops.h"
 #include "report/report.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
 #include "tfo/text.h"
 
 namespace tfo {
@@ -170,6 +171,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(static_cast<bool>(d), "a valid case is decided");
     require(decide_valid(c) == d, "the unchecked path decides as decide does");
     require(d.pair_class == classify(c.local.type, c.distant.type), "the pair's class");
+    // The traced decision decides the same, first naming the class and
+    // last the verdict, and every step has words.
+    Explanation e = explain(c);
+    require(e.decision == d, "explain decides as decide does");
+    require(e.steps.size() >= 2 && e.steps.front().kind == StepKind::pair_class &&
+                e.steps.front().pair_class == d.pair_class,
+            "the first step is the pair's class");
+    require(e.steps.back().kind == StepKind::verdict && e.steps.back().verdict == d.verdict,
+            "the last step is the verdict");
+    for (const Step& step : e.steps) {
+      require(!step_text(step).empty() && step_text(step).find('\n') == std::string::npos,
+              "a step is one line of words");
+    }
     emit(*sink, kSeparator);
     emit(*sink, "==> ");
     std::string_view verdict = verdict_text(d.verdict);

@@ -455,6 +455,18 @@ PYBIND11_MODULE(_tfo, m) {
       .def(
           "report", [](const PyDecision& d) { return tfo::report_text(d.input, d.decision); },
           "The table the tool prints after the verdict ('' for pairs without one).")
+      .def(
+          "explain",
+          [](const PyDecision& d) {
+            std::vector<std::string> lines;
+            for (const tfo::Step& step : tfo::explain(d.input).steps) {
+              lines.push_back(tfo::step_text(step));
+            }
+            return lines;
+          },
+          "The steps that led to the verdict, one str each, as --explain prints them: from "
+          "the pair's class to 'verdict: IDENTIFIER'. The decision records them while it "
+          "decides again.")
       .def("__eq__",
            [](const PyDecision& a, const PyDecision& b) {
              return a.input == b.input && a.decision == b.decision;

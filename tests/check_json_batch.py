@@ -8,7 +8,8 @@ For each workload: every --json line parses as JSON (from valid UTF-8) and
 has the fields of its kind; each --batch answer is "-:LINE: TEXT" and then
 what JSON says (the verdict text, the sets in the table); and the dialogue's
 own transcript is exactly what the batch answers give when put together with
-the dialogue's prompts, echo, help and banner.
+the dialogue's prompts, echo, help and banner. With --explain and --suggest,
+the objects and answers gain their steps and changes and nothing else.
 """
 import json
 import subprocess
@@ -143,11 +144,69 @@ def check(tool, generator, kind, count):
     print(f"{kind}: {len(objects)} JSON objects and batch answers agree with the dialogue")
 
 
+def is_immediate(verdict):
+    return verdict.startswith("immediate") or verdict == "single_mode_common"
+
+
+def check_extras(tool, generator, kind, count):
+    """--explain and --suggest add fields to each JSON object, and lines under
+    each batch answer, and change nothing else; every suggested line, decided
+    on its own, gives the suggestion's verdict and iACS."""
+    data = subprocess.run([generator, kind, str(count), "20261223"], capture_output=True,
+                          check=True).stdout
+    plain = [json.loads(t) for t in run(tool, ["--json"], data)[0].decode().splitlines()]
+    extra = [json.loads(t) for t in
+             run(tool, ["--json", "--explain", "--suggest"], data)[0].decode().splitlines()]
+    if len(plain) != len(extra):
+        fail(f"{kind}: {len(extra)} objects with --explain --suggest, {len(plain)} without")
+    lines = []
+    suggested = []
+    for before, after in zip(plain, extra):
+        if not before.get("accepted"):
+            if after != before:
+                fail(f"{kind}: a line without a decision changed: {after}")
+            continue
+        steps = after.pop("explain")
+        suggestions = after.pop("suggestions")
+        if after != before:
+            fail(f"{kind}: --explain --suggest changed the object: {after}")
+        if not steps[0].startswith("pair class " + before["pair_class"] + ": ") or \
+                steps[-1] != "verdict: " + before["verdict"]:
+            fail(f"{kind}: steps {steps} for {before['verdict']}")
+        lines.append(steps)
+        if (suggestions is None) != is_immediate(before["verdict"]):
+            fail(f"{kind}: suggestions {suggestions} for {before['verdict']}")
+        for side in ("local", "distant"):
+            for one in (suggestions or {}).get(side, []):
+                suggested.append(one)
+    # Each suggestion decided on its own line.
+    again = run(tool, ["--json"], "".join(s["line"] + "\n" for s in suggested).encode())[0]
+    for one, text in zip(suggested, again.decode().splitlines()):
+        obj = json.loads(text)
+        if not obj.get("accepted") or obj["verdict"] != one["verdict"] or \
+                obj["iACS"] != one["iACS"] or not is_immediate(obj["verdict"]):
+            fail(f"{kind}: suggested line {one['line']!r} decides as {obj}")
+    # The batch answers carry the same steps, under each table.
+    batch = run(tool, ["--batch", "--explain"], data)[0].decode("utf-8", "surrogateescape")
+    shown = []
+    for block in batch.split("\nExplanation:\n")[1:]:
+        shown.append([])
+        for line in block.split("\n"):
+            if not line.startswith("  "):
+                break
+            shown[-1].append(line)
+    if [["  " + s for s in steps] for steps in lines] != shown:
+        fail(f"{kind}: the batch explanations differ from the JSON ones")
+    print(f"{kind}: {len(lines)} explanations and {len(suggested)} suggestions agree")
+
+
 def main():
     tool, generator = sys.argv[1], sys.argv[2]
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 20000
     for kind in ("accepted", "mixed"):
         check(tool, generator, kind, count)
+    for kind in ("accepted", "mixed"):
+        check_extras(tool, generator, kind, min(count, 2000))
 
 
 if __name__ == "__main__":

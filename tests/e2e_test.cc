@@ -724,6 +724,74 @@ std::vector<CommandLineCase> command_line_cases() {
        0},
       // JSON Lines.
       {"json_accepted", {"--json"}, {}, kFr12Hr10 + "\n", kFr12Hr10Json, "", 0},
+      // --explain and --suggest: the steps, then the changes, after each verdict.
+      {"explain_in_the_dialogue",
+       {"--explain"},
+       {},
+       "GSM_FR 1 GSM_FR 1\n",
+       H + P + kGsmAnswer +
+           "Explanation:\n  pair class same_gsm: the same GSM type on both sides\n"
+           "  verdict: immediate_same_gsm\n" +
+           P + B,
+       "",
+       0},
+      {"suggest_in_batch_when_no_change_is_enough",
+       {"-b", "--suggest"},
+       {},
+       "FR_AMR 1 UMTS_AMR_2 3\n",
+       "-:1: FR_AMR 1 UMTS_AMR_2 3\n" + test::kCaseStart +
+           "TFO not possible for various reasons.\n" +
+           test::report("FR_AMR", "UMTS_AMR_2", 4, 1, false, false,
+                        {"x--x-x-x", "x--x-x-x", "--------", "--------", "--------", "----x---",
+                         "----x---"}) +
+           "\nSuggestions: no change of one side alone gives immediate TFO\n",
+       "",
+       0},
+      {"suggest_in_batch_with_changes",
+       {"-b", "--suggest"},
+       {},
+       "HR_AMR 3 FR_AMR 10\n",
+       "-:1: HR_AMR 3 FR_AMR 10\n" + test::kCaseStart + "TFO not possible for various reasons.\n" +
+           test::report("HR_AMR", "FR_AMR", 1, 4, false, false,
+                        {"----x---", "----x---", "--------", "--------", "----x---", "---xxx-x",
+                         "---xxx-x"}) +
+           "\nSuggestions (one side changed, the other as it is):\n"
+           "  distant  FR_AMR ---xx--- ---xxx-x 4 n      immediate_FR_HR_matching, iACS {6.70}\n"
+           "  distant  FR_AMR ----x--- ---xxx-x 4 n      immediate_same_ACS, iACS {6.70}\n",
+       "",
+       0},
+      {"json_with_explain_and_suggest",
+       {"--json", "--explain", "--suggest"},
+       {},
+       kFr12Hr10 + "\n",
+       kFr12Hr10Json.substr(0, kFr12Hr10Json.size() - 2) +
+           R"(,"explain":["pair class amr: narrowband AMR types, decided on their mode sets",)"
+           R"("cSCS = modes in both SCSs: {6.70 5.90 4.75}","cMACS = 4, the smaller MACS",)"
+           R"("modes in both ACSs: {6.70 5.90 4.75}","iACS = {6.70 5.90 4.75}",)"
+           R"("oACS: neither side may adapt (OM no on both): from the modes of both ACSs",)"
+           R"("candidate {6.70 5.90 4.75}","the candidate fits: kept as it is",)"
+           R"("oACS = {6.70 5.90 4.75}",)"
+           R"("HR_AMR against a full-rate type: FR-HR matching is tried on iACS",)"
+           R"("{6.70 5.90 4.75} passes both rate rules",)"
+           R"("FR-HR matching holds on iACS {6.70 5.90 4.75}",)"
+           R"("verdict: immediate_FR_HR_matching"],"suggestions":null})"
+           "\n",
+       "",
+       0},
+      {"explain_and_matrix",
+       {"--explain", "--matrix", "FR_AMR", "HR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("--explain and --matrix exclude each other"),
+       2},
+      {"suggest_and_list",
+       {"--suggest", "--list", "FR_AMR"},
+       {},
+       "",
+       "",
+       usage_error("--suggest and --list exclude each other"),
+       2},
       {"json_rejected_comment_and_commands",
        {"--json"},
        {},

@@ -13,11 +13,6 @@
 
 #include "tfo/tfo.h"
 
-#if __has_include("tfo/explain.h")
-#include "tfo/explain.h"
-#define TFO_WEB_WITH_STEPS 1
-#endif
-
 namespace {
 
 // The order the page offers the types in.
@@ -150,13 +145,11 @@ std::string decide_line(const std::string& line) {
   out += ",\"distant\":";
   put_side(out, c.distant);
   out += ",\"steps\":[";
-#ifdef TFO_WEB_WITH_STEPS
   tfo::Explanation e = tfo::explain(c.local, c.distant);
   for (std::size_t i = 0; i < e.steps.size(); ++i) {
     if (i != 0) out += ',';
     put_string(out, tfo::step_text(e.steps[i]));
   }
-#endif
   out += "]}";
   return out;
 }

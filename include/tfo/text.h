@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tfo/decide.h"
+#include "tfo/explain.h"
 #include "tfo/parse.h"
 #include "tfo/types.h"
 
@@ -40,5 +41,18 @@ std::string_view case_error_text(CaseError error);
 /// oACS, cSCS, d_ACS and d_SCS. 8 rows for the narrowband pairs, 5 for the
 /// AMR-WB pairs, and "" for the other pairs and for a decision with an error.
 std::string report_text(const Case& c, const Decision& decision);
+
+/// A side as it is typed in a line: "FR_AMR x--x-x-x xxxxxxxx 4 y" for the
+/// narrowband AMR types (ACS, SCS, MACS, OM); the type name alone for the
+/// others, which are given by a configuration number or need no sets.
+std::string side_text(const Side& side);
+
+/// A mode set as "{12.2 7.40 4.75}", highest first, "{}" when empty; with
+/// `wideband`, AMR-WB names ("{23.85 6.60}").
+std::string set_text(ModeSet set, bool wideband = false);
+
+/// A step of an explanation (tfo/explain.h) as one line of words, without a
+/// line feed: "4.75 selected: the lowest candidate".
+std::string step_text(const Step& step);
 
 }  // namespace tfo

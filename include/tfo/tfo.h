@@ -22,6 +22,8 @@
 //   preferred_side.
 // - tfo/parse.h: parse_case (a line to a Case or a Rejection).
 // - tfo/decide.h: classify, validate, decide; PairClass, Verdict, CaseError, Decision.
+// - tfo/explain.h: explain, a decision with the steps that led to it.
+// - tfo/suggest.h: suggest, the changes of one side that give immediate TFO.
 // - tfo/outcome.h: OutcomeKind, the letter and meaning of each kind of verdict.
 // - tfo/text.h: verdict_text, report_text, rejection_text, case_error_text, the names.
 // - tfo/console.h: run_console and run_dialogue, the whole dialogue.
@@ -32,8 +34,10 @@
 
 #include "tfo/console.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
+#include "tfo/suggest.h"
 #include "tfo/text.h"
 #include "tfo/types.h"
 #include "tfo/version.h"

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""The module against the native tool: the same texts, tables, verdicts and
-sets for the same lines."""
+"""The module against the native tool: the same texts, tables, verdicts,
+sets and steps for the same lines."""
 import json
 import subprocess
 
@@ -74,6 +74,8 @@ def compare(obj: dict) -> str | None:
             modes_of(obj["oACS"]), modes_of(obj["cSCS"]), obj["cMACS"])
     if got != want:
         return f"{got} against {want}"
+    if d.explain() != obj["explain"]:
+        return f"steps {d.explain()} against {obj['explain']}"
     for side, side_obj in ((local, obj["local"]), (distant, obj["distant"])):
         got_side = (side.type, side.acs, side.scs, side.macs, side.om)
         want_side = (side_obj["type"], modes_of(side_obj["ACS"]), modes_of(side_obj["SCS"]),
@@ -86,7 +88,7 @@ def compare(obj: dict) -> str | None:
 @pytest.mark.parametrize("kind", ["accepted", "mixed"])
 def test_generated_workload_gives_what_the_tool_gives(tool, workload, kind):
     data = workload(kind, 20000)
-    result = subprocess.run([tool, "--json"], input=data, capture_output=True)
+    result = subprocess.run([tool, "--json", "--explain"], input=data, capture_output=True)
     objects = [json.loads(text) for text in result.stdout.decode().splitlines()]
     assert len(objects) > 10000
     differences = []

@@ -24,7 +24,7 @@ at_once: bool = verdict is tfo.Verdict.immediate_FR_HR_matching
 kind: tfo.PairClass = d.pair_class
 sets: list[frozenset[str]] = [d.iacs, d.oacs, d.cscs, local.acs, local.scs]
 numbers: list[int] = [d.cmacs, local.macs, hash(local)]
-texts: list[str] = [d.text, d.report(), local.type, tfo.__version__]
+texts: list[str] = [d.text, d.report(), local.type, tfo.__version__, *d.explain()]
 flags: list[bool] = [local.om, local == distant]
 grid: tfo.Matrix = tfo.matrix([local, distant], [distant], threads=2)
 cell: tfo.Decision = grid[0, 0]

@@ -151,6 +151,15 @@ def test_decide(line, verdict, pair_class, iacs, oacs, cscs, cmacs):
     assert d == tfo.decide(*tfo.parse_case(line)) and hash(d) == hash(tfo.decide(d.local, d.distant))
 
 
+def test_explain_gives_the_steps_from_class_to_verdict():
+    d = tfo.decide(*tfo.parse_case("FR_AMR 12 HR_AMR 10"))
+    steps = d.explain()
+    assert steps[0] == "pair class amr: narrowband AMR types, decided on their mode sets"
+    assert "FR-HR matching holds on iACS {6.70 5.90 4.75}" in steps
+    assert steps[-1] == "verdict: immediate_FR_HR_matching"
+    assert all(isinstance(step, str) and "\n" not in step for step in steps)
+
+
 def test_wideband_sets_use_wideband_names():
     d = tfo.decide(tfo.preferred("UMTS_AMR-WB", 5), tfo.preferred("UMTS_AMR-WB", 5))
     assert d.pair_class is tfo.PairClass.wb_adaptive

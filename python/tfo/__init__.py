@@ -8,6 +8,7 @@
     d.text             # the verdict as the tool prints it
     d.iacs             # frozenset({'6.70', '5.90', '4.75'}): mode names
     print(d.report())  # the tool's table
+    d.explain()        # the steps that led to the verdict, as --explain prints them
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
 
 The same C++ library as the tool decides; this package holds no rule or

@@ -6,6 +6,8 @@
 
 #include "console/reader.h"
 #include "model/mode_set_ops.h"
+#include "tfo/explain.h"
+#include "tfo/suggest.h"
 #include "tfo/text.h"
 
 namespace tfo {
@@ -72,6 +74,59 @@ void append_head(std::string& out, std::string_view source, std::size_t line_num
   append_number(out, static_cast<long long>(line_number));
   out += ",\"input\":";
   append_json_string(out, without_line_feed(line));
+}
+
+bool is_wideband(const Decision& d) {
+  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+}
+
+void append_json_suggestions(std::string& out, const std::vector<Suggestion>& list, const Case& c,
+                             bool local) {
+  out += '[';
+  for (const Suggestion& s : list) {
+    if (&s != list.data()) out += ',';
+    out += "{\"side\":";
+    append_json_string(out, side_text(s.side));
+    out += ",\"line\":";
+    append_json_string(
+        out, side_text(local ? s.side : c.local) + " " + side_text(local ? c.distant : s.side));
+    out += ",\"verdict\":";
+    append_json_string(out, verdict_name(s.decision.verdict));
+    out += ",\"iACS\":";
+    append_modes(out, s.decision.iACS, false);
+    out += ",\"oACS\":";
+    append_modes(out, s.decision.oACS, false);
+    out += ",\"changed_modes\":";
+    append_number(out, s.changed_modes);
+    out += '}';
+  }
+  out += ']';
+}
+
+// The fields --explain and --suggest add to a case's object.
+void append_json_extras(std::string& out, const Case& c, Extras extras) {
+  if (extras.explain) {
+    out += ",\"explain\":[";
+    Explanation e = explain(c);
+    for (const Step& step : e.steps) {
+      if (&step != e.steps.data()) out += ',';
+      append_json_string(out, step_text(step));
+    }
+    out += ']';
+  }
+  if (extras.suggest) {
+    Suggestions s = suggest(c);
+    out += ",\"suggestions\":";
+    if (!s.needed) {
+      out += "null";
+      return;
+    }
+    out += "{\"local\":";
+    append_json_suggestions(out, s.local, c, true);
+    out += ",\"distant\":";
+    append_json_suggestions(out, s.distant, c, false);
+    out += '}';
+  }
 }
 
 // The length of the valid UTF-8 sequence at the start of `text`, or 0.
@@ -146,9 +201,8 @@ void append_json_modes(std::string& out, ModeSet set, bool wideband) {
 void append_json_side(std::string& out, const Side& side) { append_side(out, side); }
 
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
-                      std::string_view line, const Case& c, const Decision& d) {
-  bool wideband =
-      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+                      std::string_view line, const Case& c, const Decision& d, Extras extras) {
+  bool wideband = is_wideband(d);
   append_head(out, source, line_number, line);
   out += ",\"accepted\":true,\"pair_class\":";
   append_json_string(out, pair_class_name(d.pair_class));
@@ -168,6 +222,7 @@ void append_json_case(std::string& out, std::string_view source, std::size_t lin
   append_side(out, c.local);
   out += ",\"distant\":";
   append_side(out, c.distant);
+  append_json_extras(out, c, extras);
   out += "}\n";
 }
 
@@ -199,10 +254,50 @@ void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
 }
 
 void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, std::string& scratch) {
+                    const Decision& d, Extras extras, std::string& scratch) {
   scratch.clear();
-  append_json_case(scratch, in.source, in.line_number, line, c, d);
+  append_json_case(scratch, in.source, in.line_number, line, c, d, extras);
   emit(sink, scratch);
+}
+
+std::string extras_text(const Case& c, const Decision& d, Extras extras) {
+  // The AMR and AMR-WB verdicts end with a table; set the lines off from it.
+  bool table = d.pair_class != PairClass::same_gsm && d.pair_class != PairClass::incompatible;
+  std::string out;
+  if (extras.explain) {
+    out += table ? "\nExplanation:\n" : "Explanation:\n";
+    for (const Step& step : explain(c).steps) {
+      out += "  ";
+      out += step_text(step);
+      out += '\n';
+    }
+    table = true;
+  }
+  if (!extras.suggest) return out;
+  Suggestions s = suggest(c);
+  if (!s.needed) return out;
+  if (table) out += '\n';
+  if (s.local.empty() && s.distant.empty()) {
+    return out + "Suggestions: no change of one side alone gives immediate TFO\n";
+  }
+  out += "Suggestions (one side changed, the other as it is):\n";
+  for (bool local : {true, false}) {
+    for (const Suggestion& one : local ? s.local : s.distant) {
+      std::string side = side_text(one.side);
+      out += local ? "  local    " : "  distant  ";
+      out += side;
+      out.append(side.size() < 34 ? 34 - side.size() : 1, ' ');
+      out += verdict_name(one.decision.verdict);
+      out += ", iACS ";
+      out += set_text(one.decision.iACS);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras) {
+  emit(sink, extras_text(c, d, extras));
 }
 
 void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,

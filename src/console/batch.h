@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/command_line.h"
 #include "console/line_input.h"
 #include "console/sink.h"
 #include "tfo/decide.h"
@@ -23,9 +24,13 @@ namespace tfo {
 /// on standard error.
 [[gnu::noinline]] void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
                                             std::string& scratch);
-/// The JSON object of a case.
+/// The JSON object of a case, with the fields `extras` asks for.
 [[gnu::noinline]] void emit_json_case(Sink& sink, const LineInput& in, std::string_view line,
-                                      const Case& c, const Decision& d, std::string& scratch);
+                                      const Case& c, const Decision& d, Extras extras,
+                                      std::string& scratch);
+/// What `extras` asks for after a table: the steps under "Explanation:", the
+/// changes under "Suggestions:".
+[[gnu::noinline]] void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras);
 /// The JSON object of a rejected line.
 [[gnu::noinline]] void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
                                            Rejection rejection, std::string& scratch);
@@ -57,7 +62,9 @@ void append_json_side(std::string& out, const Side& side);
 /// Appends the JSON object for one line: its source and number, the line
 /// without its line feed, then the decision of the case or the rejection.
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
-                      std::string_view line, const Case& c, const Decision& d);
+                      std::string_view line, const Case& c, const Decision& d, Extras extras = {});
+/// The text `emit_extras` prints.
+std::string extras_text(const Case& c, const Decision& d, Extras extras);
 void append_json_rejection(std::string& out, std::string_view source, std::size_t line_number,
                            std::string_view line, Rejection rejection);
 

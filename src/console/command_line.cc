@@ -30,6 +30,9 @@ constexpr std::string_view kUsage =
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
     "      --html     with --matrix: one self-contained HTML page of the matrix\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
+    "      --explain  after each verdict, the steps that led to it\n"
+    "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
+    "                 side (ACS within its SCS, MACS) that would give it, best first\n"
     "      --list TYPE\n"
     "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
     "      --matrix ROWS COLUMNS\n"
@@ -66,7 +69,9 @@ enum : int {
   list_option,
   matrix_option,
   color_option,
-  html_option
+  explain_option,
+  suggest_option,
+  html_option,
 };
 
 constexpr option kLongOptions[] = {
@@ -78,6 +83,8 @@ constexpr option kLongOptions[] = {
     {"list", required_argument, nullptr, list_option},
     {"matrix", required_argument, nullptr, matrix_option},
     {"color", optional_argument, nullptr, color_option},
+    {"explain", no_argument, nullptr, explain_option},
+    {"suggest", no_argument, nullptr, suggest_option},
     {"html", no_argument, nullptr, html_option},
     {nullptr, 0, nullptr, 0},
 };
@@ -117,6 +124,12 @@ std::string parse_options(int argc, char** argv, Options& options) {
         break;
       case no_edit_option:
         options.edit = false;
+        break;
+      case explain_option:
+        options.extras.explain = true;
+        break;
+      case suggest_option:
+        options.extras.suggest = true;
         break;
       case list_option:
         options.list = true;
@@ -173,6 +186,8 @@ std::string parse_options(int argc, char** argv, Options& options) {
     if (options.list && options.matrix) return "--list and --matrix exclude each other";
     if (options.mode == OutputMode::batch)
       return "--batch and " + std::string(view) + " exclude each other";
+    if (options.extras.explain) return "--explain and " + std::string(view) + " exclude each other";
+    if (options.extras.suggest) return "--suggest and " + std::string(view) + " exclude each other";
     if (!options.operands.empty())
       return "extra operand '" + std::string(options.operands[0]) + "'";
     if (options.list) {
@@ -226,7 +241,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   if (options.edit && reads_terminal_only && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
-  int status = run_session(in, sink, options.mode);
+  int status = run_session(in, sink, options.mode, options.extras);
   stop_line_editor(editor);
   if (in.source_failed && status == 0) status = 1;
   return status;

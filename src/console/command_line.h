@@ -18,6 +18,13 @@ enum class OutputMode {
   json,      ///< one JSON object per line that is no comment
 };
 
+/// What the answers add after each verdict.
+struct Extras {
+  bool explain = false;  ///< the steps that led to the verdict
+  bool suggest = false;  ///< the changes of one side that give immediate TFO
+  bool any() const { return explain || suggest; }
+};
+
 /// What the command line asks for.
 struct Options {
   bool help = false;     ///< print the usage summary and stop
@@ -31,6 +38,7 @@ struct Options {
   std::string_view matrix_rows;            ///< --matrix's first argument: the local sides
   std::string_view matrix_columns;         ///< --matrix's second argument: the distant sides
   ColorMode color = ColorMode::automatic;  ///< --color: whether the matrix is coloured
+  Extras extras;                           ///< --explain, --suggest
   bool html = false;                       ///< --html: the matrix as one HTML page
 };
 

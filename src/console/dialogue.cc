@@ -28,7 +28,7 @@ std::string_view guard_line(CaseError error) {
 }  // namespace
 
 // Kept out of line: inlined into the command line's larger function, it ran slower.
-[[gnu::noinline]] int run_dialogue(LineInput& in, Sink& sink) {
+[[gnu::noinline]] int run_dialogue(LineInput& in, Sink& sink, const Extras* extras) {
   Case c;
   bool echo = false;
   print_help(sink);
@@ -43,6 +43,7 @@ std::string_view guard_line(CaseError error) {
     }
     emit(sink, verdict_text(d.verdict));
     commit(sink, put_report(reserve(sink, kMaxReport), c, d));
+    if (extras != nullptr) emit_extras(sink, c, d, *extras);
   }
   emit(sink, kExitBanner);
   flush(sink);
@@ -64,7 +65,7 @@ std::string_view guard_line(CaseError error) {
 // their only caller and inlines them there too. Without this, with two
 // callers each, it inlined them into neither, and the dialogue took 9% to 11%
 // more time a line.
-[[gnu::flatten]] int run_script(LineInput& in, Sink& sink, OutputMode mode) {
+[[gnu::flatten]] int run_script(LineInput& in, Sink& sink, OutputMode mode, Extras extras) {
   Case c;
   std::string scratch;
   Session session;
@@ -78,13 +79,14 @@ std::string_view guard_line(CaseError error) {
       return 1;
     }
     if (mode == OutputMode::json) {
-      emit_json_case(sink, in, session.line, c, d, scratch);
+      emit_json_case(sink, in, session.line, c, d, extras, scratch);
       continue;
     }
     emit(sink, kSeparator);
     emit(sink, "==> ");
     emit(sink, verdict_text(d.verdict));
     commit(sink, put_report(reserve(sink, kMaxReport), c, d));
+    if (extras.any()) emit_extras(sink, c, d, extras);
   }
   flush(sink);
   int status = finish_batch(sink, in) || session.rejected ? 1 : 0;
@@ -92,8 +94,9 @@ std::string_view guard_line(CaseError error) {
   return status;
 }
 
-int run_session(LineInput& in, Sink& sink, OutputMode mode) {
-  return mode == OutputMode::dialogue ? run_dialogue(in, sink) : run_script(in, sink, mode);
+int run_session(LineInput& in, Sink& sink, OutputMode mode, Extras extras) {
+  if (mode != OutputMode::dialogue) return run_script(in, sink, mode, extras);
+  return run_dialogue(in, sink, extras.any() ? &extras : nullptr);
 }
 
 // The buffers left uninitialised, as std::make_unique_for_overwrite leaves

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "console/batch.h"
+#include "tfo/explain.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
-
-#if __has_include("tfo/explain.h")
-#include "tfo/explain.h"
-#define TFO_HTML_WITH_STEPS 1
-#endif
 
 namespace tfo {
 namespace {
@@ -361,7 +357,6 @@ bool collect_details(Details& out, const std::vector<Side>& rows, const std::vec
       key.assign({static_cast<char>(d.iACS), static_cast<char>(d.cSCS),
                   static_cast<char>(is_wideband(d))});
       steps.clear();
-#ifdef TFO_HTML_WITH_STEPS
       if (with_steps) {
         Explanation e = explain(local, distant);
         for (const Step& step : e.steps) {
@@ -376,10 +371,6 @@ bool collect_details(Details& out, const std::vector<Side>& rows, const std::vec
           key.append(reinterpret_cast<const char*>(&it->second), sizeof it->second);
         }
       }
-#else
-      (void)local;
-      (void)distant;
-#endif
       auto [it, added] =
           out.detail_ids.try_emplace(key, static_cast<std::uint32_t>(out.detail_ids.size()));
       if (added) {
@@ -433,13 +424,10 @@ void append_script_json(std::string& out, std::string_view json) {
 
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
                              const std::vector<Side>& rows, const std::vector<Side>& columns,
-                             const std::vector<Decision>& cells, std::size_t steps_limit) {
+                             const std::vector<Decision>& cells, std::size_t steps_budget) {
   Details details;
-  bool with_steps = false;
-#ifdef TFO_HTML_WITH_STEPS
-  with_steps = collect_details(details, rows, columns, cells, true, steps_limit);
-#endif
-  if (!with_steps) collect_details(details, rows, columns, cells, false, steps_limit);
+  bool with_steps = collect_details(details, rows, columns, cells, true, steps_budget);
+  if (!with_steps) collect_details(details, rows, columns, cells, false, steps_budget);
 
   std::string x = "{";
   append_json_field(x, "heading", heading);

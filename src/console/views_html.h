@@ -13,10 +13,11 @@
 
 namespace tfo {
 
-/// The largest number of distinct explanations (iACS, cSCS and the steps of
-/// a cell) a page embeds with their steps; beyond it the page leaves the
+/// How many bytes of JSON a page gives the steps of its cells at most: the
+/// distinct step lines, each once, and for each distinct explanation (iACS,
+/// cSCS and the steps) the list of its lines. Beyond it the page leaves the
 /// steps out and says so.
-inline constexpr std::size_t kHtmlStepsLimit = 50000;
+inline constexpr std::size_t kHtmlStepsBudget = 8'000'000;
 
 /// The page for the matrix whose --json object is `matrix_json`, headed by
 /// `heading` ("rows: local ...; columns: distant ..."). `cells` holds the
@@ -24,7 +25,7 @@ inline constexpr std::size_t kHtmlStepsLimit = 50000;
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
                              const std::vector<Side>& rows, const std::vector<Side>& columns,
                              const std::vector<Decision>& cells,
-                             std::size_t steps_limit = kHtmlStepsLimit);
+                             std::size_t steps_budget = kHtmlStepsBudget);
 
 /// Appends JSON text so that it can stand inside an HTML script element:
 /// "<", ">" and "&" become \u003c, \u003e and \u0026, U+2028 and U+2029

@@ -6,6 +6,8 @@
 #include "decision/optimised_acs.h"
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
+#include "model/trace.h"
+#include "tfo/explain.h"
 
 namespace tfo {
 namespace {
@@ -14,38 +16,52 @@ constexpr bool is_wb_fixed_rate(CodecType t) { return t == FR_AMR_WB || t == OHR
 constexpr bool is_wb_adaptive(CodecType t) { return t == OFR_AMR_WB || t == UMTS_AMR_WB; }
 
 // Wideband with FR_AMR-WB or OHR_AMR-WB on a side: these always run the basic set.
-void decide_wb_fixed_rate(Decision& d) {
+template <class Trace>
+[[gnu::always_inline]] inline void decide_wb_fixed_rate(Decision& d, Trace& trace) {
   d.iACS = d.oACS = d.cSCS = kWbBasic;
+  note(trace, StepKind::wb_basic_set, 0, kWbBasic);
   d.verdict = Verdict::immediate_no_modification;
 }
 
 // OFR_AMR-WB or UMTS_AMR-WB on both sides.
-void decide_wb_adaptive(const Case& c, Decision& d) {
+template <class Trace>
+[[gnu::always_inline]] inline void decide_wb_adaptive(const Case& c, Decision& d, Trace& trace) {
   const Side& l = c.local;
   const Side& r = c.distant;
   d.iACS = l.ACS & r.ACS;
   d.cSCS = l.SCS & r.SCS;
+  note(trace, StepKind::common_ACS, 0, d.iACS);
+  note(trace, StepKind::common_SCS, 0, d.cSCS);
   d.verdict = Verdict::immediate_no_modification;
+  StepKind why;
   if (d.iACS > kWbBasic) {
     d.oACS = d.iACS;
+    why = StepKind::wb_wider_than_basic;
   } else if (l.OM == 0 && r.OM == 0) {
     d.oACS = kWbBasic;
+    why = StepKind::wb_none_may_modify;
   } else if (r.OM == 0) {
     d.oACS = r.ACS;
     d.verdict = Verdict::immediate_then_local_modification;
+    why = StepKind::wb_local_takes_ACS;
   } else if (l.OM == 0) {
     d.oACS = l.ACS;
     d.verdict = Verdict::immediate_then_distant_modification;
+    why = StepKind::wb_distant_takes_ACS;
   } else if (d.cSCS == kWbAll && l.ACS > r.ACS) {
     d.oACS = l.ACS;
     d.verdict = Verdict::immediate_then_distant_modification;
+    why = StepKind::wb_local_ACS_wider;
   } else if (d.cSCS == kWbAll && r.ACS > l.ACS) {
     d.oACS = r.ACS;
     d.verdict = Verdict::immediate_then_local_modification;
+    why = StepKind::wb_distant_ACS_wider;
   } else {
     // Both may adapt, yet neither side's ACS is wider: they stay as they are.
     d.oACS = d.iACS;
+    why = StepKind::wb_both_stay;
   }
+  note(trace, why, 0, d.oACS);
 }
 
 // When one side may not adapt, the optimised ACS needs the other's OM to be
@@ -57,56 +73,73 @@ CaseError om_guard(const Case& c) {
 }
 
 // Narrowband AMR pairs that may run TFO on several modes.
-void decide_amr(const Case& c, Decision& d) {
-  calc_iACS(c, d);
-  d.oACS = calc_OACS(c, d.cSCS, d.cMACS);
+template <class Trace>
+[[gnu::always_inline]] inline void decide_amr(const Case& c, Decision& d, Trace& trace) {
+  calc_iACS(c, d, trace);
+  d.oACS = calc_OACS(c, d.cSCS, d.cMACS, trace);
   if (c.local.ACS == c.distant.ACS) {
+    note(trace, StepKind::same_ACS);
     d.verdict = Verdict::immediate_same_ACS;
-  } else if (is_FR_HR_matching(c, d.iACS)) {
+  } else if (is_FR_HR_matching(c, d.iACS, trace)) {
     d.verdict = Verdict::immediate_FR_HR_matching;
-  } else if (d.oACS == 0 || !check_ACS_rules(c, d.oACS)) {
+  } else if (d.oACS == 0 || !check_ACS_rules(c, d.oACS, trace)) {
     // An empty oACS passes the rate rules when the lower top mode is 4.75,
     // yet there is nothing to run TFO on.
-    d.verdict = c.local.OM == 1 || c.distant.OM == 1 ? Verdict::mismatch_resolution_first
-                                                     : Verdict::not_possible_various_reasons;
+    if (d.oACS == 0) note(trace, StepKind::oACS_empty);
+    bool adapts = c.local.OM == 1 || c.distant.OM == 1;
+    note(trace, adapts ? StepKind::a_side_may_adapt : StepKind::no_side_may_adapt);
+    d.verdict = adapts ? Verdict::mismatch_resolution_first : Verdict::not_possible_various_reasons;
   } else if (d.iACS == d.oACS) {
+    note(trace, StepKind::iACS_is_oACS);
     d.verdict = Verdict::immediate_on_iACS;
   } else if (is_lower_subset(d.iACS, d.oACS)) {
+    note(trace, StepKind::iACS_lower_subset);
     d.verdict = Verdict::immediate_then_oACS;
   } else {
+    note(trace, StepKind::iACS_not_lower_subset);
     d.verdict = Verdict::after_change_to_oACS;
   }
 }
 
 // UMTS_AMR against UMTS_AMR_2: compatible only in single-mode configurations.
-void decide_umts_single_mode(const Case& c, Decision& d) {
+template <class Trace>
+[[gnu::always_inline]] inline void decide_umts_single_mode(const Case& c, Decision& d,
+                                                           Trace& trace) {
   const Side& l = c.local;
   const Side& r = c.distant;
-  calc_iACS(c, d);
-  d.oACS = calc_OACS(c, d.cSCS, d.cMACS);
+  calc_iACS(c, d, trace);
+  d.oACS = calc_OACS(c, d.cSCS, d.cMACS, trace);
+  // Here iACS is simply the modes both ACSs hold.
   d.iACS = l.ACS & r.ACS;
+  note(trace, StepKind::iACS, 0, d.iACS);
   if (count_modes(d.iACS) == 1 && l.ACS == r.ACS) {
+    note(trace, StepKind::single_mode_common, d.iACS);
     d.verdict = Verdict::single_mode_common;
   } else if (l.OM == 0 && r.OM == 0) {
+    note(trace, StepKind::single_mode_none_adapts);
     d.verdict = Verdict::single_mode_none_can_adapt;
   } else if (r.OM == 0) {
     // Only the local side adapts, to the distant side's single mode.
     if (count_modes(r.ACS) != 1) {
+      note(trace, StepKind::distant_has_several, 0, r.ACS);
       d.verdict = Verdict::single_mode_distant_has_several;
       return;
     }
     d.iACS = l.SCS & r.ACS;
-    d.verdict = count_modes(d.iACS) == 1 ? Verdict::single_mode_local_adapts
-                                         : Verdict::single_mode_local_no_common;
+    bool one = count_modes(d.iACS) == 1;
+    note(trace, one ? StepKind::local_adapts_to : StepKind::local_lacks, r.ACS);
+    d.verdict = one ? Verdict::single_mode_local_adapts : Verdict::single_mode_local_no_common;
   } else if (l.OM == 0) {
     // Only the distant side adapts, to the local side's single mode.
     if (count_modes(l.ACS) != 1) {
+      note(trace, StepKind::local_has_several, 0, l.ACS);
       d.verdict = Verdict::single_mode_local_has_several;
       return;
     }
     d.iACS = l.ACS & r.SCS;
-    d.verdict = count_modes(d.iACS) == 1 ? Verdict::single_mode_distant_adapts
-                                         : Verdict::single_mode_distant_no_common;
+    bool one = count_modes(d.iACS) == 1;
+    note(trace, one ? StepKind::distant_adapts_to : StepKind::distant_lacks, l.ACS);
+    d.verdict = one ? Verdict::single_mode_distant_adapts : Verdict::single_mode_distant_no_common;
   } else {
     // Both adapt: the first mode of the preference list they both support.
     d.cSCS = l.SCS & r.SCS;
@@ -115,11 +148,61 @@ void decide_umts_single_mode(const Case& c, Decision& d) {
          {kAmr6_70, kAmr7_40, kAmr5_90, kAmr5_15, kAmr4_75, kAmr7_95, kAmr10_2, kAmr12_2}) {
       d.oACS = d.cSCS & mode;
       if (d.oACS != 0) {
+        note(trace, StepKind::both_adapt_to, mode, d.cSCS);
         d.verdict = Verdict::single_mode_both_adapt;
         return;
       }
     }
+    note(trace, StepKind::preference_none, 0, d.cSCS);
   }
+}
+
+// Inlined into each caller: the dialogue's decision is then one piece with it.
+template <class Trace>
+[[gnu::always_inline]] inline Decision decide_case(const Case& c, Trace& trace) {
+  Decision d;
+  d.pair_class = classify(c.local.type, c.distant.type);
+  if (d.pair_class == PairClass::amr || d.pair_class == PairClass::umts_single_mode) {
+    d.error = om_guard(c);
+    if (d.error != CaseError::none) return Decision{d.error};
+  }
+  if constexpr (Trace::kOn) {
+    trace.wideband =
+        d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+    Step step;
+    step.kind = StepKind::pair_class;
+    step.pair_class = d.pair_class;
+    step.wideband = trace.wideband;
+    trace.steps->push_back(step);
+  }
+  switch (d.pair_class) {
+    case PairClass::wb_fixed_rate:
+      decide_wb_fixed_rate(d, trace);
+      break;
+    case PairClass::wb_adaptive:
+      decide_wb_adaptive(c, d, trace);
+      break;
+    case PairClass::amr:
+      decide_amr(c, d, trace);
+      break;
+    case PairClass::umts_single_mode:
+      decide_umts_single_mode(c, d, trace);
+      break;
+    case PairClass::same_gsm:
+      d.verdict = Verdict::immediate_same_gsm;
+      break;
+    case PairClass::incompatible:
+      d.verdict = Verdict::not_possible;
+      break;
+  }
+  if constexpr (Trace::kOn) {
+    Step step;
+    step.kind = StepKind::verdict;
+    step.verdict = d.verdict;
+    step.wideband = trace.wideband;
+    trace.steps->push_back(step);
+  }
+  return d;
 }
 
 }  // namespace
@@ -138,37 +221,25 @@ PairClass classify(CodecType l, CodecType d) {
 Decision decide(const Side& local, const Side& distant) {
   CaseError error = validate(local, distant);
   if (error != CaseError::none) return Decision{error};
-  return decide_valid(Case{local, distant});
+  // Its own copy of the decision, so that the dialogue stays the one
+  // ordinary caller of decide_valid.
+  NoTrace trace;
+  return decide_case(Case{local, distant}, trace);
 }
 
 Decision decide_valid(const Case& c) {
-  Decision d;
-  d.pair_class = classify(c.local.type, c.distant.type);
-  if (d.pair_class == PairClass::amr || d.pair_class == PairClass::umts_single_mode) {
-    d.error = om_guard(c);
-    if (d.error != CaseError::none) return Decision{d.error};
-  }
-  switch (d.pair_class) {
-    case PairClass::wb_fixed_rate:
-      decide_wb_fixed_rate(d);
-      break;
-    case PairClass::wb_adaptive:
-      decide_wb_adaptive(c, d);
-      break;
-    case PairClass::amr:
-      decide_amr(c, d);
-      break;
-    case PairClass::umts_single_mode:
-      decide_umts_single_mode(c, d);
-      break;
-    case PairClass::same_gsm:
-      d.verdict = Verdict::immediate_same_gsm;
-      break;
-    case PairClass::incompatible:
-      d.verdict = Verdict::not_possible;
-      break;
-  }
-  return d;
+  NoTrace trace;
+  return decide_case(c, trace);
+}
+
+Explanation explain(const Side& local, const Side& distant) {
+  Explanation e;
+  e.decision.error = validate(local, distant);
+  if (e.decision.error != CaseError::none) return e;
+  StepTrace trace{&e.steps};
+  e.decision = decide_case(Case{local, distant}, trace);
+  if (!e.decision) e.steps.clear();
+  return e;
 }
 
 }  // namespace tfo

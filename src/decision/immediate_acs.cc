@@ -7,37 +7,99 @@
 #include "model/mode_set_ops.h"
 
 namespace tfo {
+namespace {
 
-void calc_iACS(const Case& c, Decision& d) {
+template <class Trace>
+void immediate(const Case& c, Decision& d, Trace& trace) {
   d.cSCS = c.local.SCS & c.distant.SCS;
   d.cMACS = std::min(c.local.MACS, c.distant.MACS);
-  d.iACS =
-      reduce_ACS(c.local.ACS & c.distant.ACS, false, false, c.local.ACS, c.distant.ACS, d.cMACS);
+  note(trace, StepKind::common_SCS, 0, d.cSCS);
+  note(trace, StepKind::common_MACS, 0, 0, d.cMACS);
+  ModeSet common = c.local.ACS & c.distant.ACS;
+  note(trace, StepKind::common_ACS, 0, common);
+  d.iACS = reduce_ACS(common, false, false, c.local.ACS, c.distant.ACS, d.cMACS, trace);
+  note(trace, StepKind::iACS, 0, d.iACS);
 }
 
-bool check_lowest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr) {
+template <class Trace>
+bool lowest_rule(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr, Trace& trace) {
   ModeSet threshold = no_hr ? kAmr7_40 : kAmr5_90;
   ModeSet lowest = lowest_mode(candidate);
   ModeSet floor = std::min(lowest_mode(l_ACS), lowest_mode(d_ACS));
-  return !(lowest > threshold && lowest > floor);
+  bool held = !(lowest > threshold && lowest > floor);
+  if (!held) note(trace, StepKind::lowest_rule_failed, lowest, candidate, threshold);
+  return held;
 }
 
-bool check_highest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate) {
+template <class Trace>
+bool highest_rule(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, Trace& trace) {
   ModeSet top = std::min(highest_mode(l_ACS), highest_mode(d_ACS));
-  return highest_mode(candidate) >= top / 2;
+  bool held = highest_mode(candidate) >= top / 2;
+  if (!held)
+    note(trace, StepKind::highest_rule_failed, highest_mode(candidate), candidate, top / 2);
+  return held;
 }
 
-bool check_ACS_rules(const Case& c, ModeSet candidate) {
-  return check_lowest_mode(c.local.ACS, c.distant.ACS, candidate, no_hr(c)) &&
-         check_highest_mode(c.local.ACS, c.distant.ACS, candidate);
+template <class Trace>
+bool rate_rules(const Case& c, ModeSet candidate, Trace& trace) {
+  bool held = lowest_rule(c.local.ACS, c.distant.ACS, candidate, no_hr(c), trace) &&
+              highest_rule(c.local.ACS, c.distant.ACS, candidate, trace);
+  if (held) note(trace, StepKind::rate_rules_held, 0, candidate);
+  return held;
 }
 
-bool is_FR_HR_matching(const Case& c, ModeSet iACS) {
+template <class Trace>
+bool FR_HR_matching(const Case& c, ModeSet iACS, Trace& trace) {
   auto full_rate = [](CodecType t) { return t == FR_AMR || t == OHR_AMR || t == UMTS_AMR_2; };
   CodecType l = c.local.type;
   CodecType d = c.distant.type;
   bool pair = (l == HR_AMR && full_rate(d)) || (d == HR_AMR && full_rate(l));
-  return pair && iACS != 0 && check_ACS_rules(c, iACS);
+  if (!pair) return false;
+  note(trace, StepKind::FR_HR_pair);
+  if (iACS == 0) {
+    note(trace, StepKind::FR_HR_no_iACS);
+    return false;
+  }
+  bool held = rate_rules(c, iACS, trace);
+  if (held) note(trace, StepKind::FR_HR_matching, 0, iACS);
+  return held;
+}
+
+}  // namespace
+
+void calc_iACS(const Case& c, Decision& d) {
+  NoTrace trace;
+  immediate(c, d, trace);
+}
+
+void calc_iACS(const Case& c, Decision& d, StepTrace& trace) { immediate(c, d, trace); }
+
+bool check_lowest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr) {
+  NoTrace trace;
+  return lowest_rule(l_ACS, d_ACS, candidate, no_hr, trace);
+}
+
+bool check_highest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate) {
+  NoTrace trace;
+  return highest_rule(l_ACS, d_ACS, candidate, trace);
+}
+
+bool check_ACS_rules(const Case& c, ModeSet candidate) {
+  NoTrace trace;
+  return rate_rules(c, candidate, trace);
+}
+
+bool check_ACS_rules(const Case& c, ModeSet candidate, StepTrace& trace) {
+  return rate_rules(c, candidate, trace);
+}
+
+bool is_FR_HR_matching(const Case& c, ModeSet iACS) {
+  NoTrace trace;
+  return FR_HR_matching(c, iACS, trace);
+}
+
+bool is_FR_HR_matching(const Case& c, ModeSet iACS, StepTrace& trace) {
+  return FR_HR_matching(c, iACS, trace);
 }
 
 }  // namespace tfo

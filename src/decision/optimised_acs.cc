@@ -6,31 +6,76 @@
 #include "model/mode_set_ops.h"
 
 namespace tfo {
+namespace {
 
-ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS) {
-  bool l_adapts = c.local.OM != 0;
-  bool d_adapts = c.distant.OM != 0;
-  if (!l_adapts && !d_adapts) return calc_OACS_case1(c, cMACS);
-  if (l_adapts && d_adapts) return calc_OACS_case3(cSCS, cMACS, no_hr(c));
-  return calc_OACS_case2(c, l_adapts, cMACS);
-}
-
-ModeSet calc_OACS_case1(const Case& c, std::int32_t cMACS) {
+template <class Trace>
+ModeSet none_adapts(const Case& c, std::int32_t cMACS, Trace& trace) {
   ModeSet l_ACS = c.local.ACS;
   ModeSet d_ACS = c.distant.ACS;
   ModeSet candidate = l_ACS & d_ACS;
+  note(trace, StepKind::oACS_candidate, 0, candidate);
   // No count test here: when each ACS fits its own MACS, a common lower
   // subset fits cMACS too.
-  if (is_lower_subset(candidate, l_ACS) && is_lower_subset(candidate, d_ACS)) return candidate;
-  return reduce_ACS(candidate, false, false, l_ACS, d_ACS, cMACS);
+  if (is_lower_subset(candidate, l_ACS) && is_lower_subset(candidate, d_ACS)) {
+    note(trace, StepKind::oACS_candidate_kept);
+    return candidate;
+  }
+  return reduce_ACS(candidate, false, false, l_ACS, d_ACS, cMACS, trace);
 }
 
-ModeSet calc_OACS_case2(const Case& c, bool local_adapts, std::int32_t cMACS) {
+template <class Trace>
+ModeSet one_adapts(const Case& c, bool local_adapts, std::int32_t cMACS, Trace& trace) {
   const Side& adapting = local_adapts ? c.local : c.distant;
   const Side& fixed = local_adapts ? c.distant : c.local;
   ModeSet candidate = fixed.ACS & adapting.SCS;
-  if (is_lower_subset(candidate, fixed.ACS) && count_modes(candidate) <= cMACS) return candidate;
-  return reduce_ACS(candidate, local_adapts, !local_adapts, c.local.ACS, c.distant.ACS, cMACS);
+  note(trace, StepKind::oACS_candidate, 0, candidate);
+  if (is_lower_subset(candidate, fixed.ACS) && count_modes(candidate) <= cMACS) {
+    note(trace, StepKind::oACS_candidate_kept);
+    return candidate;
+  }
+  return reduce_ACS(candidate, local_adapts, !local_adapts, c.local.ACS, c.distant.ACS, cMACS,
+                    trace);
+}
+
+template <class Trace>
+ModeSet optimised(const Case& c, ModeSet cSCS, std::int32_t cMACS, Trace& trace) {
+  bool l_adapts = c.local.OM != 0;
+  bool d_adapts = c.distant.OM != 0;
+  ModeSet oACS;
+  if (!l_adapts && !d_adapts) {
+    note(trace, StepKind::oACS_none_adapts);
+    oACS = none_adapts(c, cMACS, trace);
+  } else if (l_adapts && d_adapts) {
+    note(trace, no_hr(c) ? StepKind::oACS_both_adapt : StepKind::oACS_both_adapt_HR, 0, cSCS,
+         cMACS);
+    oACS = calc_OACS_case3(cSCS, cMACS, no_hr(c), trace);
+  } else {
+    note(trace, l_adapts ? StepKind::oACS_local_adapts : StepKind::oACS_distant_adapts);
+    oACS = one_adapts(c, l_adapts, cMACS, trace);
+  }
+  note(trace, StepKind::oACS, 0, oACS);
+  return oACS;
+}
+
+}  // namespace
+
+ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS) {
+  NoTrace trace;
+  return optimised(c, cSCS, cMACS, trace);
+}
+
+ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, StepTrace& trace) {
+  return optimised(c, cSCS, cMACS, trace);
+}
+
+ModeSet calc_OACS_case1(const Case& c, std::int32_t cMACS) {
+  NoTrace trace;
+  return none_adapts(c, cMACS, trace);
+}
+
+ModeSet calc_OACS_case2(const Case& c, bool local_adapts, std::int32_t cMACS) {
+  NoTrace trace;
+  return one_adapts(c, local_adapts, cMACS, trace);
 }
 
 }  // namespace tfo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/trace.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -13,6 +14,11 @@ namespace tfo {
 /// The oACS by the OM flags: case 1 when neither side may adapt, case 2 when
 /// one may, case 3 (a fresh selection from cSCS) when both may.
 ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS);
+/// calc_OACS, noting its steps.
+ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, StepTrace& trace);
+inline ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, NoTrace&) {
+  return calc_OACS(c, cSCS, cMACS);
+}
 /// Neither side adapts: the common modes, cut from the top until they are the
 /// lowest modes of both ACSs with at most cMACS modes.
 ModeSet calc_OACS_case1(const Case& c, std::int32_t cMACS);

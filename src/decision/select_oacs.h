@@ -6,12 +6,18 @@
 
 #include <cstdint>
 
+#include "model/trace.h"
 #include "tfo/types.h"
 
 namespace tfo {
 
 /// select_OACS_no_HR when no_hr holds, else select_OACS_HR.
 ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr);
+/// calc_OACS_case3, noting each stage, drop, move and the stop.
+ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, StepTrace& trace);
+inline ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, NoTrace&) {
+  return calc_OACS_case3(cSCS, cMACS, no_hr);
+}
 /// The selection when neither side is HR_AMR.
 ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit);
 /// The selection when at least one side is HR_AMR.

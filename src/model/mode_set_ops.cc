@@ -29,17 +29,40 @@ bool is_lower_subset(ModeSet a, ModeSet b) {
   return a == (b & below);
 }
 
-ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                   std::int32_t limit) {
+namespace {
+
+// Inlined into each of its two callers, so that the plain one is the loop alone.
+template <class Trace>
+[[gnu::always_inline]] inline ModeSet reduce(ModeSet candidate, bool l_flag, bool d_flag,
+                                             ModeSet l_ACS, ModeSet d_ACS, std::int32_t limit,
+                                             Trace& trace) {
   // Dropping a bit the candidate lacks changes nothing, so only its own modes
   // are dropped, highest first; once it is empty the answer is empty.
   while (candidate != 0) {
     bool local_ok = l_flag || is_lower_subset(candidate, l_ACS);
     bool distant_ok = d_flag || is_lower_subset(candidate, d_ACS);
     if (local_ok && distant_ok && count_modes(candidate) <= limit) return candidate;
+    note(trace,
+         !local_ok     ? StepKind::removed_not_lowest_local
+         : !distant_ok ? StepKind::removed_not_lowest_distant
+                       : StepKind::removed_over_limit,
+         highest_mode(candidate), candidate, limit);
     candidate = static_cast<ModeSet>(candidate & ~highest_mode(candidate));
   }
   return 0;
+}
+
+}  // namespace
+
+ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
+                   std::int32_t limit) {
+  NoTrace trace;
+  return reduce(candidate, l_flag, d_flag, l_ACS, d_ACS, limit, trace);
+}
+
+ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
+                   std::int32_t limit, StepTrace& trace) {
+  return reduce(candidate, l_flag, d_flag, l_ACS, d_ACS, limit, trace);
 }
 
 }  // namespace tfo

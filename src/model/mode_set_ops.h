@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/trace.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -30,5 +31,12 @@ bool is_lower_subset(ModeSet a, ModeSet b);
 /// `limit` modes; the empty set if no such prefix exists.
 ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
                    std::int32_t limit);
+/// reduce_ACS, noting each mode it removes and why.
+ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
+                   std::int32_t limit, StepTrace& trace);
+inline ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
+                          std::int32_t limit, NoTrace&) {
+  return reduce_ACS(candidate, l_flag, d_flag, l_ACS, d_ACS, limit);
+}
 
 }  // namespace tfo

@@ -138,6 +138,10 @@ def native_answers(tool, lines):
         prefix, _, message = e.partition(": ERROR")
         number = int(prefix.rsplit(":", 1)[1])
         errors[number] = "ERROR" + message
+    explained, _, _ = native(tool, ["--json", "--explain"], ("\n".join(lines) + "\n").encode())
+    steps = [json.loads(o).get("explain") for o in explained.decode().splitlines()]
+    if len(steps) != len(lines):
+        fail("native --json --explain gave %d objects for %d lines" % (len(steps), len(lines)))
     position = 0
     for i, line in enumerate(lines):
         header = "-:%d: %s\n" % (i + 1, line)
@@ -150,14 +154,14 @@ def native_answers(tool, lines):
         body = out[position:end]
         position = end
         if i + 1 in errors:
-            answers.append(("rejected", errors[i + 1]))
+            answers.append(("rejected", errors[i + 1], None))
         else:
-            answers.append(("accepted", body))
+            answers.append(("accepted", body, steps[i]))
     return answers
 
 
 def compare_result(got, want, line):
-    kind, expected = want
+    kind, expected, steps = want
     if got is None:
         fail("#result is empty for %r" % line)
     if kind == "rejected":
@@ -171,6 +175,8 @@ def compare_result(got, want, line):
     separator, _, rest = expected.partition("\n")
     if rest != shown or not separator.startswith("-----"):
         fail("%r: the page shows\n%s\nthe tool prints\n%s" % (line, shown, expected))
+    if got["steps"] != steps:
+        fail("%r: the page's steps\n%s\n--explain's\n%s" % (line, got["steps"], steps))
 
 
 def check_page(driver, base, native_dir, screens):
@@ -179,7 +185,7 @@ def check_page(driver, base, native_dir, screens):
     wait_ready(driver)
     lines = case_lines(native_dir, 300)
     answers = native_answers(tool, lines)
-    rejected = sum(1 for kind, _ in answers if kind == "rejected")
+    rejected = sum(1 for kind, _, _ in answers if kind == "rejected")
     if rejected == 0 or rejected == len(lines):
         fail("the generated lines should hold accepted and rejected ones")
     box = driver.find_element(By.ID, "case")
@@ -191,8 +197,8 @@ def check_page(driver, base, native_dir, screens):
         else:
             driver.execute_script(SET_CASE, line)
         compare_result(driver.execute_script(READ_RESULT), want, line)
-    print("page: %d lines typed into #case (%d rejected) show the tool's verdicts, tables and "
-          "messages" % (len(lines), rejected))
+    print("page: %d lines typed into #case (%d rejected) show the tool's verdicts, tables, "
+          "--explain steps and messages" % (len(lines), rejected))
 
     # The form: two sides chosen by type and number.
     Select(driver.find_element(By.ID, "local-type")).select_by_value("FR_AMR")
@@ -286,7 +292,9 @@ const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimat
 
 
 def html_matrix(tool, rows, columns, path):
+    started = time.monotonic()
     out, err, status = native(tool, ["--html", "--matrix", rows, columns])
+    html_matrix.seconds = time.monotonic() - started
     if status != 0:
         fail("--html --matrix %s %s: status %d, %r" % (rows, columns, status, err))
     with open(path, "wb") as f:
@@ -330,6 +338,12 @@ def check_detail(driver, tool, want):
         row["type"], row["label"], column["type"], column["label"])).encode())[0]
     if text.rstrip("\n") != json.loads(decided)["text"]:
         fail("the details of row 1, column 2 show %r" % text)
+    shown = driver.execute_script(
+        "return [...document.querySelectorAll('#detail li')].map((li) => li.textContent)")
+    explained = native(tool, ["--json", "--explain"], ("%s %s  %s %s\n" % (
+        row["type"], row["label"], column["type"], column["label"])).encode())[0]
+    if not shown or shown != json.loads(explained)["explain"]:
+        fail("the details of row 1, column 2 show the steps %r" % shown)
     cell = driver.find_element(By.CSS_SELECTOR, '#body [data-r="3"][data-c="4"]')
     ActionChains(driver).move_to_element(cell).perform()
     if (detail.get_attribute("data-r"), detail.get_attribute("data-c")) != ("3", "4"):
@@ -397,9 +411,8 @@ def check_large(driver, tool, directory, screens):
         for i in range(1000):
             f.write(check_views.random_side(rng, "s%d" % i) + "\n")
     path = os.path.join(directory, "large.html")
-    started = time.monotonic()
     page, want = html_matrix(tool, sides, sides, path)
-    made = time.monotonic() - started
+    made = html_matrix.seconds
     started = time.monotonic()
     driver.get("file://" + path)
     wait_ready(driver, 300)
@@ -433,12 +446,35 @@ const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimat
     steps = driver.execute_script(
         "const e = JSON.parse(document.getElementById('explain').textContent);"
         "return [e.steps, e.details.length, e.lines.length]")
+    if not steps[0]:
+        fail("the 1,000 x 1,000 page left the steps out")
+    # A sample of cells: verdict and steps as --json --explain gives them.
+    with open(sides) as f:
+        side_lines = [line.split(None, 1)[1].strip() for line in f]
+    # No line writes a local side out before a numbered distant one.
+    sample = []
+    while len(sample) < 300:
+        r, c = rng.randrange(1000), rng.randrange(1000)
+        if not (len(side_lines[r].split()) == 5 and len(side_lines[c].split()) == 2):
+            sample.append((r, c))
+    shown = driver.execute_script("""
+const e = JSON.parse(document.getElementById('explain').textContent);
+const m = JSON.parse(document.getElementById('matrix').textContent);
+return arguments[0].map(([r, c]) => [m.cells[r][c].verdict,
+  e.details[e.cell[r * 1000 + c]].steps.map((i) => e.lines[i])]);""", sample)
+    cases = "".join("%s  %s\n" % (side_lines[r], side_lines[c]) for r, c in sample)
+    answers = [json.loads(o) for o in native(tool, ["--json", "--explain"], cases.encode())[0]
+               .decode().splitlines()]
+    for (r, c), got, want in zip(sample, shown, answers):
+        if got != [want["verdict"], want["explain"]]:
+            fail("cell %d, %d of the 1,000 x 1,000 page: %r, --json --explain: %r" % (
+                r, c, got, [want["verdict"], want["explain"]]))
     check_log(driver, "1,000 x 1,000")
     driver.save_screenshot(os.path.join(screens, "matrix-1000.png"))
     print("HTML matrix 1,000 x 1,000: %.1f MB, made in %.2f s; opened in %.2f s (driver.get to "
           "grid drawn); first paint %s ms, first contentful paint %s ms, grid drawn at %s ms; "
           "%d cell elements in the document; scrolling %.1f ms a frame by wheel steps, %.1f ms a "
-          "frame by jumps of 420 x 340 px; steps embedded: %s (%d distinct details, %d distinct lines)" % (
+          "frame by jumps of 420 x 340 px; 300 sampled cells show --explain's steps; steps embedded: %s (%d distinct details, %d distinct lines)" % (
               len(page) / 1e6, made, opened, *[round(t) if t else t for t in timing[:3]],
               timing[3], scroll[0], scroll[1], steps[0], steps[1], steps[2]))
 

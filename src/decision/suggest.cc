@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "tfo/suggest.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "model/codec_type.h"
+#include "model/mode_set_ops.h"
+
+namespace tfo {
+
+bool is_immediate(Verdict v) {
+  switch (v) {
+    case Verdict::immediate_no_modification:
+    case Verdict::immediate_then_local_modification:
+    case Verdict::immediate_then_distant_modification:
+    case Verdict::immediate_same_ACS:
+    case Verdict::immediate_FR_HR_matching:
+    case Verdict::immediate_on_iACS:
+    case Verdict::immediate_then_oACS:
+    case Verdict::single_mode_common:
+    case Verdict::immediate_same_gsm:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Every ACS within the side's SCS, with every MACS from 1 to 8, kept when the
+// case validates and the verdict is immediate; the validation is what limits
+// MACS by type and by the size of the ACS. Of the MACS values that give one
+// ACS the same verdict and iACS, only the one nearest today's is kept.
+std::vector<Suggestion> changes(const Side& today, const Side& other, bool local,
+                                std::size_t per_side) {
+  std::vector<Suggestion> found;
+  if (!is_amr_type(today.type)) return found;
+  for (unsigned acs = 1; acs < 256; ++acs) {
+    auto ACS = static_cast<ModeSet>(acs);
+    if ((ACS & ~today.SCS) != 0) continue;
+    std::size_t first = found.size();
+    for (std::int32_t MACS = 1; MACS <= 8; ++MACS) {
+      Side side = today;
+      side.ACS = ACS;
+      side.MACS = MACS;
+      Decision d = local ? decide(side, other) : decide(other, side);
+      if (!d || !is_immediate(d.verdict)) continue;
+      auto same =
+          std::find_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                       [&](const Suggestion& s) {
+                         return s.decision.verdict == d.verdict && s.decision.iACS == d.iACS;
+                       });
+      if (same == found.end()) {
+        found.push_back({side, d, count_modes(static_cast<ModeSet>(ACS ^ today.ACS))});
+      } else if (std::abs(MACS - today.MACS) < std::abs(same->side.MACS - today.MACS)) {
+        *same = {side, d, same->changed_modes};
+      }
+    }
+  }
+  auto better = [&](const Suggestion& a, const Suggestion& b) {
+    int a_modes = count_modes(a.decision.iACS);
+    int b_modes = count_modes(b.decision.iACS);
+    if (a_modes != b_modes) return a_modes > b_modes;
+    if (a.decision.iACS != b.decision.iACS) return a.decision.iACS > b.decision.iACS;
+    if (a.changed_modes != b.changed_modes) return a.changed_modes < b.changed_modes;
+    int a_macs = std::abs(a.side.MACS - today.MACS);
+    int b_macs = std::abs(b.side.MACS - today.MACS);
+    if (a_macs != b_macs) return a_macs < b_macs;
+    if (a.side.ACS != b.side.ACS) return a.side.ACS > b.side.ACS;
+    return a.side.MACS < b.side.MACS;
+  };
+  std::size_t keep = std::min(per_side, found.size());
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep), found.end(),
+                    better);
+  found.resize(keep);
+  return found;
+}
+
+}  // namespace
+
+Suggestions suggest(const Side& local, const Side& distant, std::size_t per_side) {
+  Suggestions s;
+  Decision today = decide(local, distant);
+  if (!today || is_immediate(today.verdict)) return s;
+  s.needed = true;
+  s.local = changes(local, distant, true, per_side);
+  s.distant = changes(distant, local, false, per_side);
+  return s;
+}
+
+}  // namespace tfo
