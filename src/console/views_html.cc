@@ -39,7 +39,8 @@ h1 { font-size: 16px; margin: 0 0 6px; font-weight: 600; overflow-wrap: anywhere
 #space { position: relative; }
 #colhead { position: sticky; top: 0; z-index: 3; background: #f4f4f4; border-bottom: 1px solid #999; }
 #corner { position: sticky; left: 0; z-index: 4; background: #f4f4f4; border-right: 1px solid #999;
-  box-sizing: border-box; font: 11px/1.2 system-ui, sans-serif; padding: 4px; color: #555; overflow: hidden; }
+  box-sizing: border-box; font: 11px/1.3 system-ui, sans-serif; padding: 4px; color: #555; overflow: hidden;
+  white-space: pre; }
 #rowhead { position: sticky; left: 0; z-index: 2; background: #f4f4f4; border-right: 1px solid #999; box-sizing: border-box; }
 #body { position: absolute; z-index: 1; }
 .tile { position: absolute; display: grid; contain: strict; }
@@ -62,13 +63,14 @@ h1 { font-size: 16px; margin: 0 0 6px; font-weight: 600; overflow-wrap: anywhere
 #detail td, #detail th { text-align: left; padding: 1px 8px 1px 0; vertical-align: top; }
 #detail ol { margin: 0; padding-left: 22px; font: 12px/1.4 ui-monospace, monospace; }
 #detail .verdict { font-weight: 600; }
-@media print { #main { display: block; } #grid { overflow: visible; } #detail { display: none; } }
+@media print { body { height: auto; display: block; } #main { display: block; }
+  #grid { overflow: visible; } #detail { display: none; } #colhead, #rowhead { position: relative; } }
 </style>
 </head>
 <body>
 <header><h1 id="heading"></h1><ul id="legend"></ul></header>
 <div id="main">
-<div id="grid" tabindex="0" role="grid">
+<div id="grid" tabindex="0" role="region" aria-label="matrix: arrow keys move between cells">
 <div id="space"><div id="colhead"><div id="corner"></div></div><div id="rowhead"></div><div id="body"></div></div>
 </div>
 <aside id="detail" aria-live="polite"></aside>
@@ -108,12 +110,12 @@ constexpr std::string_view kPageScript = R"page(</script>
   legend.append(make('li', 'count', X.total));
 
   const longest = (list) => list.reduce((n, s) => Math.max(n, s.label.length), 1);
-  const RW = Math.min(260, 16 + 8 * longest(M.rows));
+  const RW = Math.max(72, Math.min(260, 16 + 8 * longest(M.rows)));
   const HH = Math.max(44, Math.min(170, 12 + 8 * longest(M.columns)));
   const grid = $('grid'), space = $('space'), colhead = $('colhead'), corner = $('corner');
   const rowhead = $('rowhead'), body = $('body'), detail = $('detail');
-  grid.setAttribute('aria-rowcount', String(R));
-  grid.setAttribute('aria-colcount', String(C));
+  grid.dataset.rows = String(R);
+  grid.dataset.columns = String(C);
   space.style.width = (RW + C * CW) + 'px';
   space.style.height = (HH + R * CH) + 'px';
   colhead.style.height = HH + 'px';
@@ -154,7 +156,7 @@ constexpr std::string_view kPageScript = R"page(</script>
       for (let c = c0; c < c1; ++c) {
         const cell = row[c];
         html.push('<div class="cell k', kindIndex[cell.kind], (r === ar && c === ac) ? ' active' : '',
-                  '" role="gridcell" data-r="', r, '" data-c="', c, '" data-verdict="', cell.verdict,
+                  '" data-r="', r, '" data-c="', c, '" data-verdict="', cell.verdict,
                   '">', cell.kind, '</div>');
       }
     }
@@ -218,6 +220,16 @@ constexpr std::string_view kPageScript = R"page(</script>
     if (!pending) { pending = true; requestAnimationFrame(render); }
   }
   grid.addEventListener('scroll', schedule, { passive: true });
+  // A print shows the whole grid of a matrix small enough to print.
+  window.addEventListener('beforeprint', () => {
+    if (R * C > 40000) return;
+    const all = (n) => new Set(Array.from({ length: Math.ceil(n / T) }, (_, i) => i));
+    const keys = new Set();
+    for (const tr of all(R)) for (const tc of all(C)) keys.add(tr * 65536 + tc);
+    sync(tiles, keys, (k) => makeTile(Math.floor(k / 65536), k % 65536), body);
+    sync(colTiles, all(C), makeColTile, colhead);
+    sync(rowTiles, all(R), makeRowTile, rowhead);
+  });
   window.addEventListener('resize', schedule);
 
   function cellElement(r, c) {
@@ -431,7 +443,7 @@ std::string html_matrix_page(std::string_view matrix_json, std::string_view head
 
   std::string x = "{";
   append_json_field(x, "heading", heading);
-  append_json_field(x, "corner", "local \xe2\x86\x93  distant \xe2\x86\x92");
+  append_json_field(x, "corner", "local \xe2\x86\x93\ndistant \xe2\x86\x92");
   append_json_field(x, "local", "local");
   append_json_field(x, "distant", "distant");
   append_json_field(x, "verdict_heading", "Verdict");

@@ -209,15 +209,18 @@ def check_page(driver, base, native_dir, screens):
     if line.split() != ["FR_AMR", "12", "HR_AMR", "10"]:
         fail("the form wrote the line %r" % line)
     compare_result(driver.execute_script(READ_RESULT), native_answers(tool, [line])[0], line)
-    # Written out sets.
-    Select(driver.find_element(By.ID, "local-form")).select_by_value("sets")
-    for field, value in (("acs", "x--x-x-x"), ("scs", "xxxxxxxx"), ("macs", "4")):
-        element = driver.find_element(By.ID, "local-" + field)
-        element.clear()
-        element.send_keys(value)
-    Select(driver.find_element(By.ID, "local-om")).select_by_value("y")
+    # Sets written out on both sides (a written-out local side takes a written-out distant one).
+    for side, values in (("local", ("x--x-x-x", "xxxxxxxx", "4", "y")),
+                         ("distant", ("---x-x-x", "--xxxxxx", "3", "n"))):
+        Select(driver.find_element(By.ID, side + "-form")).select_by_value("sets")
+        for field, value in zip(("acs", "scs", "macs"), values):
+            element = driver.find_element(By.ID, side + "-" + field)
+            element.clear()
+            element.send_keys(value)
+        Select(driver.find_element(By.ID, side + "-om")).select_by_value(values[3])
     line = box.get_attribute("value")
-    if line.split() != ["FR_AMR", "x--x-x-x", "xxxxxxxx", "4", "y", "HR_AMR", "10"]:
+    if line.split() != ["FR_AMR", "x--x-x-x", "xxxxxxxx", "4", "y", "HR_AMR", "---x-x-x",
+                        "--xxxxxx", "3", "n"]:
         fail("the form wrote the line %r" % line)
     compare_result(driver.execute_script(READ_RESULT), native_answers(tool, [line])[0], line)
     driver.save_screenshot(os.path.join(screens, "page.png"))
@@ -267,8 +270,8 @@ def check_page(driver, base, native_dir, screens):
 COLLECT_CELLS = """
 const done = arguments[arguments.length - 1];
 const grid = document.getElementById('grid');
-const rows = Number(grid.getAttribute('aria-rowcount'));
-const cols = Number(grid.getAttribute('aria-colcount'));
+const rows = Number(grid.dataset.rows);
+const cols = Number(grid.dataset.columns);
 const seen = Array.from({length: rows}, () => new Array(cols).fill(null));
 const stepY = Math.max(1, grid.clientHeight - 200), stepX = Math.max(1, grid.clientWidth - 300);
 const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
