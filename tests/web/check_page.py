@@ -496,6 +496,15 @@ def main():
     driver = start_browser()
     try:
         check_page(driver, "http://127.0.0.1:%d/" % server.server_address[1], native_dir, screens)
+        # Once loaded, the page needs no server.
+        server.shutdown()
+        server.server_close()
+        driver.find_element(By.ID, "tab-case").click()
+        driver.execute_script(SET_CASE, "UMTS_AMR 3  UMTS_AMR_2 5")
+        compare_result(driver.execute_script(READ_RESULT),
+                       native_answers(tool, ["UMTS_AMR 3  UMTS_AMR_2 5"])[0], "offline")
+        check_log(driver, "page offline")
+        print("page: decides with its server gone")
         # The same page from a file:// URL.
         driver.get("file://" + os.path.abspath(os.path.join(dist, "index.html")) +
                    "#case=FR_AMR+12++HR_AMR+10")
