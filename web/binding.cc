@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tfo/tfo.h"
 
@@ -263,6 +264,38 @@ std::string outcome_kinds() {
   return out;
 }
 
+/// The page's own words: headings, labels and the names of the tabs, by key.
+std::string page_texts() {
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kTexts = {{
+      {"title", "tfo-decide"},
+      {"tab_case", "Decide a case"},
+      {"tab_matrix", "Matrix of two types"},
+      {"local_side", "Local side"},
+      {"distant_side", "Distant side"},
+      {"type", "Type"},
+      {"given_as", "Given as"},
+      {"by_number", "preferred configuration"},
+      {"by_sets", "sets written out"},
+      {"number", "Number"},
+      {"line", "Line, as the dialogue takes it"},
+      {"steps", "Steps"},
+      {"rows", "Local (rows)"},
+      {"columns", "Distant (columns)"},
+      {"corner", "local \xe2\x86\x93 distant \xe2\x86\x92"},
+      {"empty_set", "\xe2\x80\x93"},
+      {"om_yes_no", "y n"},
+  }};
+  std::string out = "{";
+  for (std::size_t i = 0; i < kTexts.size(); ++i) {
+    if (i != 0) out += ',';
+    put_string(out, kTexts[i].first);
+    out += ':';
+    put_string(out, kTexts[i].second);
+  }
+  out += '}';
+  return out;
+}
+
 /// The library's version.
 std::string version() { return std::string(tfo::kVersion); }
 
@@ -271,5 +304,6 @@ EMSCRIPTEN_BINDINGS(tfo) {
   emscripten::function("codecTypes", &codec_types);
   emscripten::function("typeMatrix", &type_matrix);
   emscripten::function("outcomeKinds", &outcome_kinds);
+  emscripten::function("pageTexts", &page_texts);
   emscripten::function("version", &version);
 }

@@ -17,6 +17,9 @@ createTfo().then((tfo) => {
   kinds.forEach((k, i) => { kindIndex[k.letter] = i; });
   const typeByName = {};
   types.forEach((t) => { typeByName[t.name] = t; });
+  const words = JSON.parse(tfo.pageTexts());
+  for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
+  document.title = words.title;
   $('version').textContent = tfo.version();
 
   // One side's fields: the type, then a preferred number or the sets written out.
@@ -27,13 +30,13 @@ createTfo().then((tfo) => {
       box.append(l);
       return control;
     };
-    const type = field('Type', make('select'));
+    const type = field(words.type, make('select'));
     type.id = id + '-type';
     for (const t of types) type.append(new Option(t.name, t.name));
-    const form = field('Given as', make('select'));
+    const form = field(words.given_as, make('select'));
     form.id = id + '-form';
-    form.append(new Option('preferred configuration', 'number'), new Option('sets written out', 'sets'));
-    const number = field('Number', make('select'));
+    form.append(new Option(words.by_number, 'number'), new Option(words.by_sets, 'sets'));
+    const number = field(words.number, make('select'));
     number.id = id + '-number';
     const text = (name, width, hint) => {
       const i = make('input');
@@ -48,7 +51,7 @@ createTfo().then((tfo) => {
     const macs = text('MACS', 2, '4');
     const om = field('OM', make('select'));
     om.id = id + '-om';
-    om.append(new Option('y', 'y'), new Option('n', 'n'));
+    for (const v of words.om_yes_no.split(' ')) om.append(new Option(v, v));
     const written = [acs, scs, macs, om];
     function refresh() {
       const t = typeByName[type.value];
@@ -79,7 +82,7 @@ createTfo().then((tfo) => {
   const line = $('case');
   const result = $('result');
 
-  const modes = (list) => (list.length ? list.join(' ') : '\u2013');
+  const modes = (list) => (list.length ? list.join(' ') : words.empty_set);
   function show(text) {
     if (text.trim() === '') { result.replaceChildren(); return; }
     const d = JSON.parse(tfo.decideLine(text));
@@ -107,7 +110,7 @@ createTfo().then((tfo) => {
     if (d.steps.length) {
       const ol = make('ol', 'steps');
       for (const s of d.steps) ol.append(make('li', '', s));
-      parts.push(make('h3', '', 'Steps'), ol);
+      parts.push(make('h3', '', words.steps), ol);
     }
     result.replaceChildren(...parts);
   }
@@ -154,7 +157,7 @@ createTfo().then((tfo) => {
     const table = $('type-matrix');
     const thead = make('thead'), tbody = make('tbody');
     const hr = make('tr');
-    hr.append(make('th', '', rowsType.value + ' \\ ' + columnsType.value));
+    hr.append(make('th', '', words.corner));
     for (const c of m.columns) hr.append(make('th', '', c.label));
     thead.append(hr);
     m.rows.forEach((row, r) => {
