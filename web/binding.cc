@@ -82,6 +82,32 @@ void put_side(std::string& out, const tfo::Side& side) {
   out += '}';
 }
 
+// How the form shows a side: the number of the preferred configuration it
+// is, when it is one, else its sets as a line writes them (x for a mode
+// present, - for one absent, highest first), MACS and OM.
+void put_side_form(std::string& out, const tfo::Side& side) {
+  out += "{\"type\":";
+  put_string(out, type_name(side.type));
+  out += ",\"number\":";
+  std::optional<std::int32_t> number;
+  for (std::int32_t n = 0; n <= kHighestNumber && !number; ++n) {
+    if (tfo::preferred_side(side.type, n) == side) number = n;
+  }
+  out += number ? std::to_string(*number) : "null";
+  std::string acs;
+  std::string scs;
+  for (int bit = tfo::is_wb_type(side.type) ? 4 : 7; bit >= 0; --bit) {
+    acs += (side.ACS >> bit & 1) != 0 ? 'x' : '-';
+    scs += (side.SCS >> bit & 1) != 0 ? 'x' : '-';
+  }
+  out += ",\"ACS\":";
+  put_string(out, acs);
+  out += ",\"SCS\":";
+  put_string(out, scs);
+  out += ",\"MACS\":" + std::to_string(side.MACS) + ",\"OM\":" + (side.OM != 0 ? "\"y\"" : "\"n\"");
+  out += '}';
+}
+
 bool is_wideband(const tfo::Decision& d) {
   return d.pair_class == tfo::PairClass::wb_fixed_rate ||
          d.pair_class == tfo::PairClass::wb_adaptive;
@@ -145,6 +171,10 @@ std::string decide_line(const std::string& line) {
   put_side(out, c.local);
   out += ",\"distant\":";
   put_side(out, c.distant);
+  out += ",\"local_form\":";
+  put_side_form(out, c.local);
+  out += ",\"distant_form\":";
+  put_side_form(out, c.distant);
   out += ",\"steps\":[";
   tfo::Explanation e = tfo::explain(c.local, c.distant);
   for (std::size_t i = 0; i < e.steps.size(); ++i) {

@@ -179,6 +179,12 @@ def compare_result(got, want, line):
         fail("%r: the page's steps\n%s\n--explain's\n%s" % (line, got["steps"], steps))
 
 
+def check_form(driver, want):
+    got = {k: driver.find_element(By.ID, k).get_attribute("value") for k in want}
+    if got != want:
+        fail("the form shows %r, not %r" % (got, want))
+
+
 def check_page(driver, base, native_dir, screens):
     tool = os.path.join(native_dir, "tfo-decide")
     driver.get(base + "index.html")
@@ -238,6 +244,11 @@ def check_page(driver, base, native_dir, screens):
         fail("the link %s gives the line %r, not %r" % (url, given, line))
     if driver.execute_script(READ_RESULT) != shown:
         fail("the link %s does not give the same result" % url)
+    check_form(driver, {"local-type": "FR_AMR", "local-form": "sets", "local-acs": "x--x-x-x",
+                        "local-scs": "xxxxxxxx", "local-macs": "4", "local-om": "y",
+                        "distant-type": "HR_AMR", "distant-form": "sets",
+                        "distant-acs": "---x-x-x", "distant-scs": "--xxxxxx", "distant-macs": "3",
+                        "distant-om": "n"})
     print("page: the form writes the line, the fragment reproduces it")
 
     # The second tab.
@@ -511,8 +522,11 @@ def main():
         wait_ready(driver)
         compare_result(driver.execute_script(READ_RESULT),
                        native_answers(tool, ["FR_AMR 12  HR_AMR 10"])[0], "FR_AMR 12  HR_AMR 10")
+        check_form(driver, {"local-type": "FR_AMR", "local-form": "number", "local-number": "12",
+                            "distant-type": "HR_AMR", "distant-form": "number",
+                            "distant-number": "10"})
         check_log(driver, "page from file://")
-        print("page: opens from a file:// URL")
+        print("page: opens from a file:// URL; the form shows the sides of the line")
         with tempfile.TemporaryDirectory() as directory:
             total = 0
             for rows, columns in (("FR_AMR", "HR_AMR"), ("UMTS_AMR", "UMTS_AMR_2")):

@@ -68,8 +68,20 @@ createTfo().then((tfo) => {
     type.addEventListener('change', refresh);
     form.addEventListener('change', refresh);
     refresh();
+    // Shows a side as the module read it from a line.
+    function set(f) {
+      type.value = f.type;
+      form.value = f.number === null ? 'sets' : 'number';
+      refresh();
+      if (f.number !== null) number.value = String(f.number);
+      acs.value = f.ACS;
+      scs.value = f.SCS;
+      macs.value = String(f.MACS);
+      om.value = f.OM;
+    }
     return {
       controls: [type, form, number, ...written],
+      set,
       text() {
         if (form.value === 'number') return type.value + ' ' + number.value;
         return [type.value, acs.value, scs.value, macs.value, om.value].join(' ');
@@ -83,9 +95,14 @@ createTfo().then((tfo) => {
   const result = $('result');
 
   const modes = (list) => (list.length ? list.join(' ') : words.empty_set);
-  function show(text) {
+  // Shows the decision of the line; with `fill`, also its sides in the form.
+  function show(text, fill) {
     if (text.trim() === '') { result.replaceChildren(); return; }
     const d = JSON.parse(tfo.decideLine(text));
+    if (fill && d.accepted) {
+      local.set(d.local_form);
+      distant.set(d.distant_form);
+    }
     if (!d.accepted) {
       const p = make('p', 'message', d.message);
       p.dataset.rejection = d.rejection;
@@ -142,7 +159,7 @@ createTfo().then((tfo) => {
     c.addEventListener('input', fromForm);
     c.addEventListener('change', fromForm);
   }
-  line.addEventListener('input', () => { show(line.value); saveFragment(); });
+  line.addEventListener('input', () => { show(line.value, true); saveFragment(); });
 
   // The second tab: every preferred configuration of one type against every one of another.
   const rowsType = $('rows-type'), columnsType = $('columns-type');
@@ -174,7 +191,7 @@ createTfo().then((tfo) => {
         b.addEventListener('click', () => {
           line.value = rowsType.value + ' ' + row.label + '  ' + columnsType.value + ' ' + col.label;
           selectTab('case');
-          show(line.value);
+          show(line.value, true);
           saveFragment();
         });
         td.append(b);
@@ -210,7 +227,7 @@ createTfo().then((tfo) => {
     selectTab(p.get('tab') === 'matrix' ? 'matrix' : 'case');
     if (p.has('case')) {
       line.value = p.get('case');
-      show(line.value);
+      show(line.value, true);
     } else {
       fromForm();
     }
