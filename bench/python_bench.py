@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """What the Python binding costs: tfo.decide per call, a whole workload
 decided from Python against the native tool on the same lines, and
-tfo.matrix of SIDES x SIDES sides against a loop of tfo.decide.
+tfo.matrix of SIDES x SIDES sides against tfo-decide --json --matrix and a
+loop of tfo.decide.
 
     cmake --workflow --preset python
     PYTHONPATH=build/python/python /usr/bin/python3 bench/python_bench.py
@@ -16,6 +17,7 @@ import pathlib
 import random
 import subprocess
 import sys
+import tempfile
 import time
 import timeit
 
@@ -28,6 +30,18 @@ REPEAT = int(os.environ.get("REPEAT", "7"))
 SIDES = int(os.environ.get("SIDES", "3000"))
 CASES = ["FR_AMR 12 HR_AMR 10", "UMTS_AMR-WB 5 OFR_AMR-WB 2", "GSM_FR 1 GSM_EFR 1",
          "UMTS_AMR 1 UMTS_AMR_2 1", "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n"]
+
+
+def tfo_line(side: "tfo.Side") -> str:
+    """The side as a side file takes it: TYPE NUMBER for a preferred
+    configuration, found again by comparing the values."""
+    for number in range(20):
+        try:
+            if tfo.preferred(side.type, number) == side:
+                return f"{side.type} {number}"
+        except tfo.ParseError:
+            pass
+    raise ValueError(f"{side!r} is no preferred configuration")
 
 
 def per_call(statement: str, namespace: dict, number: int) -> float:
@@ -95,6 +109,22 @@ def main() -> None:
             f"all {os.cpu_count()} cores"
         print(f"  {label:<16} {cells / best / 1e6:8.1f} million pairs a second"
               f" ({best * 1e3:.0f} ms)")
+    # The same matrix through the tool: side files in, one JSON object out,
+    # read with json.loads.
+    with tempfile.TemporaryDirectory() as folder:
+        files = []
+        for name, sides in (("rows", rows), ("cols", cols)):
+            path = pathlib.Path(folder) / name
+            path.write_text("".join(f"s{i} {tfo_line(side)}\n" for i, side in enumerate(sides)))
+            files.append(str(path))
+        start = time.perf_counter()
+        out = subprocess.run([str(tool), "--json", "--matrix", *files], capture_output=True,
+                             check=True).stdout
+        grid = json.loads(out)["cells"]
+        tool_s = time.perf_counter() - start
+    assert len(grid) == SIDES and len(grid[0]) == SIDES
+    print(f"  tfo-decide --json --matrix     {cells / tool_s / 1e6:8.1f} million pairs a second"
+          f" ({tool_s * 1e3:.0f} ms, json.loads included)")
     sample = rows[:300]
     start = time.perf_counter()
     loop = [[decide(l, d).verdict for d in cols[:300]] for l in sample]
