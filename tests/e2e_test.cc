@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue_cases.h"
@@ -853,6 +854,83 @@ TEST(EndToEndStreams, UnreadableInputAndFullDiskReportBothInOrder) {
   Result r = run_tool("/", Out::dev_full);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ERROR: cannot read standard input\nERROR: cannot write standard output\n");
+}
+
+// A few thousand lines of every kind: cases, rejections, comments, help.
+std::string many_kinds_of_lines() {
+  std::string input;
+  for (int i = 0; i < 1500; ++i) {
+    input += "FR_AMR 12 HR_AMR 10\nbad\nGSM_FR 1 GSM_FR 1\n";
+    if (i % 100 == 7) input += "h\n";
+    if (i == 700) input += "; echo from here on\n\n";
+  }
+  return input;
+}
+
+// A parent may hand over pipes in non-blocking mode: the tool then waits for
+// room or data, and prints exactly what it prints on blocking descriptors.
+TEST(EndToEndStreams, NonBlockingOutputReadSlowlyLosesNothing) {
+  const std::string input = many_kinds_of_lines();
+  Result want = run_tool_on(input);
+  ASSERT_GT(want.out.size(), std::size_t{1} << 19);
+  TempFile in(input), err;
+  int from_tool[2];
+  ASSERT_EQ(::pipe(from_tool), 0);
+  ASSERT_EQ(::fcntl(from_tool[1], F_SETFL, ::fcntl(from_tool[1], F_GETFL) | O_NONBLOCK), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in.fd, 0);
+    ::dup2(from_tool[1], 1);
+    ::dup2(err.fd, 2);
+    ::close(from_tool[0]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(from_tool[1]);
+  std::string out;
+  char buf[16384];
+  for (ssize_t n; (n = ::read(from_tool[0], buf, sizeof buf)) > 0;) {
+    out.append(buf, static_cast<std::size_t>(n));
+    ::usleep(1000);
+  }
+  ::close(from_tool[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  EXPECT_TRUE(out == want.out) << out.size() << " bytes, want " << want.out.size();
+  EXPECT_EQ(err.read_all(), want.err);
+}
+
+TEST(EndToEndStreams, NonBlockingInputWrittenSlowlyLosesNothing) {
+  const std::string input = many_kinds_of_lines();
+  Result want = run_tool_on(input);
+  TempFile out, err;
+  int to_tool[2];
+  ASSERT_EQ(::pipe(to_tool), 0);
+  ASSERT_EQ(::fcntl(to_tool[0], F_SETFL, ::fcntl(to_tool[0], F_GETFL) | O_NONBLOCK), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_tool[0], 0);
+    ::dup2(out.fd, 1);
+    ::dup2(err.fd, 2);
+    ::close(to_tool[1]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(to_tool[0]);
+  // Pieces that end inside lines, with pauses in which the tool finds no data.
+  for (std::size_t at = 0; at < input.size(); at += 997) {
+    std::string_view piece = std::string_view(input).substr(at, 997);
+    ASSERT_EQ(::write(to_tool[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    ::usleep(500);
+  }
+  ::close(to_tool[1]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  std::string got = out.read_all();
+  EXPECT_TRUE(got == want.out) << got.size() << " bytes, want " << want.out.size();
+  EXPECT_EQ(err.read_all(), want.err);
 }
 
 // Drives the tool through pipes the way a program would: one line, then wait

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/descriptor.h"
+
 namespace tfo {
 namespace {
 
@@ -52,8 +54,7 @@ bool same_place(int a, int b) {
 
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = write_waiting(fd, text.data(), text.size());
     if (n <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
