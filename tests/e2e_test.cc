@@ -114,6 +114,17 @@ Result run_tool_on(const std::string& input, Out out_kind = Out::file,
   return run_tool(in.path.c_str(), out_kind, args);
 }
 
+// A few thousand lines of every kind: cases, rejections, comments, help.
+std::string many_kinds_of_lines() {
+  std::string input;
+  for (int i = 0; i < 1500; ++i) {
+    input += "FR_AMR 12 HR_AMR 10\nbad\nGSM_FR 1 GSM_FR 1\n";
+    if (i % 100 == 7) input += "h\n";
+    if (i == 700) input += "; echo from here on\n\n";
+  }
+  return input;
+}
+
 class EndToEnd : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(EndToEnd, Transcript) {
@@ -800,6 +811,37 @@ TEST(EndToEndStreams, MergedTranscriptKeepsOrderOfEvents) {
                        "Immediate TFO\n\n" + test::kPromptText + test::kBannerText);
 }
 
+// Both streams into one pipe (2>&1 | ...): the reader sees the bytes in the
+// order of events, exactly as in one file.
+TEST(EndToEndStreams, MergedPipeKeepsOrderOfEvents) {
+  const std::string input = many_kinds_of_lines();
+  Result want = run_tool_on(input, Out::merged);
+  TempFile in(input);
+  int from_tool[2];
+  ASSERT_EQ(::pipe(from_tool), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in.fd, 0);
+    ::dup2(from_tool[1], 1);
+    ::dup2(from_tool[1], 2);
+    ::close(from_tool[0]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(from_tool[1]);
+  std::string got;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(from_tool[0], buf, sizeof buf)) > 0;) {
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(from_tool[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  EXPECT_EQ(want.out, "");
+  EXPECT_TRUE(got == want.err) << got.size() << " bytes, want " << want.err.size();
+}
+
 TEST(EndToEndStreams, FullDiskIsAnErrorWithStatus1) {
   Result r = run_tool_on("GSM_FR 1 GSM_FR 1\n", Out::dev_full);
   EXPECT_EQ(r.status, 1);
@@ -854,17 +896,6 @@ TEST(EndToEndStreams, UnreadableInputAndFullDiskReportBothInOrder) {
   Result r = run_tool("/", Out::dev_full);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ERROR: cannot read standard input\nERROR: cannot write standard output\n");
-}
-
-// A few thousand lines of every kind: cases, rejections, comments, help.
-std::string many_kinds_of_lines() {
-  std::string input;
-  for (int i = 0; i < 1500; ++i) {
-    input += "FR_AMR 12 HR_AMR 10\nbad\nGSM_FR 1 GSM_FR 1\n";
-    if (i % 100 == 7) input += "h\n";
-    if (i == 700) input += "; echo from here on\n\n";
-  }
-  return input;
 }
 
 // A parent may hand over pipes in non-blocking mode: the tool then waits for

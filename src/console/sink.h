@@ -31,6 +31,10 @@ struct Sink {
   /// output is flushed before each error text, and error texts go out at once,
   /// so a merged transcript keeps the order of events.
   bool merged = false;
+  /// Both streams are one open file description or one pipe or socket, and no
+  /// terminal: error texts join standard output's buffer in order, so a merged
+  /// run makes as few writes as a separate one.
+  bool shared = false;
 };
 
 /// Writes all of text to the descriptor, going on after interruptions.
