@@ -4,11 +4,14 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "console/dialogue.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
+#include "console/parallel_dialogue.h"
 #include "console/sink.h"
 #include "tfo/version.h"
 
@@ -28,6 +31,8 @@ constexpr std::string_view kUsage =
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
+    "  -j, --jobs=N   decide a large input file on N threads (default: one per\n"
+    "                 available core; 1: one thread); the answers are the same\n"
     "      --list TYPE\n"
     "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
     "      --matrix ROWS COLUMNS\n"
@@ -60,6 +65,9 @@ constexpr std::string_view kUsage =
 // Values for the long options without a short form.
 enum : int { json_option = 256, no_edit_option, list_option, matrix_option, color_option };
 
+// The most threads --jobs takes.
+constexpr long kMaxJobs = 1024;
+
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
     {"help", no_argument, nullptr, 'h'},
@@ -69,6 +77,7 @@ constexpr option kLongOptions[] = {
     {"list", required_argument, nullptr, list_option},
     {"matrix", required_argument, nullptr, matrix_option},
     {"color", optional_argument, nullptr, color_option},
+    {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -89,7 +98,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   opterr = 0;
   for (;;) {
     // GNU getopt moves the operands behind the options, keeping their order.
-    int c = getopt_long(argc, argv, ":bhV", kLongOptions, nullptr);
+    int c = getopt_long(argc, argv, ":bhVj:", kLongOptions, nullptr);
     if (c == -1) break;
     const char* arg = argv[optind - 1];
     bool is_long = arg[0] == '-' && arg[1] == '-';
@@ -130,6 +139,17 @@ std::string parse_options(int argc, char** argv, Options& options) {
           return "invalid argument '" + std::string(when) +
                  "' for '--color' (valid: auto, always, never)";
         }
+        break;
+      }
+      case 'j': {
+        char* end = nullptr;
+        errno = 0;
+        long jobs = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || errno != 0 || jobs < 1 || jobs > kMaxJobs) {
+          return "invalid argument '" + std::string(optarg) + "' for '--jobs' (valid: 1 to " +
+                 std::to_string(kMaxJobs) + ")";
+        }
+        options.jobs = static_cast<int>(jobs);
         break;
       }
       case 'h':
@@ -205,7 +225,16 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   if (options.edit && reads_terminal_only && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
-  int status = run_session(in, sink, options.mode);
+  int status = 0;
+  BlockPlan plan;
+  plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
+  // Large input files are answered on several threads; the dialogue only.
+  if (options.mode == OutputMode::dialogue && editor == nullptr && reads_terminal_only &&
+      parallel_dialogue_fits(in_fd, sink, plan)) {
+    status = run_parallel_dialogue(in_fd, sink, plan);
+  } else {
+    status = run_session(in, sink, options.mode);
+  }
   stop_line_editor(editor);
   if (in.source_failed && status == 0) status = 1;
   return status;

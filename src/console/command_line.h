@@ -31,6 +31,7 @@ struct Options {
   std::string_view matrix_rows;            ///< --matrix's first argument: the local sides
   std::string_view matrix_columns;         ///< --matrix's second argument: the distant sides
   ColorMode color = ColorMode::automatic;  ///< --color: whether the matrix is coloured
+  int jobs = 0;  ///< --jobs: threads for a large input file; 0: one per available core
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"
