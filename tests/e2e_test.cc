@@ -632,6 +632,10 @@ std::vector<CommandLineCase> view_cases() {
   };
 }
 
+std::string jobs_range(const std::string& given) {
+  return "invalid argument '" + given + "' for '--jobs' (valid: 1 to 1024)";
+}
+
 std::vector<CommandLineCase> command_line_cases() {
   const std::string& H = test::kHelpText;
   const std::string& P = test::kPromptText;
@@ -709,6 +713,24 @@ std::vector<CommandLineCase> command_line_cases() {
        H + P + kGsmAnswer + P + B,
        "tfo-decide: /: Is a directory\n",
        1},
+      // Threads: any number from 1 to 1024 gives the same answers.
+      {"jobs_long_and_short",
+       {"--jobs", "3", "-j1", "--jobs=1024"},
+       {},
+       "GSM_FR 1 GSM_FR 1\n",
+       H + P + kGsmAnswer + P + B,
+       "",
+       0},
+      {"jobs_zero", {"--jobs=0"}, {}, "", "", usage_error(jobs_range("0")), 2},
+      {"jobs_too_many", {"-j", "1025"}, {}, "", "", usage_error(jobs_range("1025")), 2},
+      {"jobs_not_a_number", {"--jobs", "2x"}, {}, "", "", usage_error(jobs_range("2x")), 2},
+      {"jobs_without_a_number",
+       {"--jobs"},
+       {},
+       "",
+       "",
+       usage_error("option '--jobs' requires an argument"),
+       2},
       // Batch: each line that is no comment, then what the dialogue prints for it.
       {"batch_accepted_rejected_and_comment_lines",
        {"--batch"},
@@ -793,7 +815,7 @@ TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
     EXPECT_EQ(r.err, "") << option;
     EXPECT_TRUE(r.out.starts_with("Usage: tfo-decide [OPTION]... [FILE]...\n")) << r.out;
     for (const char* part :
-         {"--batch", "--json", "--no-edit", "--help", "--version", "--list TYPE",
+         {"--batch", "--json", "--no-edit", "--jobs=N", "--help", "--version", "--list TYPE",
           "--matrix ROWS COLUMNS", "--color[=WHEN]", "LABEL TYPE NUMBER", "NO_COLOR",
           "TYPE NUMBER             TYPE NUMBER\n", "TYPE ACS SCS MACS OM\n", "Exit status:"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
