@@ -27,7 +27,7 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --no-edit --list --matrix --color --color= -h --help -V --version --" tfo-decide -
+check "-b --batch --json --no-edit -j --jobs= --list --matrix --color --color= -h --help -V --version --" tfo-decide -
 check "--list" tfo-decide --li
 check "--matrix" tfo-decide --ma
 check "--color=auto --color=always --color=never" tfo-decide --color=

@@ -116,17 +116,14 @@ TEST(ParallelDialogue, CommentsExitLongLinesAndLastLineAtEveryBlockEdge) {
 // Input with no line a block may end after: comments only, blank lines only,
 // one long line; each block is then cut where the reader ends a piece.
 TEST(ParallelDialogue, InputWithoutAShortCaseLine) {
-  const std::vector<std::string> inputs = {
-      std::string(5000, '\n'),
-      ";\n" + std::string(3000, '\n') + "FR_AMR 12 HR_AMR 10\n",
-      [] {
-        std::string s;
-        for (int i = 0; i < 600; ++i) s += "; comment\n";
-        return s + "e\n";
-      }(),
-      std::string(10000, 'w'),
-      std::string(254 * 20, 'w') + "\n;\n" + std::string(254 * 20, ' '),
-  };
+  std::string comments;
+  for (int i = 0; i < 600; ++i) comments += "; comment\n";
+  std::vector<std::string> inputs;
+  inputs.emplace_back(5000, '\n');
+  inputs.push_back(";\n" + std::string(3000, '\n') + "FR_AMR 12 HR_AMR 10\n");
+  inputs.push_back(comments + "e\n");
+  inputs.emplace_back(10000, 'w');
+  inputs.push_back(std::string(254 * 20, 'w') + "\n;\n" + std::string(254 * 20, ' '));
   for (const std::string& input : inputs) {
     for (std::size_t block : {1, 100, 1000}) {
       BlockPlan plan;

@@ -102,7 +102,7 @@ struct Worker {
   b.out.clear();
   b.err.clear();
   Sink& sink = w.sink;
-  bind_strings(sink, &b.out, shared ? &b.out : &b.err);
+  bind_spills(sink, &b.out, &b.err, shared);
   Feed feed{b.comment_in ? kCommentLine : std::string_view(), {b.data.get(), b.size}};
   LineInput& in = w.in;
   bind_descriptor(in, -1);
@@ -124,6 +124,7 @@ struct Worker {
     emit(sink, verdict_text(d.verdict));
     commit(sink, put_report(reserve(sink, kMaxReport), c, d));
   }
+  flush(sink);
   b.echo_out = echo;
   b.stopped = b.status != 0 || !feed.reached_end;
   b.skip = b.first ? 0 : kPrompt.size() + (b.comment_in ? kCommentLine.size() : 0);
@@ -157,6 +158,39 @@ bool comment_after(const char* data, std::size_t size, bool comment) {
   return comment;
 }
 
+// The line feeds in data[0, size).
+std::size_t count_feeds(const char* data, std::size_t size) {
+  std::size_t feeds = 0, i = 0;
+#if TFO_SSE2
+  // Each comparison adds one to a byte counter where a line feed is; the
+  // counters are summed before any can pass 255.
+  const __m128i newline = _mm_set1_epi8('\n');
+  while (size - i >= 16) {
+    __m128i counters = _mm_setzero_si128();
+    for (int k = 0; k < 255 && size - i >= 16; ++k, i += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, newline));
+    }
+    __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    feeds += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i < size; ++i) feeds += data[i] == '\n';
+  return feeds;
+}
+
+// Where the `count`-th line feed of data[0, size) ends, or `size` when there
+// are fewer; `count` is at least 1.
+std::size_t end_of_feeds(const char* data, std::size_t size, std::size_t count) {
+  if (count_feeds(data, size) < count) return size;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n' && ++seen == count) return i + 1;
+  }
+  return size;
+}
+
 // Where to end a block of data[0, size), which begins a piece and is not the
 // end of the input; `comment` is the comment state before it and becomes the
 // state after the cut. Prefers the end of a line of one piece whose first
@@ -166,13 +200,7 @@ std::size_t find_cut(const char* data, std::size_t size, std::size_t max_pieces,
                      bool& comment) {
   // At most max_pieces line feeds, so that the answer of a block stays bounded
   // (a line of two bytes can have a help text of two kilobytes as its answer).
-  std::size_t limit = size;
-  std::size_t feeds = 0;
-  for (std::size_t i = 0; i < size; ++i) feeds += data[i] == '\n';
-  if (feeds > max_pieces) {
-    std::size_t seen = 0;
-    for (limit = 0; seen < max_pieces; ++limit) seen += data[limit] == '\n';
-  }
+  std::size_t limit = end_of_feeds(data, size, max_pieces);
   // Back from the last line feed, line by line.
   const char* base = data;
   std::size_t end = limit;
@@ -234,7 +262,8 @@ class Engine {
         shared_(sink.shared),
         capacity_(std::max<std::size_t>(4 * plan.block_size, 4 * kMaxLine)),
         carry_(new char[capacity_]) {
-    blocks_.resize(static_cast<std::size_t>(plan.jobs) + plan.in_flight_extra);
+    blocks_.resize(static_cast<std::size_t>(plan.jobs) *
+                   std::max<std::size_t>(plan.blocks_per_job, 1));
     for (auto& b : blocks_) {
       b = std::make_unique<Block>();
       b->data.reset(new char[capacity_]);

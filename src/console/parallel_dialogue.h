@@ -15,9 +15,11 @@ namespace tfo {
 /// How the input is cut and how many threads decide it.
 struct BlockPlan {
   int jobs = 1;                      ///< worker threads
-  std::size_t block_size = 1 << 16;  ///< bytes read for one block before it is cut
-  std::size_t max_pieces = 1 << 10;  ///< at most this many line feeds in one block
-  std::size_t in_flight_extra = 2;   ///< blocks in flight beyond one per worker
+  std::size_t block_size = 1 << 15;  ///< bytes read for one block before it is cut
+  std::size_t max_pieces = 1 << 11;  ///< at most this many line feeds in one block
+  /// Blocks in flight: this many for each worker, so that a slow block does
+  /// not leave the others idle.
+  std::size_t blocks_per_job = 2;
   /// Inputs that fit this many bytes are not worth the threads.
   std::size_t min_input = std::size_t{1} << 18;
 };
@@ -34,7 +36,7 @@ bool parallel_dialogue_fits(int in_fd, const Sink& sink, const BlockPlan& plan);
 /// Runs the whole dialogue (help, answers, exit banner, the errors of a
 /// failed read or write, the exit status) as run_dialogue does, reading the
 /// descriptor in blocks and deciding them on `plan.jobs` threads. At most
-/// `plan.jobs + plan.in_flight_extra` blocks are held at a time. After "e"
+/// `plan.jobs * plan.blocks_per_job` blocks are held at a time. After "e"
 /// nothing is printed and nothing more is read.
 int run_parallel_dialogue(int in_fd, Sink& sink, const BlockPlan& plan);
 

@@ -16,6 +16,10 @@ namespace tfo {
 namespace {
 
 void write_stream(Stream& s, const char* data, std::size_t size) {
+  if (s.spill != nullptr) {
+    s.spill->append(data, size);
+    return;
+  }
   if (!s.failed && !write_all(s.fd, {data, size})) s.failed = true;
 }
 
@@ -93,6 +97,9 @@ void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
   sink.out.fd = out_fd;
   sink.err.fd = err_fd;
   sink.out.text = sink.err.text = nullptr;
+  sink.out.spill = sink.err.spill = nullptr;
+  sink.out.failed = sink.err.failed = false;
+  sink.out.used = sink.err.used = 0;
   // A terminal on standard error sees each error text at once.
   Place place = ::isatty(err_fd) == 1 ? Place::same : place_of(out_fd, err_fd);
   sink.merged = place != Place::separate;
@@ -103,6 +110,17 @@ void bind_strings(Sink& sink, std::string* out, std::string* err) {
   sink.out.text = out;
   sink.err.text = err;
   sink.merged = sink.shared = false;
+}
+
+void bind_spills(Sink& sink, std::string* out, std::string* err, bool shared) {
+  sink.out.fd = sink.err.fd = -1;
+  sink.out.text = sink.err.text = nullptr;
+  sink.out.spill = out;
+  sink.err.spill = err;
+  sink.out.failed = sink.err.failed = false;
+  sink.out.used = sink.err.used = 0;
+  sink.merged = false;
+  sink.shared = shared;
 }
 
 void emit_slow(Sink& sink, std::string_view text) { put(sink.out, text); }

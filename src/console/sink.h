@@ -18,8 +18,10 @@ namespace tfo {
 struct Stream {
   int fd = -1;                  ///< target descriptor when `text` is null
   std::string* text = nullptr;  ///< target string (tests); bytes go there unbuffered
-  bool failed = false;          ///< a write to `fd` failed; later bytes are dropped
-  std::size_t used = 0;         ///< bytes waiting in `buffer`
+  /// With no descriptor: where the buffered bytes go when they are handed over.
+  std::string* spill = nullptr;
+  bool failed = false;   ///< a write to `fd` failed; later bytes are dropped
+  std::size_t used = 0;  ///< bytes waiting in `buffer`
   char buffer[1 << 16];
 };
 
@@ -45,6 +47,11 @@ bool write_all(int fd, std::string_view text);
 void bind_descriptors(Sink& sink, int out_fd, int err_fd);
 /// Binds the sink to two strings; every byte is appended at once.
 void bind_strings(Sink& sink, std::string* out, std::string* err);
+/// Binds the sink to two strings that get the bytes each time the buffers are
+/// handed over (flush, or a full buffer), as a descriptor would; with
+/// `shared`, error texts go into standard output's buffer, and `err` gets
+/// nothing.
+void bind_spills(Sink& sink, std::string* out, std::string* err, bool shared);
 
 /// Writes text to standard output when it does not fit the buffer, or for strings.
 [[gnu::noinline]] void emit_slow(Sink& sink, std::string_view text);
