@@ -451,7 +451,13 @@ bool parallel_dialogue_fits(int in_fd, const Sink& sink, const BlockPlan& plan) 
   if (plan.jobs < 2 || (sink.merged && !sink.shared)) return false;
   struct stat st {};
   if (::fstat(in_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return static_cast<std::size_t>(st.st_size) >= plan.min_input;
+  if (static_cast<std::size_t>(st.st_size) < plan.min_input) return false;
+  // Through a pipe or a socket one thread already makes the bytes faster than
+  // the pipe takes them; more threads only took the reader's processor away
+  // (twice the time with 15 threads on a million accepted lines).
+  struct stat out {};
+  if (sink.out.text != nullptr || sink.out.spill != nullptr) return true;
+  return ::fstat(sink.out.fd, &out) == 0 && !S_ISFIFO(out.st_mode) && !S_ISSOCK(out.st_mode);
 }
 
 int run_parallel_dialogue(int in_fd, Sink& sink, const BlockPlan& plan) {

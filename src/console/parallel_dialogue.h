@@ -28,9 +28,10 @@ struct BlockPlan {
 int available_cores();
 
 /// Whether the dialogue of `in_fd` may be answered on several threads: the
-/// input is a regular file of at least `plan.min_input` bytes, and standard
-/// output and standard error are separate or share one buffer (a terminal on
-/// standard error, or one file through two descriptions, is left to one thread).
+/// input is a regular file of at least `plan.min_input` bytes, standard output
+/// is no pipe or socket, and standard output and standard error are separate
+/// or share one buffer (a terminal on standard error, or one file through two
+/// descriptions, is left to one thread).
 bool parallel_dialogue_fits(int in_fd, const Sink& sink, const BlockPlan& plan);
 
 /// Runs the whole dialogue (help, answers, exit banner, the errors of a
