@@ -29,16 +29,15 @@
 // reader is within a run of comment lines (then no prompt comes before the
 // next line). The reader of the main thread cuts blocks after a short line
 // whose first token is neither ";" nor absent, so that a block almost always
-// begins at a prompt; only where no such line is found in a large stretch is
-// a block cut elsewhere, and the comment state after it worked out from its
-// pieces. The worker runs the dialogue's own reader on the block with the
-// state given: a block that begins within a run of comments is read after a
-// made-up comment line ";\n", whose prompt and echo are then left out, as is
-// the prompt every block but the first begins with (the block before printed
-// it). Whether lines are echoed is known only once the blocks before are
-// answered: a block is decided with the echo state known when it was handed
-// out, and decided again, in order, if that turns out wrong; the echo,
-// once on, stays on, so this happens at most for the blocks in flight.
+// begins at a prompt; only where the last lines of a block hold no such line
+// is it cut after its last line feed (or where a long line is cut into
+// pieces), and the comment state after it worked out from its pieces. The worker runs the
+// dialogue's own reader on the block with the state given: a block that begins within a run of
+// comments is read after a made-up comment line ";\n", whose prompt and echo are then left out, as
+// is the prompt every block but the first begins with (the block before printed it). Whether lines
+// are echoed is known only once the blocks before are answered: a block is decided with the echo
+// state known when it was handed out, and decided again, in order, if that turns out wrong; the
+// echo, once on, stays on, so this happens at most for the blocks in flight.
 
 namespace tfo {
 namespace {
@@ -191,46 +190,45 @@ std::size_t end_of_feeds(const char* data, std::size_t size, std::size_t count) 
   return size;
 }
 
+// How many lines back from the end of a block a line to cut after is looked for.
+constexpr int kLinesLookedBack = 64;
+
 // Where to end a block of data[0, size), which begins a piece and is not the
 // end of the input; `comment` is the comment state before it and becomes the
 // state after the cut. Prefers the end of a line of one piece whose first
-// token is there and is no ";"; returns 0 when there is none and `forced` is
-// false.
-std::size_t find_cut(const char* data, std::size_t size, std::size_t max_pieces, bool forced,
-                     bool& comment) {
+// token is there and is no ";" (the state after it is then known at once);
+// else cuts after the last line feed, or where the reader ends a piece of a
+// long line, and works the state out from the block's pieces. Returns 0 when
+// the bytes hold neither a line feed nor a whole piece.
+std::size_t find_cut(const char* data, std::size_t size, std::size_t max_pieces, bool& comment) {
   // At most max_pieces line feeds, so that the answer of a block stays bounded
   // (a line of two bytes can have a help text of two kilobytes as its answer).
   std::size_t limit = end_of_feeds(data, size, max_pieces);
-  // Back from the last line feed, line by line.
-  const char* base = data;
-  std::size_t end = limit;
-  while (end > 0) {
-    const void* lf = ::memrchr(base, '\n', end);
-    if (lf == nullptr) break;
-    std::size_t line_end = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
-    const void* before = line_end > 1 ? ::memrchr(base, '\n', line_end - 1) : nullptr;
-    std::size_t line_start =
-        before == nullptr ? 0
-                          : static_cast<std::size_t>(static_cast<const char*>(before) - base) + 1;
-    // A line that begins the block may be the rest of a longer one.
-    if (line_start > 0 && line_end - line_start <= kMaxLine) {
-      std::string_view token = first_token(base + line_start, base + line_end);
+  const void* last = ::memrchr(data, '\n', limit);
+  if (last == nullptr) {
+    if (limit < kMaxLine) return 0;
+    std::size_t cut = limit / kMaxLine * kMaxLine;
+    comment = comment_after(data, cut, comment);
+    return cut;
+  }
+  const std::size_t last_end = static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+  std::size_t line_end = last_end;
+  for (int k = 0; k < kLinesLookedBack; ++k) {
+    // The first line of the block may be the rest of a longer one: not taken.
+    const void* before = line_end > 1 ? ::memrchr(data, '\n', line_end - 1) : nullptr;
+    if (before == nullptr) break;
+    std::size_t line_start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
+    if (line_end - line_start <= kMaxLine) {
+      std::string_view token = first_token(data + line_start, data + line_end);
       if (!token.empty() && token != ";") {
         comment = false;
         return line_end;
       }
     }
-    end = line_start;
+    line_end = line_start;
   }
-  if (!forced) return 0;
-  // Nothing of the kind: after the last line feed, or where the reader ends a
-  // piece of a long line without one.
-  const void* lf = ::memrchr(data, '\n', limit);
-  std::size_t cut = lf != nullptr
-                        ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1
-                        : limit / kMaxLine * kMaxLine;
-  comment = comment_after(data, cut, comment);
-  return cut;
+  comment = comment_after(data, last_end, comment);
+  return last_end;
 }
 
 // Bytes from a descriptor or from memory.
@@ -256,17 +254,17 @@ struct Source {
 class Engine {
  public:
   Engine(Source& source, Sink& sink, const BlockPlan& plan)
-      : source_(source),
-        sink_(sink),
-        plan_(plan),
-        shared_(sink.shared),
-        capacity_(std::max<std::size_t>(4 * plan.block_size, 4 * kMaxLine)),
-        carry_(new char[capacity_]) {
-    blocks_.resize(static_cast<std::size_t>(plan.jobs) *
-                   std::max<std::size_t>(plan.blocks_per_job, 1));
-    for (auto& b : blocks_) {
+      : source(source),
+        sink(sink),
+        plan(plan),
+        shared(sink.shared),
+        capacity(std::max<std::size_t>(4 * plan.block_size, 4 * kMaxLine)),
+        carry(new char[capacity]) {
+    blocks.resize(static_cast<std::size_t>(plan.jobs) *
+                  std::max<std::size_t>(plan.blocks_per_job, 1));
+    for (auto& b : blocks) {
       b = std::make_unique<Block>();
-      b->data.reset(new char[capacity_]);
+      b->data.reset(new char[capacity]);
     }
   }
 
@@ -274,16 +272,16 @@ class Engine {
     // With fewer threads than asked for, or none, the blocks are still
     // answered: by this thread, when no worker could be started.
     try {
-      for (int i = 0; i < plan_.jobs; ++i) threads_.emplace_back([this] { work(); });
+      for (int i = 0; i < plan.jobs; ++i) threads.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
     }
     int status = answer();
     {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
+      std::lock_guard lock(mutex);
+      closing = true;
     }
-    work_ready_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    work_ready.notify_all();
+    for (std::thread& t : threads) t.join();
     return status;
   }
 
@@ -294,9 +292,9 @@ class Engine {
     bool comment = false;  // the comment state after the blocks handed out
     bool echo = false;     // the echo state after the blocks written
     bool in_failed = false;
-    while (!input_ended_ || written < handed) {
-      while (!input_ended_ && handed - written < blocks_.size()) {
-        Block& b = *blocks_[handed % blocks_.size()];
+    while (!input_ended || written < handed) {
+      while (!input_ended && handed - written < blocks.size()) {
+        Block& b = *blocks[handed % blocks.size()];
         fill(b, comment, handed == 0);
         if (b.size == 0 && handed > 0 && !b.read_failed) break;
         b.echo_in = echo || b.comment_in;
@@ -304,41 +302,41 @@ class Engine {
         ++handed;
       }
       if (written == handed) break;
-      Block& b = *blocks_[written % blocks_.size()];
+      Block& b = *blocks[written % blocks.size()];
       wait(b);
       ++written;
       if (b.echo_in != echo) {
         b.echo_in = echo;
-        if (!own_) own_ = std::make_unique_for_overwrite<Worker>();
-        decide_block(b, *own_, shared_);
+        if (!own) own = std::make_unique_for_overwrite<Worker>();
+        decide_block(b, *own, shared);
       }
       echo = b.echo_out;
-      emit(sink_, std::string_view(b.out).substr(b.skip));
-      if (!b.err.empty() && !output_failed(sink_)) emit_error(sink_, b.err);
+      emit(sink, std::string_view(b.out).substr(b.skip));
+      if (!b.err.empty() && !output_failed(sink)) emit_error(sink, b.err);
       in_failed = in_failed || b.read_failed;
       if (b.stopped) {
         if (b.status != 0) {
-          flush(sink_);
+          flush(sink);
           drain(handed, written);
           return b.status;
         }
         break;
       }
-      if (output_failed(sink_)) break;
+      if (output_failed(sink)) break;
     }
     drain(handed, written);
-    emit(sink_, kExitBanner);
-    flush(sink_);
+    emit(sink, kExitBanner);
+    flush(sink);
     int status = 0;
     if (in_failed) {
-      emit_error(sink_, "ERROR: cannot read standard input\n");
+      emit_error(sink, "ERROR: cannot read standard input\n");
       status = 1;
     }
-    if (output_failed(sink_)) {
-      emit_error(sink_, "ERROR: cannot write standard output\n");
+    if (output_failed(sink)) {
+      emit_error(sink, "ERROR: cannot write standard output\n");
       status = 1;
     }
-    flush(sink_);
+    flush(sink);
     return status;
   }
 
@@ -349,55 +347,54 @@ class Engine {
     b.first = first;
     b.comment_in = comment;
     b.read_failed = false;
-    std::memcpy(b.data.get(), carry_.get(), carry_size_);
-    b.size = carry_size_;
-    carry_size_ = 0;
-    std::size_t target = plan_.block_size;
+    std::memcpy(b.data.get(), carry.get(), carry_size);
+    b.size = carry_size;
+    carry_size = 0;
+    std::size_t target = plan.block_size;
     for (;;) {
-      while (b.size < target && !input_ended_) {
-        std::size_t n = source_.read(b.data.get() + b.size, target - b.size);
+      while (b.size < target && !input_ended) {
+        std::size_t n = source.read(b.data.get() + b.size, target - b.size);
         if (n == 0) {
-          input_ended_ = true;
-          b.read_failed = source_.failed;
+          input_ended = true;
+          b.read_failed = source.failed;
         }
         b.size += n;
       }
-      if (input_ended_) return;
-      bool forced = target >= capacity_;
-      std::size_t cut = find_cut(b.data.get(), b.size, plan_.max_pieces, forced, comment);
+      if (input_ended) return;
+      std::size_t cut = find_cut(b.data.get(), b.size, plan.max_pieces, comment);
       if (cut != 0) {
-        carry_size_ = b.size - cut;
-        std::memcpy(carry_.get(), b.data.get() + cut, carry_size_);
+        carry_size = b.size - cut;
+        std::memcpy(carry.get(), b.data.get() + cut, carry_size);
         b.size = cut;
         return;
       }
-      target = capacity_;
+      target = capacity;
     }
   }
 
   void submit(Block& b) {
-    if (threads_.empty()) {
-      if (!own_) own_ = std::make_unique_for_overwrite<Worker>();
-      decide_block(b, *own_, shared_);
+    if (threads.empty()) {
+      if (!own) own = std::make_unique_for_overwrite<Worker>();
+      decide_block(b, *own, shared);
       b.done = true;
       return;
     }
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(mutex);
       b.done = false;
-      queue_.push_back(&b);
+      queue.push_back(&b);
     }
-    work_ready_.notify_one();
+    work_ready.notify_one();
   }
 
   void wait(Block& b) {
-    std::unique_lock lock(mutex_);
-    block_done_.wait(lock, [&] { return b.done; });
+    std::unique_lock lock(mutex);
+    block_done.wait(lock, [&] { return b.done; });
   }
 
   // Waits for the blocks still handed out, whose answers are not wanted.
   void drain(std::size_t handed, std::size_t written) {
-    for (; written < handed; ++written) wait(*blocks_[written % blocks_.size()]);
+    for (; written < handed; ++written) wait(*blocks[written % blocks.size()]);
   }
 
   void work() {
@@ -405,37 +402,37 @@ class Engine {
     for (;;) {
       Block* b = nullptr;
       {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [&] { return closing_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        b = queue_.front();
-        queue_.pop_front();
+        std::unique_lock lock(mutex);
+        work_ready.wait(lock, [&] { return closing || !queue.empty(); });
+        if (queue.empty()) return;
+        b = queue.front();
+        queue.pop_front();
       }
-      decide_block(*b, *worker, shared_);
+      decide_block(*b, *worker, shared);
       {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex);
         b->done = true;
       }
-      block_done_.notify_all();
+      block_done.notify_all();
     }
   }
 
-  Source& source_;
-  Sink& sink_;
-  const BlockPlan& plan_;
-  const bool shared_;
-  const std::size_t capacity_;  // the most bytes a block holds
-  std::vector<std::unique_ptr<Block>> blocks_;
-  std::unique_ptr<char[]> carry_;
-  std::size_t carry_size_ = 0;
-  bool input_ended_ = false;
-  std::unique_ptr<Worker> own_;  // for blocks decided again on this thread
+  Source& source;
+  Sink& sink;
+  const BlockPlan& plan;
+  const bool shared;
+  const std::size_t capacity;  // the most bytes a block holds
+  std::vector<std::unique_ptr<Block>> blocks;
+  std::unique_ptr<char[]> carry;
+  std::size_t carry_size = 0;
+  bool input_ended = false;
+  std::unique_ptr<Worker> own;  // for blocks decided again on this thread
 
-  std::mutex mutex_;
-  std::condition_variable work_ready_, block_done_;
-  std::deque<Block*> queue_;
-  bool closing_ = false;
-  std::vector<std::thread> threads_;
+  std::mutex mutex;
+  std::condition_variable work_ready, block_done;
+  std::deque<Block*> queue;
+  bool closing = false;
+  std::vector<std::thread> threads;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace tfo {
 struct BlockPlan {
   int jobs = 1;                      ///< worker threads
   std::size_t block_size = 1 << 15;  ///< bytes read for one block before it is cut
-  std::size_t max_pieces = 1 << 11;  ///< at most this many line feeds in one block
+  std::size_t max_pieces = 1 << 10;  ///< at most this many line feeds in one block
   /// Blocks in flight: this many for each worker, so that a slow block does
   /// not leave the others idle.
   std::size_t blocks_per_job = 2;
