@@ -13,6 +13,7 @@
 #include "console/line_input.h"
 #include "console/parallel_dialogue.h"
 #include "console/sink.h"
+#include "console/writer.h"
 #include "tfo/version.h"
 
 namespace tfo {
@@ -233,7 +234,13 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
       parallel_dialogue_fits(in_fd, sink, plan)) {
     status = run_parallel_dialogue(in_fd, sink, plan);
   } else {
+    // Standard output's buffers are written by a thread of their own while
+    // the next lines are decided, where that keeps every byte in its place.
+    std::unique_ptr<Writer> writer = editor == nullptr ? start_writer(sink, in_fd) : nullptr;
+    sink.out.writer = writer.get();
     status = run_session(in, sink, options.mode);
+    flush(sink);
+    sink.out.writer = nullptr;
   }
   stop_line_editor(editor);
   if (in.source_failed && status == 0) status = 1;

@@ -31,8 +31,9 @@ void refill(LineInput& in, Sink& sink) {
   std::memmove(in.block, in.block + in.begin, left);
   in.begin = 0;
   in.end = left;
-  // Whoever drives the program sees everything up to here before it answers.
-  flush(sink);
+  // Whoever drives the program sees everything up to here before it answers
+  // (a writer thread, which only a regular file as input gets, is not waited for).
+  hand_over(sink);
   for (;;) {
     std::size_t room = sizeof in.block - in.end;
     ssize_t n = in.read_more != nullptr ? in.read_more(in.read_context, in.block + in.end, room)

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "console/descriptor.h"
+#include "console/writer.h"
 
 namespace tfo {
 namespace {
@@ -18,6 +19,11 @@ namespace {
 void write_stream(Stream& s, const char* data, std::size_t size) {
   if (s.spill != nullptr) {
     s.spill->append(data, size);
+    return;
+  }
+  if (s.writer != nullptr) {
+    if (!s.failed) s.writer->hand_over(data, size);
+    if (s.writer->failed()) s.failed = true;
     return;
   }
   if (!s.failed && !write_all(s.fd, {data, size})) s.failed = true;
@@ -98,6 +104,7 @@ void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
   sink.err.fd = err_fd;
   sink.out.text = sink.err.text = nullptr;
   sink.out.spill = sink.err.spill = nullptr;
+  sink.out.writer = sink.err.writer = nullptr;
   sink.out.failed = sink.err.failed = false;
   sink.out.used = sink.err.used = 0;
   // A terminal on standard error sees each error text at once.
@@ -117,6 +124,7 @@ void bind_spills(Sink& sink, std::string* out, std::string* err, bool shared) {
   sink.out.text = sink.err.text = nullptr;
   sink.out.spill = out;
   sink.err.spill = err;
+  sink.out.writer = sink.err.writer = nullptr;
   sink.out.failed = sink.err.failed = false;
   sink.out.used = sink.err.used = 0;
   sink.merged = false;
@@ -150,6 +158,15 @@ void emit_error(Sink& sink, std::string_view text) {
 }
 
 void flush(Sink& sink) {
+  flush_stream(sink.out);
+  if (sink.out.writer != nullptr) {
+    sink.out.writer->drain();
+    if (sink.out.writer->failed()) sink.out.failed = true;
+  }
+  flush_stream(sink.err);
+}
+
+void hand_over(Sink& sink) {
   flush_stream(sink.out);
   flush_stream(sink.err);
 }

@@ -14,12 +14,16 @@
 
 namespace tfo {
 
+class Writer;
+
 /// One stream: a buffer in front of a file descriptor, or a string to append to.
 struct Stream {
   int fd = -1;                  ///< target descriptor when `text` is null
   std::string* text = nullptr;  ///< target string (tests); bytes go there unbuffered
   /// With no descriptor: where the buffered bytes go when they are handed over.
   std::string* spill = nullptr;
+  /// When set, a thread that writes the buffered bytes to `fd` (console/writer.h).
+  Writer* writer = nullptr;
   bool failed = false;   ///< a write to `fd` failed; later bytes are dropped
   std::size_t used = 0;  ///< bytes waiting in `buffer`
   char buffer[1 << 16];
@@ -86,8 +90,11 @@ inline void commit(Sink& sink, const char* end) {
 }
 /// Writes text to standard error, keeping the order of a merged transcript.
 void emit_error(Sink& sink, std::string_view text);
-/// Hands everything buffered to its descriptor.
+/// Hands everything buffered to its descriptor, and waits until a writer
+/// thread has written it.
 void flush(Sink& sink);
+/// Hands everything buffered over without waiting for a writer thread.
+void hand_over(Sink& sink);
 /// True once standard output can no longer be written.
 inline bool output_failed(const Sink& sink) { return sink.out.failed; }
 
