@@ -26,8 +26,9 @@ trap 'rm -rf "$dir"' EXIT
 "$gen" accepted "$lines" "$seed" >"$dir/accepted.in"
 "$gen" mixed "$lines" "$seed" >"$dir/mixed.in"
 for w in accepted mixed; do
-  "$tool" <"$dir/$w.in" >"$dir/$w.out" 2>"$dir/$w.err"
+  "$tool" --jobs=1 <"$dir/$w.in" >"$dir/$w.out" 2>"$dir/$w.err"
   cat "$dir/$w.out" "$dir/$w.err" >"$dir/$w.saved"
+  "$tool" --jobs=1 <"$dir/$w.in" >"$dir/$w.merged" 2>&1
 done
 
 # "wall cpu" seconds of one run of the command given as arguments, from
@@ -38,24 +39,36 @@ seconds() {
   awk -v t="$t" 'BEGIN { split(t, v, " "); printf "%.3f %.3f\n", v[1], v[2] + v[3] }'
 }
 
-# Both sides of each pair run on the same cores (the last two, unless PIN
-# names others, as taskset takes them), which steadies the figures on a busy
-# machine.
+# The one-thread runs: both sides of each pair on the same cores (the last
+# two, unless PIN names others, as taskset takes them), which steadies the
+# figures on a busy machine. The runs on all cores are not pinned.
 last=$(($(nproc) - 1))
 pin1=${PIN:-$last}
 pin2=${PIN:-$((last > 0 ? last - 1 : 0)),$last}
 on() {
   local cpus=$1
   shift
-  if command -v taskset >/dev/null; then taskset -c "$cpus" "$@"; else "$@"; fi
+  if [ "$cpus" != all ] && command -v taskset >/dev/null; then taskset -c "$cpus" "$@"; else "$@"; fi
 }
-tool_null() { on "$pin1" "$tool" <"$1" >/dev/null 2>&1; }
-floor_null() { on "$pin1" cat "$1" >/dev/null; }
-tool_pipe() { on "$pin2" "$tool" <"$1" 2>/dev/null | on "$pin2" cat >/dev/null; }
-floor_pipe() { on "$pin2" cat "$1" | on "$pin2" cat >/dev/null; }
+jobs=1  # --jobs of the tool's runs; "all" leaves the default (every core)
+p1() { if [ "$jobs" = all ]; then echo all; else echo "$pin1"; fi; }
+p2() { if [ "$jobs" = all ]; then echo all; else echo "$pin2"; fi; }
+# The tool's options for the runs: none on all cores.
+targs() { if [ "$jobs" != all ]; then echo "--jobs=$jobs"; fi; }
+# shellcheck disable=SC2046 # targs gives no word or one
+# Each mode: the tool on its input, and its floor on the saved output.
+tool_null() { on "$(p1)" "$tool" $(targs) <"$1" >/dev/null 2>&1; }
+floor_null() { on "$(p1)" cat "$1" >/dev/null; }
+tool_pipe() { on "$(p2)" "$tool" $(targs) <"$1" 2>/dev/null | on "$(p2)" cat >/dev/null; }
+floor_pipe() { on "$(p2)" cat "$1" | on "$(p2)" cat >/dev/null; }
+tool_file() { on "$(p1)" "$tool" $(targs) <"$1" >"$dir/file.out" 2>"$dir/file.err"; }
+floor_file() { on "$(p1)" cat "$1" >"$dir/file.out"; }
+tool_merged_file() { on "$(p1)" "$tool" $(targs) <"$1" >"$dir/file.out" 2>&1; }
+tool_merged_pipe() { on "$(p2)" "$tool" $(targs) <"$1" 2>&1 | on "$(p2)" cat >/dev/null; }
 
-# Runs tool and floor in turn, `runs` times, and prints the medians and the
-# medians of the pairwise ratios, of wall time and of CPU time.
+# Runs tool and floor in turn, `runs` times, and prints the medians of both
+# and the median, lowest and highest of the pairwise ratios of wall time, and
+# the median ratio of CPU time.
 compare() {
   local label=$1 tool_cmd=$2 floor_cmd=$3 input=$4 saved=$5
   local a b rows=""
@@ -69,26 +82,38 @@ compare() {
       for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (x[j] < x[i]) { t = x[i]; x[i] = x[j]; x[j] = t }
       return x[int((k + 1) / 2)]
     }
-    NF == 4 { k++; aw[k] = $1; ac[k] = $2; bw[k] = $3; bc[k] = $4; rw[k] = $1 / $3; rc[k] = ($4 > 0 ? $2 / $4 : 0) }
+    NF == 4 { k++; aw[k] = $1; ac[k] = $2; bw[k] = $3; bc[k] = $4; rw[k] = ($3 > 0 ? $1 / $3 : 0); rc[k] = ($4 > 0 ? $2 / $4 : 0) }
     END {
-      a = median(aw, k); b = median(bw, k)
-      printf "%-32s tool %6.3f s  floor %6.3f s  ratio wall %5.2f  cpu %5.2f  %8.0f cases/s  %5.0f MB/s out\n",
-             l, a, b, median(rw, k), median(rc, k), n / a, s / a / 1e6
+      a = median(aw, k); b = median(bw, k); r = median(rw, k)
+      printf "%-38s tool %6.3f s  floor %6.3f s  wall %5.2f (%4.2f-%4.2f)  cpu %5.2f  %6.2f M cases/s  %5.0f MB/s\n",
+             l, a, b, r, rw[1], rw[k], median(rc, k), n / a / 1e6, s / a / 1e6
     }'
 }
 
 peak_rss() {
-  /usr/bin/time -f '%M' "$tool" <"$1" 2>&1 >/dev/null | tail -n 1
+  /usr/bin/time -f '%M' "$tool" "$@" 2>&1 >/dev/null | tail -n 1
 }
 
-echo "tfo-decide throughput, $lines lines per workload, median of $runs; $(nproc) cores; $(date -u +%F)"
-compare "accepted, > /dev/null" tool_null floor_null "$dir/accepted.in" "$dir/accepted.saved"
-compare "mixed, both streams > /dev/null" tool_null floor_null "$dir/mixed.in" "$dir/mixed.saved"
-compare "accepted, | cat > /dev/null" tool_pipe floor_pipe "$dir/accepted.in" "$dir/accepted.out"
-compare "mixed, | cat > /dev/null" tool_pipe floor_pipe "$dir/mixed.in" "$dir/mixed.out"
+echo "tfo-decide throughput, $lines lines per workload, median of $runs paired runs; $(date -u +%F)"
+echo "machine: $(nproc) cores; the tool's default on all cores: $(nproc) threads"
+echo "columns: median wall of tool and floor; wall ratio tool/floor (lowest-highest); cpu ratio"
+for jobs in 1 all; do
+  if [ "$jobs" = all ]; then echo "-- all cores (unpinned)"; else echo "-- one thread (--jobs=1, pinned to cores $pin1 / $pin2)"; fi
+  for w in accepted mixed; do
+    compare "$w, > /dev/null" tool_null floor_null "$dir/$w.in" "$dir/$w.saved"
+    compare "$w, | cat > /dev/null" tool_pipe floor_pipe "$dir/$w.in" "$dir/$w.out"
+    compare "$w, > file 2> file2" tool_file floor_file "$dir/$w.in" "$dir/$w.out"
+    compare "$w, > file 2>&1" tool_merged_file floor_file "$dir/$w.in" "$dir/$w.merged"
+    compare "$w, 2>&1 | cat > /dev/null" tool_merged_pipe floor_pipe "$dir/$w.in" "$dir/$w.merged"
+  done
+done
 
 head -n 1000 "$dir/accepted.in" >"$dir/small.in"
-echo "peak RSS: accepted $(peak_rss "$dir/accepted.in") KiB, mixed $(peak_rss "$dir/mixed.in") KiB, 1,000 lines $(peak_rss "$dir/small.in") KiB, empty input $(peak_rss /dev/null) KiB"
+for jobs in 1 $(nproc); do
+  echo "peak RSS, --jobs=$jobs: accepted $(peak_rss --jobs=$jobs <"$dir/accepted.in") KiB," \
+    "mixed $(peak_rss --jobs=$jobs <"$dir/mixed.in") KiB, 1,000 lines $(peak_rss --jobs=$jobs <"$dir/small.in") KiB," \
+    "empty input $(peak_rss --jobs=$jobs </dev/null) KiB"
+done
 
 # Started by a small launcher rather than by this shell, whose own fork and
 # exec cost more than the tool's whole run.

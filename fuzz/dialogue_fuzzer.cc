@@ -14,6 +14,7 @@
 
 #include "console/dialogue.h"
 #include "console/help.h"
+#include "console/parallel_dialogue.h"
 #include "console/reader.h"
 #include "decision/decide_valid.h"
 #include "model/mode_set_ops.h"
@@ -210,5 +211,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bind_strings(*sink, &out2, &err2);
   require(run_dialogue(*in, *sink) == 0, "exit status 0");
   require(out2 == out && err2 == err, "run_dialogue matches the step-by-step dialogue");
+
+  // Decided in blocks on two threads, the dialogue prints the same bytes:
+  // with blocks from one byte to the default size, and with both streams in
+  // one place, where error texts share standard output's buffer.
+  std::string merged;
+  bind_memory(*in, bytes);
+  bind_strings(*sink, &merged, &merged);
+  run_dialogue(*in, *sink);
+  BlockPlan plan;
+  plan.jobs = 2;
+  if (size % 8 != 0) plan.block_size = 1 + size % 61;
+  plan.max_pieces = 1 + size % 5;
+  std::string out3, err3;
+  bind_strings(*sink, &out3, &err3);
+  require(run_parallel_dialogue(bytes, *sink, plan) == 0, "exit status 0 in blocks");
+  require(out3 == out && err3 == err, "the dialogue in blocks matches the dialogue");
+  std::string merged3;
+  bind_strings(*sink, &merged3, &merged3);
+  sink->shared = true;
+  require(run_parallel_dialogue(bytes, *sink, plan) == 0, "exit status 0 in blocks, merged");
+  require(merged3 == merged, "the merged dialogue in blocks matches the merged dialogue");
   return 0;
 }

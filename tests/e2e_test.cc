@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue_cases.h"
@@ -111,6 +112,17 @@ Result run_tool_on(const std::string& input, Out out_kind = Out::file,
                    const std::vector<std::string>& args = {}) {
   TempFile in(input);
   return run_tool(in.path.c_str(), out_kind, args);
+}
+
+// A few thousand lines of every kind: cases, rejections, comments, help.
+std::string many_kinds_of_lines() {
+  std::string input;
+  for (int i = 0; i < 1500; ++i) {
+    input += "FR_AMR 12 HR_AMR 10\nbad\nGSM_FR 1 GSM_FR 1\n";
+    if (i % 100 == 7) input += "h\n";
+    if (i == 700) input += "; echo from here on\n\n";
+  }
+  return input;
 }
 
 class EndToEnd : public testing::TestWithParam<DialogueCase> {};
@@ -620,6 +632,10 @@ std::vector<CommandLineCase> view_cases() {
   };
 }
 
+std::string jobs_range(const std::string& given) {
+  return "invalid argument '" + given + "' for '--jobs' (valid: 1 to 1024)";
+}
+
 std::vector<CommandLineCase> command_line_cases() {
   const std::string& H = test::kHelpText;
   const std::string& P = test::kPromptText;
@@ -697,6 +713,24 @@ std::vector<CommandLineCase> command_line_cases() {
        H + P + kGsmAnswer + P + B,
        "tfo-decide: /: Is a directory\n",
        1},
+      // Threads: any number from 1 to 1024 gives the same answers.
+      {"jobs_long_and_short",
+       {"--jobs", "3", "-j1", "--jobs=1024"},
+       {},
+       "GSM_FR 1 GSM_FR 1\n",
+       H + P + kGsmAnswer + P + B,
+       "",
+       0},
+      {"jobs_zero", {"--jobs=0"}, {}, "", "", usage_error(jobs_range("0")), 2},
+      {"jobs_too_many", {"-j", "1025"}, {}, "", "", usage_error(jobs_range("1025")), 2},
+      {"jobs_not_a_number", {"--jobs", "2x"}, {}, "", "", usage_error(jobs_range("2x")), 2},
+      {"jobs_without_a_number",
+       {"--jobs"},
+       {},
+       "",
+       "",
+       usage_error("option '--jobs' requires an argument"),
+       2},
       // Batch: each line that is no comment, then what the dialogue prints for it.
       {"batch_accepted_rejected_and_comment_lines",
        {"--batch"},
@@ -849,7 +883,7 @@ TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
     EXPECT_EQ(r.err, "") << option;
     EXPECT_TRUE(r.out.starts_with("Usage: tfo-decide [OPTION]... [FILE]...\n")) << r.out;
     for (const char* part :
-         {"--batch", "--json", "--no-edit", "--help", "--version", "--list TYPE",
+         {"--batch", "--json", "--no-edit", "--jobs=N", "--help", "--version", "--list TYPE",
           "--matrix ROWS COLUMNS", "--color[=WHEN]", "LABEL TYPE NUMBER", "NO_COLOR",
           "TYPE NUMBER             TYPE NUMBER\n", "TYPE ACS SCS MACS OM\n", "Exit status:"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
@@ -865,6 +899,37 @@ TEST(EndToEndStreams, MergedTranscriptKeepsOrderOfEvents) {
                        ";\nGSM_FR 1 FOO 1\n" + "\a\aERROR: unknown distant codec type\n" +
                        test::kPromptText + "GSM_FR 1 GSM_FR 1\n" + test::kCaseStart +
                        "Immediate TFO\n\n" + test::kPromptText + test::kBannerText);
+}
+
+// Both streams into one pipe (2>&1 | ...): the reader sees the bytes in the
+// order of events, exactly as in one file.
+TEST(EndToEndStreams, MergedPipeKeepsOrderOfEvents) {
+  const std::string input = many_kinds_of_lines();
+  Result want = run_tool_on(input, Out::merged);
+  TempFile in(input);
+  int from_tool[2];
+  ASSERT_EQ(::pipe(from_tool), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in.fd, 0);
+    ::dup2(from_tool[1], 1);
+    ::dup2(from_tool[1], 2);
+    ::close(from_tool[0]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(from_tool[1]);
+  std::string got;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(from_tool[0], buf, sizeof buf)) > 0;) {
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(from_tool[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  EXPECT_EQ(want.out, "");
+  EXPECT_TRUE(got == want.err) << got.size() << " bytes, want " << want.err.size();
 }
 
 TEST(EndToEndStreams, FullDiskIsAnErrorWithStatus1) {
@@ -921,6 +986,72 @@ TEST(EndToEndStreams, UnreadableInputAndFullDiskReportBothInOrder) {
   Result r = run_tool("/", Out::dev_full);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ERROR: cannot read standard input\nERROR: cannot write standard output\n");
+}
+
+// A parent may hand over pipes in non-blocking mode: the tool then waits for
+// room or data, and prints exactly what it prints on blocking descriptors.
+TEST(EndToEndStreams, NonBlockingOutputReadSlowlyLosesNothing) {
+  const std::string input = many_kinds_of_lines();
+  Result want = run_tool_on(input);
+  ASSERT_GT(want.out.size(), std::size_t{1} << 19);
+  TempFile in(input), err;
+  int from_tool[2];
+  ASSERT_EQ(::pipe(from_tool), 0);
+  ASSERT_EQ(::fcntl(from_tool[1], F_SETFL, ::fcntl(from_tool[1], F_GETFL) | O_NONBLOCK), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in.fd, 0);
+    ::dup2(from_tool[1], 1);
+    ::dup2(err.fd, 2);
+    ::close(from_tool[0]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(from_tool[1]);
+  std::string out;
+  char buf[16384];
+  for (ssize_t n; (n = ::read(from_tool[0], buf, sizeof buf)) > 0;) {
+    out.append(buf, static_cast<std::size_t>(n));
+    ::usleep(1000);
+  }
+  ::close(from_tool[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  EXPECT_TRUE(out == want.out) << out.size() << " bytes, want " << want.out.size();
+  EXPECT_EQ(err.read_all(), want.err);
+}
+
+TEST(EndToEndStreams, NonBlockingInputWrittenSlowlyLosesNothing) {
+  const std::string input = many_kinds_of_lines();
+  Result want = run_tool_on(input);
+  TempFile out, err;
+  int to_tool[2];
+  ASSERT_EQ(::pipe(to_tool), 0);
+  ASSERT_EQ(::fcntl(to_tool[0], F_SETFL, ::fcntl(to_tool[0], F_GETFL) | O_NONBLOCK), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_tool[0], 0);
+    ::dup2(out.fd, 1);
+    ::dup2(err.fd, 2);
+    ::close(to_tool[1]);
+    exec_tool({});
+    ::_exit(127);
+  }
+  ::close(to_tool[0]);
+  // Pieces that end inside lines, with pauses in which the tool finds no data.
+  for (std::size_t at = 0; at < input.size(); at += 997) {
+    std::string_view piece = std::string_view(input).substr(at, 997);
+    ASSERT_EQ(::write(to_tool[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    ::usleep(500);
+  }
+  ::close(to_tool[1]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  std::string got = out.read_all();
+  EXPECT_TRUE(got == want.out) << got.size() << " bytes, want " << want.out.size();
+  EXPECT_EQ(err.read_all(), want.err);
 }
 
 // Drives the tool through pipes the way a program would: one line, then wait

@@ -59,7 +59,9 @@ struct TempPath {
 
 // Runs the tool with standard input from `in`, standard output to `out` and
 // standard error to `err` (which may be the same file, opened once).
-int run_tool(const std::string& in, const std::string& out, const std::string& err) {
+// `jobs` is given as --jobs unless it is empty (the default: every core).
+int run_tool(const std::string& in, const std::string& out, const std::string& err,
+             const std::string& jobs) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -69,7 +71,9 @@ int run_tool(const std::string& in, const std::string& out, const std::string& e
   } else {
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
   }
-  char* argv[] = {const_cast<char*>(TFO_DECIDE_PATH), nullptr};
+  std::string option = "--jobs=" + jobs;
+  char* argv[] = {const_cast<char*>(TFO_DECIDE_PATH), jobs.empty() ? nullptr : option.data(),
+                  nullptr};
   pid_t pid = -1;
   int rc = ::posix_spawn(&pid, TFO_DECIDE_PATH, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -110,14 +114,17 @@ TEST_P(OutputDigest, MatchesPinnedBytes) {
   TempPath in, out, err, merged;
   in.write(bench::make_workload(k.workload, kLines, kSeed));
 
-  ASSERT_EQ(run_tool(in.path, out.path, err.path), 0);
-  std::string name = k.name;
-  EXPECT_EQ(digest(out.read()), want[name + ".stdout"]) << name << ".stdout";
-  EXPECT_EQ(digest(err.read()), want[name + ".stderr"]) << name << ".stderr";
+  // One thread, two, every core (the default), and more threads than cores.
+  for (std::string jobs : {"1", "2", "", "40"}) {
+    ASSERT_EQ(run_tool(in.path, out.path, err.path, jobs), 0);
+    std::string name = k.name;
+    EXPECT_EQ(digest(out.read()), want[name + ".stdout"]) << name << ".stdout, jobs " << jobs;
+    EXPECT_EQ(digest(err.read()), want[name + ".stderr"]) << name << ".stderr, jobs " << jobs;
 
-  // Both streams in one file: the order of events as a reader of it sees them.
-  ASSERT_EQ(run_tool(in.path, merged.path, merged.path), 0);
-  EXPECT_EQ(digest(merged.read()), want[name + ".merged"]) << name << ".merged";
+    // Both streams in one file: the order of events as a reader of it sees them.
+    ASSERT_EQ(run_tool(in.path, merged.path, merged.path, jobs), 0);
+    EXPECT_EQ(digest(merged.read()), want[name + ".merged"]) << name << ".merged, jobs " << jobs;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Workloads, OutputDigest,

@@ -4,12 +4,16 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "console/dialogue.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
+#include "console/parallel_dialogue.h"
 #include "console/sink.h"
+#include "console/writer.h"
 #include "tfo/version.h"
 
 namespace tfo {
@@ -33,6 +37,8 @@ constexpr std::string_view kUsage =
     "      --explain  after each verdict, the steps that led to it\n"
     "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
     "                 side (ACS within its SCS, MACS) that would give it, best first\n"
+    "  -j, --jobs=N   decide a large input file on N threads (default: one per\n"
+    "                 available core; 1: one thread); the answers are the same\n"
     "      --list TYPE\n"
     "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
     "      --matrix ROWS COLUMNS\n"
@@ -74,6 +80,9 @@ enum : int {
   html_option,
 };
 
+// The most threads --jobs takes.
+constexpr long kMaxJobs = 1024;
+
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
     {"help", no_argument, nullptr, 'h'},
@@ -86,6 +95,7 @@ constexpr option kLongOptions[] = {
     {"explain", no_argument, nullptr, explain_option},
     {"suggest", no_argument, nullptr, suggest_option},
     {"html", no_argument, nullptr, html_option},
+    {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -106,7 +116,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   opterr = 0;
   for (;;) {
     // GNU getopt moves the operands behind the options, keeping their order.
-    int c = getopt_long(argc, argv, ":bhV", kLongOptions, nullptr);
+    int c = getopt_long(argc, argv, ":bhVj:", kLongOptions, nullptr);
     if (c == -1) break;
     const char* arg = argv[optind - 1];
     bool is_long = arg[0] == '-' && arg[1] == '-';
@@ -156,6 +166,17 @@ std::string parse_options(int argc, char** argv, Options& options) {
           return "invalid argument '" + std::string(when) +
                  "' for '--color' (valid: auto, always, never)";
         }
+        break;
+      }
+      case 'j': {
+        char* end = nullptr;
+        errno = 0;
+        long jobs = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || errno != 0 || jobs < 1 || jobs > kMaxJobs) {
+          return "invalid argument '" + std::string(optarg) + "' for '--jobs' (valid: 1 to " +
+                 std::to_string(kMaxJobs) + ")";
+        }
+        options.jobs = static_cast<int>(jobs);
         break;
       }
       case 'h':
@@ -241,7 +262,22 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   if (options.edit && reads_terminal_only && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
-  int status = run_session(in, sink, options.mode, options.extras);
+  int status = 0;
+  BlockPlan plan;
+  plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
+  // Large input files are answered on several threads; the plain dialogue only.
+  if (options.mode == OutputMode::dialogue && !options.extras.any() && editor == nullptr &&
+      reads_terminal_only && parallel_dialogue_fits(in_fd, sink, plan)) {
+    status = run_parallel_dialogue(in_fd, sink, plan);
+  } else {
+    // Standard output's buffers are written by a thread of their own while
+    // the next lines are decided, where that keeps every byte in its place.
+    std::unique_ptr<Writer> writer = editor == nullptr ? start_writer(sink, in_fd) : nullptr;
+    sink.out.writer = writer.get();
+    status = run_session(in, sink, options.mode, options.extras);
+    flush(sink);
+    sink.out.writer = nullptr;
+  }
   stop_line_editor(editor);
   if (in.source_failed && status == 0) status = 1;
   return status;

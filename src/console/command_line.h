@@ -40,6 +40,7 @@ struct Options {
   ColorMode color = ColorMode::automatic;  ///< --color: whether the matrix is coloured
   Extras extras;                           ///< --explain, --suggest
   bool html = false;                       ///< --html: the matrix as one HTML page
+  int jobs = 0;  ///< --jobs: threads for a large input file; 0: one per available core
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/byte_paths.h"
+#include "console/descriptor.h"
 
 namespace tfo {
 namespace {
@@ -30,12 +31,13 @@ void refill(LineInput& in, Sink& sink) {
   std::memmove(in.block, in.block + in.begin, left);
   in.begin = 0;
   in.end = left;
-  // Whoever drives the program sees everything up to here before it answers.
-  flush(sink);
+  // Whoever drives the program sees everything up to here before it answers
+  // (a writer thread, which only a regular file as input gets, is not waited for).
+  hand_over(sink);
   for (;;) {
     std::size_t room = sizeof in.block - in.end;
     ssize_t n = in.read_more != nullptr ? in.read_more(in.read_context, in.block + in.end, room)
-                                        : ::read(in.fd, in.block + in.end, room);
+                                        : read_waiting(in.fd, in.block + in.end, room);
     if (n > 0) {
       in.end += static_cast<std::size_t>(n);
       return;

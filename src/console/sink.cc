@@ -1,16 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "console/sink.h"
 
+#include <fcntl.h>
+#include <linux/kcmp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "console/descriptor.h"
+#include "console/writer.h"
+
 namespace tfo {
 namespace {
 
 void write_stream(Stream& s, const char* data, std::size_t size) {
+  if (s.spill != nullptr) {
+    s.spill->append(data, size);
+    return;
+  }
+  if (s.writer != nullptr) {
+    if (!s.failed) s.writer->hand_over(data, size);
+    if (s.writer->failed()) s.failed = true;
+    return;
+  }
   if (!s.failed && !write_all(s.fd, {data, size})) s.failed = true;
 }
 
@@ -36,24 +51,48 @@ void put(Stream& s, std::string_view t) {
   s.used += t.size();
 }
 
-// Two descriptors reach the same place when both are one regular file, pipe
-// or socket. /dev/null and other devices count as separate places, so that
-// each stream keeps its own buffer there; a terminal on standard error is
-// handled by the caller.
-bool same_place(int a, int b) {
+// Where two descriptors lead, as far as the order of their bytes goes.
+enum class Place {
+  separate,  ///< two places, or devices such as /dev/null: each stream keeps its own buffer
+  same,      ///< one regular file through two open file descriptions, each with its offset
+  shared,    ///< one open file description, or one pipe or socket: one sequence of bytes
+};
+
+// Whether two descriptors of this process share one open file description:
+// kcmp(2) where the kernel offers it, otherwise whether changing the status
+// flags through one shows through the other. The flag changed is O_NONBLOCK,
+// which means nothing for a regular file, and it is set back at once.
+bool same_description(int a, int b) {
+  pid_t self = ::getpid();
+  long same = ::syscall(SYS_kcmp, self, self, KCMP_FILE, a, b);
+  if (same >= 0) return same == 0;
+  int flags_a = ::fcntl(a, F_GETFL);
+  int flags_b = ::fcntl(b, F_GETFL);
+  if (flags_a < 0 || flags_a != flags_b) return false;
+  if (::fcntl(a, F_SETFL, flags_a ^ O_NONBLOCK) != 0) return false;
+  bool shows = ::fcntl(b, F_GETFL) == (flags_a ^ O_NONBLOCK);
+  ::fcntl(a, F_SETFL, flags_a);
+  return shows;
+}
+
+// A pipe or a socket is one sequence of bytes however it was opened; a regular
+// file is one only through one open file description, since each description
+// writes at its own offset.
+Place place_of(int a, int b) {
   struct stat sa {
   }, sb{};
-  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
-  if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return false;
-  return S_ISREG(sa.st_mode) || S_ISFIFO(sa.st_mode) || S_ISSOCK(sa.st_mode);
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return Place::separate;
+  if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return Place::separate;
+  if (S_ISFIFO(sa.st_mode) || S_ISSOCK(sa.st_mode)) return Place::shared;
+  if (!S_ISREG(sa.st_mode)) return Place::separate;
+  return same_description(a, b) ? Place::shared : Place::same;
 }
 
 }  // namespace
 
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = write_waiting(fd, text.data(), text.size());
     if (n <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -64,13 +103,32 @@ void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
   sink.out.fd = out_fd;
   sink.err.fd = err_fd;
   sink.out.text = sink.err.text = nullptr;
-  sink.merged = ::isatty(err_fd) == 1 || same_place(out_fd, err_fd);
+  sink.out.spill = sink.err.spill = nullptr;
+  sink.out.writer = sink.err.writer = nullptr;
+  sink.out.failed = sink.err.failed = false;
+  sink.out.used = sink.err.used = 0;
+  // A terminal on standard error sees each error text at once.
+  Place place = ::isatty(err_fd) == 1 ? Place::same : place_of(out_fd, err_fd);
+  sink.merged = place != Place::separate;
+  sink.shared = place == Place::shared;
 }
 
 void bind_strings(Sink& sink, std::string* out, std::string* err) {
   sink.out.text = out;
   sink.err.text = err;
+  sink.merged = sink.shared = false;
+}
+
+void bind_spills(Sink& sink, std::string* out, std::string* err, bool shared) {
+  sink.out.fd = sink.err.fd = -1;
+  sink.out.text = sink.err.text = nullptr;
+  sink.out.spill = out;
+  sink.err.spill = err;
+  sink.out.writer = sink.err.writer = nullptr;
+  sink.out.failed = sink.err.failed = false;
+  sink.out.used = sink.err.used = 0;
   sink.merged = false;
+  sink.shared = shared;
 }
 
 void emit_slow(Sink& sink, std::string_view text) { put(sink.out, text); }
@@ -89,12 +147,26 @@ void commit_slow(Sink& sink, const char* end) {
 }
 
 void emit_error(Sink& sink, std::string_view text) {
+  // Once standard output has failed, error texts still go to standard error.
+  if (sink.shared && !sink.out.failed) {
+    put(sink.out, text);
+    return;
+  }
   if (sink.merged) flush_stream(sink.out);
   put(sink.err, text);
   if (sink.merged) flush_stream(sink.err);
 }
 
 void flush(Sink& sink) {
+  flush_stream(sink.out);
+  if (sink.out.writer != nullptr) {
+    sink.out.writer->drain();
+    if (sink.out.writer->failed()) sink.out.failed = true;
+  }
+  flush_stream(sink.err);
+}
+
+void hand_over(Sink& sink) {
   flush_stream(sink.out);
   flush_stream(sink.err);
 }

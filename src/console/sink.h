@@ -14,12 +14,18 @@
 
 namespace tfo {
 
+class Writer;
+
 /// One stream: a buffer in front of a file descriptor, or a string to append to.
 struct Stream {
   int fd = -1;                  ///< target descriptor when `text` is null
   std::string* text = nullptr;  ///< target string (tests); bytes go there unbuffered
-  bool failed = false;          ///< a write to `fd` failed; later bytes are dropped
-  std::size_t used = 0;         ///< bytes waiting in `buffer`
+  /// With no descriptor: where the buffered bytes go when they are handed over.
+  std::string* spill = nullptr;
+  /// When set, a thread that writes the buffered bytes to `fd` (console/writer.h).
+  Writer* writer = nullptr;
+  bool failed = false;   ///< a write to `fd` failed; later bytes are dropped
+  std::size_t used = 0;  ///< bytes waiting in `buffer`
   char buffer[1 << 16];
 };
 
@@ -31,6 +37,10 @@ struct Sink {
   /// output is flushed before each error text, and error texts go out at once,
   /// so a merged transcript keeps the order of events.
   bool merged = false;
+  /// Both streams are one open file description or one pipe or socket, and no
+  /// terminal: error texts join standard output's buffer in order, so a merged
+  /// run makes as few writes as a separate one.
+  bool shared = false;
 };
 
 /// Writes all of text to the descriptor, going on after interruptions.
@@ -41,6 +51,11 @@ bool write_all(int fd, std::string_view text);
 void bind_descriptors(Sink& sink, int out_fd, int err_fd);
 /// Binds the sink to two strings; every byte is appended at once.
 void bind_strings(Sink& sink, std::string* out, std::string* err);
+/// Binds the sink to two strings that get the bytes each time the buffers are
+/// handed over (flush, or a full buffer), as a descriptor would; with
+/// `shared`, error texts go into standard output's buffer, and `err` gets
+/// nothing.
+void bind_spills(Sink& sink, std::string* out, std::string* err, bool shared);
 
 /// Writes text to standard output when it does not fit the buffer, or for strings.
 [[gnu::noinline]] void emit_slow(Sink& sink, std::string_view text);
@@ -75,8 +90,11 @@ inline void commit(Sink& sink, const char* end) {
 }
 /// Writes text to standard error, keeping the order of a merged transcript.
 void emit_error(Sink& sink, std::string_view text);
-/// Hands everything buffered to its descriptor.
+/// Hands everything buffered to its descriptor, and waits until a writer
+/// thread has written it.
 void flush(Sink& sink);
+/// Hands everything buffered over without waiting for a writer thread.
+void hand_over(Sink& sink);
 /// True once standard output can no longer be written.
 inline bool output_failed(const Sink& sink) { return sink.out.failed; }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/batch.h"
+#include "console/descriptor.h"
 #include "console/sink.h"
 #include "console/views_html.h"
 #include "tfo/parse.h"
@@ -122,8 +123,7 @@ struct Output {
 bool read_fd(int fd, std::string& text, int& error) {
   char chunk[65536];
   for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = read_waiting(fd, chunk, sizeof chunk);
     if (n < 0) {
       error = errno;
       return false;

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "console/descriptor.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tfo {
+namespace {
+
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits until the descriptor is ready for `events`, or reports a hang-up or
+// an error, which the next read or write then meets. False when poll itself
+// fails for a reason other than an interruption.
+bool wait_for(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    int n = ::poll(&p, 1, -1);
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+ssize_t read_waiting(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (!would_block(errno)) return n;
+    int error = errno;
+    if (!wait_for(fd, POLLIN)) {
+      errno = error;
+      return -1;
+    }
+  }
+}
+
+ssize_t write_waiting(int fd, const char* data, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::write(fd, data, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (!would_block(errno)) return n;
+    int error = errno;
+    if (!wait_for(fd, POLLOUT)) {
+      errno = error;
+      return -1;
+    }
+  }
+}
+
+}  // namespace tfo

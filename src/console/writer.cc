@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "console/writer.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace tfo {
+
+Writer::Writer(int fd) : fd(fd), thread([this] { run(); }) {}
+
+Writer::~Writer() {
+  drain();
+  {
+    std::lock_guard lock(mutex);
+    closing = true;
+  }
+  changed.notify_all();
+  thread.join();
+}
+
+void Writer::hand_over(const char* data, std::size_t size) {
+  while (size > 0) {
+    Buffer& b = buffers[filled % kBuffers];
+    std::size_t n = std::min(size, kBufferSize - b.size);
+    std::memcpy(b.data.get() + b.size, data, n);
+    b.size += n;
+    data += n;
+    size -= n;
+    if (b.size == kBufferSize) push();
+  }
+}
+
+// Hands the buffer being filled to the thread, and waits until the next one is free.
+void Writer::push() {
+  {
+    std::unique_lock lock(mutex);
+    ++filled;
+    changed.notify_all();
+    changed.wait(lock, [&] { return filled - written < kBuffers; });
+  }
+  buffers[filled % kBuffers].size = 0;
+}
+
+void Writer::drain() {
+  if (buffers[filled % kBuffers].size > 0) push();
+  std::unique_lock lock(mutex);
+  changed.wait(lock, [&] { return written == filled; });
+}
+
+void Writer::run() {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    changed.wait(lock, [&] { return closing || written < filled; });
+    if (written == filled) return;
+    Buffer& b = buffers[written % kBuffers];
+    lock.unlock();
+    if (!failed() && !write_all(fd, {b.data.get(), b.size})) {
+      failed_flag.store(true, std::memory_order_release);
+    }
+    lock.lock();
+    ++written;
+    changed.notify_all();
+  }
+}
+
+std::unique_ptr<Writer> start_writer(const Sink& sink, int in_fd) {
+  if (sink.out.text != nullptr || (sink.merged && !sink.shared)) return nullptr;
+  struct stat in {
+  }, out{};
+  if (::fstat(in_fd, &in) != 0 || !S_ISREG(in.st_mode)) return nullptr;
+  if (::fstat(sink.out.fd, &out) != 0) return nullptr;
+  if (!S_ISFIFO(out.st_mode) && !S_ISSOCK(out.st_mode) && !S_ISREG(out.st_mode)) return nullptr;
+  try {
+    return std::make_unique<Writer>(sink.out.fd);
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+}
+
+}  // namespace tfo

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// A thread that writes standard output's full buffers while the next lines
+// are decided: the buffers are copied and handed over in order, and written
+// by the thread in that order.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "console/sink.h"
+
+namespace tfo {
+
+class Writer {
+ public:
+  /// Starts the thread that writes to `fd`; throws std::system_error when no
+  /// thread can be started.
+  explicit Writer(int fd);
+  /// Writes what is still handed over, then ends the thread.
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  /// Copies the bytes into the buffer being filled, which goes to the thread
+  /// once full (waiting for a free buffer to fill next).
+  void hand_over(const char* data, std::size_t size);
+  /// Hands the buffer being filled to the thread and waits until every byte
+  /// is written, or a write has failed.
+  void drain();
+  /// True once a write has failed; later bytes are dropped.
+  bool failed() const { return failed_flag.load(std::memory_order_acquire); }
+
+ private:
+  static constexpr int kBuffers = 4;
+  static constexpr std::size_t kBufferSize = 1 << 18;
+  struct Buffer {
+    std::unique_ptr<char[]> data{new char[kBufferSize]};
+    std::size_t size = 0;
+  };
+  void run();
+
+  int fd;
+  Buffer buffers[kBuffers];
+  // Buffers are filled and written in turn: `filled` counts the buffers
+  // handed over, `written` those written; both only grow. The buffer at
+  // `filled` is the one being filled, by the caller's thread alone.
+  std::size_t filled = 0, written = 0;
+  void push();
+  bool closing = false;
+  std::atomic<bool> failed_flag{false};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread thread;
+};
+
+/// A writer for standard output when it pays and keeps every byte and its
+/// place: standard input is a regular file (so that no read waits for a
+/// person who must first see the output), standard output is a pipe, a
+/// socket or a regular file, and error texts do not have to be written
+/// between its bytes (separate places, or one shared buffer). Null otherwise,
+/// or when no thread can be started.
+std::unique_ptr<Writer> start_writer(const Sink& sink, int in_fd);
+
+}  // namespace tfo

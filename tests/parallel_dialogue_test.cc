@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+// The dialogue decided in blocks on several threads prints exactly what one
+// thread prints: on every dialogue case, on the generated workloads, and on
+// inputs whose comments, "e", long lines and missing last line feed fall on
+// block edges, for many block sizes and thread counts.
+#include "console/parallel_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/dialogue.h"
+#include "dialogue_cases.h"
+#include "workload.h"
+
+namespace tfo {
+namespace {
+
+struct Transcript {
+  std::string out, err;
+  int status = -1;
+  bool operator==(const Transcript&) const = default;
+};
+
+// With `merged`, both streams go into one string, as into one pipe.
+Transcript one_thread(const std::string& input, bool merged) {
+  auto console = std::make_unique<Console>();
+  Transcript t;
+  bind_memory(console->in, input);
+  bind_strings(console->sink, &t.out, merged ? &t.out : &t.err);
+  t.status = run_dialogue(console->in, console->sink);
+  return t;
+}
+
+Transcript in_blocks(const std::string& input, bool merged, const BlockPlan& plan) {
+  auto sink = std::make_unique<Sink>();
+  Transcript t;
+  bind_strings(*sink, &t.out, merged ? &t.out : &t.err);
+  sink->shared = merged;
+  t.status = run_parallel_dialogue(input, *sink, plan);
+  return t;
+}
+
+void expect_same(const std::string& input, const BlockPlan& plan, const std::string& what) {
+  for (bool merged : {false, true}) {
+    Transcript want = one_thread(input, merged);
+    Transcript got = in_blocks(input, merged, plan);
+    ASSERT_EQ(got.status, want.status) << what << (merged ? ", merged" : "");
+    ASSERT_TRUE(got.out == want.out) << what << (merged ? ", merged" : "") << ": " << got.out.size()
+                                     << " bytes, want " << want.out.size();
+    ASSERT_TRUE(got.err == want.err) << what << (merged ? ", merged" : "");
+  }
+}
+
+std::string describe(const BlockPlan& plan) {
+  return "block " + std::to_string(plan.block_size) + ", pieces " +
+         std::to_string(plan.max_pieces) + ", jobs " + std::to_string(plan.jobs);
+}
+
+TEST(ParallelDialogue, EveryDialogueCaseInTinyBlocks) {
+  for (const test::DialogueCase& k : test::dialogue_cases()) {
+    for (std::size_t block : {1, 5, 40, 300}) {
+      for (int jobs : {1, 3}) {
+        BlockPlan plan;
+        plan.block_size = block;
+        plan.max_pieces = 2;
+        plan.jobs = jobs;
+        expect_same(k.input, plan, k.name + ", " + describe(plan));
+      }
+    }
+  }
+}
+
+// Lines whose effect reaches past them: comments switch the echo on and make
+// a following blank line a comment too; "h" prints the help; long lines come
+// in pieces of 254 bytes; "e" ends everything; the last line has no line feed.
+std::string edge_input(bool with_exit, bool final_line_feed) {
+  const std::string ok = "FR_AMR 12 HR_AMR 10\n";
+  std::string in;
+  for (int i = 0; i < 30; ++i) in += ok + "bad line\n";
+  in += "\n\n   \n";
+  in += "h\n" + ok;
+  in += std::string(253, 'x') + "\n";  // 254 bytes: one piece
+  in += std::string(254, 'y') + "\n";  // a piece and a lone line feed
+  in += "GSM_FR 1 GSM_FR 1 " + std::string(600, 'z') + "\n";
+  in += std::string(254 * 3, ' ') + ";" + std::string(100, ' ') + "\n";
+  for (int i = 0; i < 20; ++i) in += ok;
+  in += "; the echo starts here\n\n\t\n";
+  for (int i = 0; i < 20; ++i) in += ok + ";\n\n" + "bad\n";
+  if (with_exit) in += "e\n";
+  for (int i = 0; i < 20; ++i) in += ok;
+  in += "FR_AMR 12 HR_AMR 10";
+  if (final_line_feed) in += "\n";
+  return in;
+}
+
+TEST(ParallelDialogue, CommentsExitLongLinesAndLastLineAtEveryBlockEdge) {
+  for (bool with_exit : {false, true}) {
+    for (bool final_line_feed : {false, true}) {
+      const std::string input = edge_input(with_exit, final_line_feed);
+      for (std::size_t block = 1; block < 700; block += block < 64 ? 1 : 37) {
+        for (std::size_t pieces : {1, 4, 1024}) {
+          BlockPlan plan;
+          plan.block_size = block;
+          plan.max_pieces = pieces;
+          plan.jobs = block % 2 == 0 ? 2 : 7;
+          expect_same(input, plan, describe(plan));
+        }
+      }
+    }
+  }
+}
+
+// Input with no line a block may end after: comments only, blank lines only,
+// one long line; each block is then cut where the reader ends a piece.
+TEST(ParallelDialogue, InputWithoutAShortCaseLine) {
+  std::string comments;
+  for (int i = 0; i < 600; ++i) comments += "; comment\n";
+  std::vector<std::string> inputs;
+  inputs.emplace_back(5000, '\n');
+  inputs.push_back(";\n" + std::string(3000, '\n') + "FR_AMR 12 HR_AMR 10\n");
+  inputs.push_back(comments + "e\n");
+  inputs.emplace_back(10000, 'w');
+  inputs.push_back(std::string(254 * 20, 'w') + "\n;\n" + std::string(254 * 20, ' '));
+  for (const std::string& input : inputs) {
+    for (std::size_t block : {1, 100, 1000}) {
+      BlockPlan plan;
+      plan.block_size = block;
+      plan.jobs = 4;
+      expect_same(input, plan, describe(plan));
+    }
+  }
+}
+
+TEST(ParallelDialogue, GeneratedWorkloadsOnOneTwoAndManyThreads) {
+  for (bench::Workload kind : {bench::Workload::accepted, bench::Workload::mixed}) {
+    const std::string input = bench::make_workload(kind, 20000, 20261222);
+    for (int jobs : {1, 2, 15}) {
+      for (std::size_t block : {4096, 1 << 16}) {
+        BlockPlan plan;
+        plan.block_size = block;
+        plan.jobs = jobs;
+        expect_same(input, plan, describe(plan));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tfo
