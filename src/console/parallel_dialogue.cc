@@ -88,7 +88,9 @@ long feed_more(void* context, char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
-// One thread's reader and sink, about 192 KiB.
+// One thread's reader and sink, about 192 KiB, made with new Worker (the
+// buffers left uninitialised; emscripten's C++ library lacks
+// std::make_unique_for_overwrite).
 struct Worker {
   LineInput in;
   Sink sink;
@@ -307,7 +309,7 @@ class Engine {
       ++written;
       if (b.echo_in != echo) {
         b.echo_in = echo;
-        if (!own) own = std::make_unique_for_overwrite<Worker>();
+        if (!own) own = std::unique_ptr<Worker>(new Worker);
         decide_block(b, *own, shared);
       }
       echo = b.echo_out;
@@ -374,7 +376,7 @@ class Engine {
 
   void submit(Block& b) {
     if (threads.empty()) {
-      if (!own) own = std::make_unique_for_overwrite<Worker>();
+      if (!own) own = std::unique_ptr<Worker>(new Worker);
       decide_block(b, *own, shared);
       b.done = true;
       return;
@@ -398,7 +400,7 @@ class Engine {
   }
 
   void work() {
-    auto worker = std::make_unique_for_overwrite<Worker>();
+    auto worker = std::unique_ptr<Worker>(new Worker);
     for (;;) {
       Block* b = nullptr;
       {

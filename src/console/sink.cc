@@ -2,10 +2,12 @@
 #include "console/sink.h"
 
 #include <fcntl.h>
-#include <linux/kcmp.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/kcmp.h>
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -63,9 +65,11 @@ enum class Place {
 // flags through one shows through the other. The flag changed is O_NONBLOCK,
 // which means nothing for a regular file, and it is set back at once.
 bool same_description(int a, int b) {
+#if defined(__linux__)
   pid_t self = ::getpid();
   long same = ::syscall(SYS_kcmp, self, self, KCMP_FILE, a, b);
   if (same >= 0) return same == 0;
+#endif
   int flags_a = ::fcntl(a, F_GETFL);
   int flags_b = ::fcntl(b, F_GETFL);
   if (flags_a < 0 || flags_a != flags_b) return false;
