@@ -294,12 +294,17 @@ class Engine {
     bool comment = false;  // the comment state after the blocks handed out
     bool echo = false;     // the echo state after the blocks written
     bool in_failed = false;
+    // One past the last block handed out that holds a ";" while the echo was
+    // off: a block after it is decided with the echo on, which a comment
+    // there would switch on; a block with no ";" has no comment line.
+    std::size_t semicolon_end = 0;
     while (!input_ended || written < handed) {
       while (!input_ended && handed - written < blocks.size()) {
         Block& b = *blocks[handed % blocks.size()];
         fill(b, comment, handed == 0);
         if (b.size == 0 && handed > 0 && !b.read_failed) break;
-        b.echo_in = echo || b.comment_in;
+        b.echo_in = echo || b.comment_in || semicolon_end > written;
+        if (!echo && std::memchr(b.data.get(), ';', b.size) != nullptr) semicolon_end = handed + 1;
         submit(b);
         ++handed;
       }
