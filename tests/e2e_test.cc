@@ -876,6 +876,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(command_l
 INSTANTIATE_TEST_SUITE_P(Views, EndToEndCommandLine, testing::ValuesIn(view_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// A large input file goes to several threads, unless the answers carry
+// steps or changes, which only the one-threaded dialogue prints.
+TEST(EndToEndCommandLine, ExplainAndSuggestOnALargeFileAsOnOneThread) {
+  std::string input;
+  while (input.size() < 400 * 1024) input += many_kinds_of_lines();
+  for (const char* extra : {"--explain", "--suggest"}) {
+    Result threads = run_tool_on(input, Out::file, {extra, "--jobs=4"});
+    Result one = run_tool_on(input, Out::file, {extra, "--jobs=1"});
+    EXPECT_EQ(threads.status, 0);
+    EXPECT_TRUE(threads.out == one.out && threads.err == one.err) << extra;
+  }
+  Result explained = run_tool_on(input, Out::file, {"--explain", "--jobs=4"});
+  std::size_t cases = 0, explanations = 0;
+  for (std::size_t at = 0; (at = explained.out.find("\n==> ", at)) != std::string::npos; ++at) {
+    ++cases;
+  }
+  for (std::size_t at = 0; (at = explained.out.find("Explanation:\n", at)) != std::string::npos;
+       ++at) {
+    ++explanations;
+  }
+  EXPECT_GT(cases, 0U);
+  EXPECT_EQ(explanations, cases);
+}
+
 TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
   for (std::string option : {"--help", "-h", "--he"}) {
     Result r = run_tool_on("", Out::file, {option});
