@@ -45,10 +45,14 @@ std::string_view guard_line(CaseError error) {
     commit(sink, put_report(reserve(sink, kMaxReport), c, d));
     if (extras != nullptr) emit_extras(sink, c, d, *extras);
   }
+  return finish_dialogue(sink, in.failed);
+}
+
+int finish_dialogue(Sink& sink, bool input_failed) {
   emit(sink, kExitBanner);
   flush(sink);
   int status = 0;
-  if (in.failed) {
+  if (input_failed) {
     emit_error(sink, "ERROR: cannot read standard input\n");
     status = 1;
   }

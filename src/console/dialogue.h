@@ -33,4 +33,8 @@ int run_session(LineInput& in, Sink& sink, OutputMode mode, Extras extras = {});
 /// With `extras` (not null), each table is followed by what it asks for.
 int run_dialogue(LineInput& in, Sink& sink, const Extras* extras = nullptr);
 
+/// The dialogue's end, wherever its lines were answered: the exit banner,
+/// then the read and write errors on standard error. Returns the exit status.
+int finish_dialogue(Sink& sink, bool input_failed);
+
 }  // namespace tfo

@@ -17,6 +17,7 @@
 
 #include "console/byte_paths.h"
 #include "console/descriptor.h"
+#include "console/dialogue.h"
 #include "console/help.h"
 #include "console/reader.h"
 #include "decision/decide_valid.h"
@@ -332,19 +333,7 @@ class Engine {
       if (output_failed(sink)) break;
     }
     drain(handed, written);
-    emit(sink, kExitBanner);
-    flush(sink);
-    int status = 0;
-    if (in_failed) {
-      emit_error(sink, "ERROR: cannot read standard input\n");
-      status = 1;
-    }
-    if (output_failed(sink)) {
-      emit_error(sink, "ERROR: cannot write standard output\n");
-      status = 1;
-    }
-    flush(sink);
-    return status;
+    return finish_dialogue(sink, in_failed);
   }
 
   // Reads the next block into `b`: the bytes left over from the last one,
