@@ -152,18 +152,6 @@ std::size_t utf8_length(std::string_view text) {
 
 }  // namespace
 
-std::string_view bare_type_name(CodecType type) {
-  std::string_view name = codec_type_name(type);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name;
-}
-
-std::string_view bare_mode_name(int bit, bool wideband) {
-  std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
-  if (name.front() == ' ') name.remove_prefix(1);
-  return name;
-}
-
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {

@@ -9,6 +9,8 @@
 #include "console/command_line.h"
 #include "console/line_input.h"
 #include "console/sink.h"
+#include "model/codec_type.h"
+#include "model/mode_set_ops.h"
 #include "tfo/decide.h"
 #include "tfo/parse.h"
 
@@ -41,12 +43,6 @@ namespace tfo {
 /// output at the end of a batch or JSON run; true when there was one, or a
 /// named source failed.
 bool finish_batch(Sink& sink, const LineInput& in);
-
-/// The type's printed name without its filling blanks ("FR_AMR").
-std::string_view bare_type_name(CodecType type);
-/// The name of the mode of bit `bit` without a leading blank: "12.2" ...
-/// "4.75" for AMR, "23.85" ... "6.60" for AMR-WB.
-std::string_view bare_mode_name(int bit, bool wideband);
 
 /// Appends `text` as a JSON string, in quotes: `"`, `\` and the control
 /// characters escaped, and each byte that is not part of valid UTF-8 replaced

@@ -42,6 +42,12 @@ constexpr std::size_t kAmrAndGsmNames = 9;
 
 }  // namespace
 
+std::string_view bare_type_name(CodecType type) {
+  std::string_view name = codec_type_name(type);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
 std::string_view codec_type_name(CodecType type) {
   if (type < 0 || type >= static_cast<std::int32_t>(kPrinted.size())) return "????????????";
   return kPrinted[static_cast<std::size_t>(type)];

@@ -33,6 +33,9 @@ enum class NameList {
 /// Returns false when the token is none of the names in the list.
 bool find_codec_type(std::string_view token, NameList list, CodecType& type);
 
+/// The type's printed name without its filling blanks ("FR_AMR").
+std::string_view bare_type_name(CodecType type);
+
 /// True when neither side is HR_AMR (OHR_AMR does not count): chooses a
 /// threshold of the rate rules and the selection procedure.
 constexpr bool no_hr(const Case& c) { return c.local.type != HR_AMR && c.distant.type != HR_AMR; }

@@ -15,6 +15,12 @@ int single_bit(ModeSet mode) {
 
 }  // namespace
 
+std::string_view bare_mode_name(int bit, bool wideband) {
+  std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
+  if (name.front() == ' ') name.remove_prefix(1);
+  return name;
+}
+
 std::string_view amr_mode_name(ModeSet mode) {
   int bit = single_bit(mode);
   return bit < 0 ? "????" : kAmrModeNames[bit];

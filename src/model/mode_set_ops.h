@@ -17,6 +17,10 @@ inline constexpr std::string_view kAmrModeNames[8] = {"4.75", "5.15", "5.90", "6
 /// Names of the AMR-WB modes by bit position, 5 characters each (" 6.60" first).
 inline constexpr std::string_view kWbModeNames[5] = {" 6.60", " 8.85", "12.65", "15.85", "23.85"};
 
+/// The name of the mode of bit `bit` without a leading blank: "12.2" ...
+/// "4.75" for AMR, "23.85" ... "6.60" for AMR-WB.
+std::string_view bare_mode_name(int bit, bool wideband);
+
 /// Number of modes in the set, 0 to 8.
 int count_modes(ModeSet set);
 /// The highest mode of the set as a one-mode set; empty for the empty set.

@@ -2,6 +2,7 @@
 // One line of words for each step of a decision, and a side as it is typed.
 #include <string>
 
+#include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 #include "tfo/explain.h"
 #include "tfo/text.h"
@@ -9,16 +10,10 @@
 namespace tfo {
 namespace {
 
-std::string_view mode_name(int bit, bool wideband) {
-  std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
-  if (name.front() == ' ') name.remove_prefix(1);
-  return name;
-}
-
 // A one-mode set as its name; "no mode" when empty.
 std::string one_mode(ModeSet mode, bool wideband) {
   for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
-    if ((mode >> bit & 1) != 0) return std::string(mode_name(bit, wideband));
+    if ((mode >> bit & 1) != 0) return std::string(bare_mode_name(bit, wideband));
   }
   return "no mode";
 }
@@ -68,14 +63,13 @@ std::string set_text(ModeSet set, bool wideband) {
   for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
     if ((set >> bit & 1) == 0) continue;
     if (out.size() > 1) out += ' ';
-    out += mode_name(bit, wideband);
+    out += bare_mode_name(bit, wideband);
   }
   return out + "}";
 }
 
 std::string side_text(const Side& side) {
-  std::string out(codec_type_name(side.type));
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  std::string out(bare_type_name(side.type));
   if (!is_amr_type(side.type)) return out;
   for (ModeSet set : {side.ACS, side.SCS}) {
     out += ' ';
