@@ -6,24 +6,14 @@
 
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
+#include "tfo/outcome.h"
 
 namespace tfo {
 
+// TFO runs at once under the immediate verdicts and those that optimise after.
 bool is_immediate(Verdict v) {
-  switch (v) {
-    case Verdict::immediate_no_modification:
-    case Verdict::immediate_then_local_modification:
-    case Verdict::immediate_then_distant_modification:
-    case Verdict::immediate_same_ACS:
-    case Verdict::immediate_FR_HR_matching:
-    case Verdict::immediate_on_iACS:
-    case Verdict::immediate_then_oACS:
-    case Verdict::single_mode_common:
-    case Verdict::immediate_same_gsm:
-      return true;
-    default:
-      return false;
-  }
+  OutcomeKind kind = outcome_kind(v);
+  return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
 }
 
 namespace {
