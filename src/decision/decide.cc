@@ -238,7 +238,6 @@ Explanation explain(const Side& local, const Side& distant) {
   if (e.decision.error != CaseError::none) return e;
   StepTrace trace{&e.steps};
   e.decision = decide_case(Case{local, distant}, trace);
-  if (!e.decision) e.steps.clear();
   return e;
 }
 
