@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "console/dialogue.h"
-#include "console/scanner.h"
+#include "engine/dialogue.h"
+#include "parse/scanner.h"
 #include "decision/decide_valid.h"
 #include "report/report.h"
 #include "tfo/decide.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/dialogue.h"
-#include "console/help.h"
-#include "console/parallel_dialogue.h"
-#include "console/reader.h"
+#include "engine/dialogue.h"
+#include "engine/help.h"
+#include "engine/parallel_dialogue.h"
+#include "engine/reader.h"
 #include "decision/decide_valid.h"
 #include "model/mode_set_ops.h"
 #include "report/report.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/dialogue.h"
+#include "engine/dialogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/line_input.h"
+#include "engine/line_input.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_paths.h"
+#include "parse/byte_paths.h"
 #include "test_util.h"
 
 namespace tfo {

@@ -3,7 +3,7 @@
 // thread prints: on every dialogue case, on the generated workloads, and on
 // inputs whose comments, "e", long lines and missing last line feed fall on
 // block edges, for many block sizes and thread counts.
-#include "console/parallel_dialogue.h"
+#include "engine/parallel_dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dialogue.h"
+#include "engine/dialogue.h"
 #include "dialogue_cases.h"
 #include "workload.h"
 

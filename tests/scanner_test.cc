@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/scanner.h"
+#include "parse/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_paths.h"
+#include "parse/byte_paths.h"
 #include "test_util.h"
 
 namespace tfo {

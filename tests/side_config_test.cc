@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/side_config.h"
+#include "parse/side_config.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/byte_paths.h"
+#include "parse/byte_paths.h"
 #include "test_util.h"
 #include "tfo/text.h"
 

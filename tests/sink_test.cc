@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/sink.h"
+#include "engine/sink.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/sink.h"
+#include "engine/sink.h"
 #include "tfo/types.h"
 
 namespace tfo::test {

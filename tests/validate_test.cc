@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/side_config.h"
+#include "parse/side_config.h"
 #include "tfo/decide.h"
 
 namespace tfo {

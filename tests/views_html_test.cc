@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The HTML matrix's escaping of its embedded JSON, and the page without the
 // steps when they exceed their budget.
-#include "console/views_html.h"
+#include "views/views_html.h"
 
 #include <gtest/gtest.h>
 

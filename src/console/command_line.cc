@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/dialogue.h"
 #include "console/line_editor.h"
-#include "console/line_input.h"
-#include "console/parallel_dialogue.h"
-#include "console/sink.h"
-#include "console/writer.h"
+#include "engine/dialogue.h"
+#include "engine/line_input.h"
+#include "engine/parallel_dialogue.h"
+#include "engine/sink.h"
+#include "engine/writer.h"
 #include "tfo/version.h"
 
 namespace tfo {

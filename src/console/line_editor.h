@@ -2,8 +2,8 @@
 // Line editing and history for the dialogue on a terminal.
 #pragma once
 
-#include "console/line_input.h"
-#include "console/sink.h"
+#include "engine/line_input.h"
+#include "engine/sink.h"
 
 namespace tfo {
 

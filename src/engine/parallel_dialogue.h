@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/line_input.h"
-#include "console/sink.h"
+#include "engine/line_input.h"
+#include "engine/sink.h"
 
 namespace tfo {
 

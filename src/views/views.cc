@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/views.h"
+#include "views/views.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/batch.h"
-#include "console/descriptor.h"
-#include "console/sink.h"
-#include "console/views_html.h"
+#include "engine/batch.h"
+#include "engine/descriptor.h"
+#include "engine/sink.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
+#include "views/views_html.h"
 
 namespace tfo {
 namespace {

@@ -22,7 +22,7 @@ struct Stream {
   std::string* text = nullptr;  ///< target string (tests); bytes go there unbuffered
   /// With no descriptor: where the buffered bytes go when they are handed over.
   std::string* spill = nullptr;
-  /// When set, a thread that writes the buffered bytes to `fd` (console/writer.h).
+  /// When set, a thread that writes the buffered bytes to `fd` (engine/writer.h).
   Writer* writer = nullptr;
   bool failed = false;   ///< a write to `fd` failed; later bytes are dropped
   std::size_t used = 0;  ///< bytes waiting in `buffer`

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "console/batch.h"
+#include "engine/batch.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "console/reader.h"
+#include "engine/reader.h"
 #include "model/mode_set_ops.h"
 #include "tfo/explain.h"
 #include "tfo/suggest.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/command_line.h"
-#include "console/line_input.h"
-#include "console/sink.h"
+#include "engine/line_input.h"
+#include "engine/modes.h"
+#include "engine/sink.h"
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 #include "tfo/decide.h"
@@ -16,7 +16,7 @@
 
 namespace tfo {
 
-// What the batch and JSON modes of run_session (console/dialogue.h) print
+// What the batch and JSON modes of run_session (engine/dialogue.h) print
 // besides the dialogue's own texts. Kept out of line: the loop stays small.
 
 /// "SOURCE:LINE: TEXT" for the line just read, with a line feed.

@@ -4,7 +4,7 @@
 // A format is a string of directives: 's' takes a token, 'd' a signed decimal
 // integer, 'c' one character. Every directive first skips whitespace (blank,
 // tab, LF, CR, VT, FF; nothing else, NUL and bytes 0x80-0xFF included: see
-// is_space in console/byte_paths.h).
+// is_space in parse/byte_paths.h).
 // Scanning stops at the first directive that fails or at the end of the line.
 #pragma once
 

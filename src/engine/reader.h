@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/command_line.h"
-#include "console/line_input.h"
-#include "console/scanner.h"
-#include "console/sink.h"
+#include "engine/line_input.h"
+#include "engine/modes.h"
+#include "engine/sink.h"
+#include "parse/case_reader.h"
 #include "tfo/parse.h"
 #include "tfo/types.h"
 
@@ -39,13 +39,5 @@ bool read_case(Case& c, Session& session, LineInput& in, Sink& sink);
 /// input, after "e", or once standard output can no longer be written. Each
 /// rejected line gets its one message on standard error.
 bool read_configuration(Case& c, bool& echo, LineInput& in, Sink& sink);
-
-/// Reads the case from a line, given the line's scan with the 4-field format
-/// ("sdsd"), trying the formats in order. On a rejection `c` holds what the
-/// checks had written before the failing one.
-Rejection take_case(std::string_view line, ScanResult& scan, Case& c);
-
-/// The 4-field format, whose scan every line gets first.
-inline constexpr std::string_view kFourFields = "sdsd";
 
 }  // namespace tfo

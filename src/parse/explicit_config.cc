@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 
-#include "console/byte_paths.h"
-#include "console/side_config.h"
 #include "model/mode_set_ops.h"
+#include "parse/byte_paths.h"
+#include "parse/side_config.h"
 
 namespace tfo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/line_input.h"
+#include "engine/line_input.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/byte_paths.h"
-#include "console/descriptor.h"
+#include "engine/descriptor.h"
+#include "parse/byte_paths.h"
 
 namespace tfo {
 namespace {

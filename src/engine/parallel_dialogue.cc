@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/parallel_dialogue.h"
+#include "engine/parallel_dialogue.h"
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "console/byte_paths.h"
-#include "console/descriptor.h"
-#include "console/dialogue.h"
-#include "console/help.h"
-#include "console/reader.h"
 #include "decision/decide_valid.h"
+#include "engine/descriptor.h"
+#include "engine/dialogue.h"
+#include "engine/help.h"
+#include "engine/reader.h"
+#include "parse/byte_paths.h"
 #include "report/report.h"
 #include "tfo/text.h"
 

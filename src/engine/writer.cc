@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/writer.h"
+#include "engine/writer.h"
 
 #include <sys/stat.h>
 

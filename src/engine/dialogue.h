@@ -3,9 +3,9 @@
 // then the exit banner.
 #pragma once
 
-#include "console/command_line.h"
-#include "console/line_input.h"
-#include "console/sink.h"
+#include "engine/line_input.h"
+#include "engine/modes.h"
+#include "engine/sink.h"
 #include "tfo/decide.h"
 #include "tfo/types.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/help.h"
+#include "engine/help.h"
 
 #include <array>
 

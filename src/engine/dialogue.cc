@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "console/dialogue.h"
+#include "engine/dialogue.h"
 
 #include <memory>
 
-#include "console/batch.h"
-#include "console/help.h"
-#include "console/reader.h"
 #include "decision/decide_valid.h"
+#include "engine/batch.h"
+#include "engine/help.h"
+#include "engine/reader.h"
 #include "report/report.h"
 #include "tfo/console.h"
 #include "tfo/decide.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/sink.h"
+#include "engine/sink.h"
 
 namespace tfo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/sink.h"
+#include "engine/sink.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/descriptor.h"
-#include "console/writer.h"
+#include "engine/descriptor.h"
+#include "engine/writer.h"
 
 namespace tfo {
 namespace {

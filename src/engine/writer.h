@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/sink.h"
+#include "engine/sink.h"
 
 namespace tfo {
 

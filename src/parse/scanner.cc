@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "console/scanner.h"
+#include "parse/scanner.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "console/byte_paths.h"
+#include "parse/byte_paths.h"
 
 namespace tfo {
 namespace {

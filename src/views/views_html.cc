@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "console/views_html.h"
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "console/batch.h"
+#include "engine/batch.h"
 #include "tfo/explain.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
+#include "views/views_html.h"
 
 namespace tfo {
 namespace {

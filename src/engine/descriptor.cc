@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/descriptor.h"
+#include "engine/descriptor.h"
 
 #include <poll.h>
 #include <unistd.h>

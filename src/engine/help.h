@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/sink.h"
+#include "engine/sink.h"
 
 namespace tfo {
 

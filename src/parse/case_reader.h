@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// A case line read in its three formats: 4, 7 and 10 fields.
+#pragma once
+
+#include <string_view>
+
+#include "parse/scanner.h"
+#include "tfo/parse.h"
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// Reads the case from a line, given the line's scan with the 4-field format
+/// ("sdsd"), trying the formats in order. On a rejection `c` holds what the
+/// checks had written before the failing one.
+Rejection take_case(std::string_view line, ScanResult& scan, Case& c);
+
+/// The 4-field format, whose scan every line gets first.
+inline constexpr std::string_view kFourFields = "sdsd";
+
+}  // namespace tfo
