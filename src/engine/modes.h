@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Which answers the engine lays out, and what they add after each verdict.
+// Which answers the engine lays out.
 #pragma once
+
+#include "views/extras.h"
 
 namespace tfo {
 
@@ -9,13 +11,6 @@ enum class OutputMode {
   dialogue,  ///< help, prompts, verdicts and tables, banners: the interactive dialogue
   batch,     ///< for scripts: each line that is no comment, then what the dialogue prints for it
   json,      ///< one JSON object per line that is no comment
-};
-
-/// What the answers add after each verdict.
-struct Extras {
-  bool explain = false;  ///< the steps that led to the verdict
-  bool suggest = false;  ///< the changes of one side that give immediate TFO
-  bool any() const { return explain || suggest; }
 };
 
 }  // namespace tfo

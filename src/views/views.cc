@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/batch.h"
 #include "engine/descriptor.h"
 #include "engine/sink.h"
+#include "model/codec_type.h"
+#include "model/mode_set_ops.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
+#include "views/case_views.h"
 #include "views/views_html.h"
 
 namespace tfo {

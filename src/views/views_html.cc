@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
+#include "views/views_html.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/batch.h"
 #include "tfo/explain.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
-#include "views/views_html.h"
+#include "views/case_views.h"
 
 namespace tfo {
 namespace {

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+#include "views/case_views.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "model/codec_type.h"
+#include "model/mode_set_ops.h"
+#include "tfo/explain.h"
+#include "tfo/suggest.h"
+#include "tfo/text.h"
+
+namespace tfo {
+
+void append_number(std::string& out, long long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Where a line came from, as "SOURCE:LINE: ".
+void append_place(std::string& out, std::string_view source, std::size_t line_number) {
+  out.append(source);
+  out += ':';
+  append_number(out, static_cast<long long>(line_number));
+  out += ": ";
+}
+
+// A text of the tool's without its bells and its last line feeds.
+std::string_view bare(std::string_view text) {
+  while (!text.empty() && text.front() == '\a') text.remove_prefix(1);
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+namespace {
+
+std::string_view without_line_feed(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
+// The modes of a set as JSON strings, highest first: AMR names ("12.2") or
+// AMR-WB names ("23.85", "6.60").
+void append_modes(std::string& out, ModeSet set, bool wideband) {
+  out += '[';
+  bool first = true;
+  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
+    if ((set >> bit & 1) == 0) continue;
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out.append(bare_mode_name(bit, wideband));
+    out += '"';
+  }
+  out += ']';
+}
+
+void append_side(std::string& out, const Side& s) {
+  out += "{\"type\":";
+  append_json_string(out, bare_type_name(s.type));
+  out += ",\"ACS\":";
+  append_modes(out, s.ACS, is_wb_type(s.type));
+  out += ",\"SCS\":";
+  append_modes(out, s.SCS, is_wb_type(s.type));
+  out += ",\"MACS\":";
+  append_number(out, s.MACS);
+  out += s.OM != 0 ? ",\"OM\":true}" : ",\"OM\":false}";
+}
+
+void append_head(std::string& out, std::string_view source, std::size_t line_number,
+                 std::string_view line) {
+  out += "{\"source\":";
+  append_json_string(out, source);
+  out += ",\"line\":";
+  append_number(out, static_cast<long long>(line_number));
+  out += ",\"input\":";
+  append_json_string(out, without_line_feed(line));
+}
+
+bool is_wideband(const Decision& d) {
+  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+}
+
+void append_json_suggestions(std::string& out, const std::vector<Suggestion>& list, const Case& c,
+                             bool local) {
+  out += '[';
+  for (const Suggestion& s : list) {
+    if (&s != list.data()) out += ',';
+    out += "{\"side\":";
+    append_json_string(out, side_text(s.side));
+    out += ",\"line\":";
+    append_json_string(
+        out, side_text(local ? s.side : c.local) + " " + side_text(local ? c.distant : s.side));
+    out += ",\"verdict\":";
+    append_json_string(out, verdict_name(s.decision.verdict));
+    out += ",\"iACS\":";
+    append_modes(out, s.decision.iACS, false);
+    out += ",\"oACS\":";
+    append_modes(out, s.decision.oACS, false);
+    out += ",\"changed_modes\":";
+    append_number(out, s.changed_modes);
+    out += '}';
+  }
+  out += ']';
+}
+
+// The fields --explain and --suggest add to a case's object.
+void append_json_extras(std::string& out, const Case& c, Extras extras) {
+  if (extras.explain) {
+    out += ",\"explain\":[";
+    Explanation e = explain(c);
+    for (const Step& step : e.steps) {
+      if (&step != e.steps.data()) out += ',';
+      append_json_string(out, step_text(step));
+    }
+    out += ']';
+  }
+  if (extras.suggest) {
+    Suggestions s = suggest(c);
+    out += ",\"suggestions\":";
+    if (!s.needed) {
+      out += "null";
+      return;
+    }
+    out += "{\"local\":";
+    append_json_suggestions(out, s.local, c, true);
+    out += ",\"distant\":";
+    append_json_suggestions(out, s.distant, c, false);
+    out += '}';
+  }
+}
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t utf8_length(std::string_view text) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char b = byte(0);
+  std::size_t n = b < 0x80                 ? 1
+                  : b >= 0xc2 && b <= 0xdf ? 2
+                  : b >= 0xe0 && b <= 0xef ? 3
+                  : b >= 0xf0 && b <= 0xf4 ? 4
+                                           : 0;
+  if (n == 0 || n > text.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+  }
+  // No overlong forms, no surrogates, nothing above U+10FFFF.
+  if (n == 3 && b == 0xe0 && byte(1) < 0xa0) return 0;
+  if (n == 3 && b == 0xed && byte(1) >= 0xa0) return 0;
+  if (n == 4 && b == 0xf0 && byte(1) < 0x90) return 0;
+  if (n == 4 && b == 0xf4 && byte(1) >= 0x90) return 0;
+  return n;
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  while (!text.empty()) {
+    auto c = static_cast<unsigned char>(text.front());
+    std::size_t n = c < 0x80 ? 1 : utf8_length(text);
+    if (n == 0) {
+      out += "\xef\xbf\xbd";  // U+FFFD for a byte that is not UTF-8
+      n = 1;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out.append(text.data(), n);
+    }
+    text.remove_prefix(n);
+  }
+  out += '"';
+}
+
+void append_json_modes(std::string& out, ModeSet set, bool wideband) {
+  append_modes(out, set, wideband);
+}
+
+void append_json_side(std::string& out, const Side& side) { append_side(out, side); }
+
+void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
+                      std::string_view line, const Case& c, const Decision& d, Extras extras) {
+  bool wideband = is_wideband(d);
+  append_head(out, source, line_number, line);
+  out += ",\"accepted\":true,\"pair_class\":";
+  append_json_string(out, pair_class_name(d.pair_class));
+  out += ",\"verdict\":";
+  append_json_string(out, verdict_name(d.verdict));
+  out += ",\"text\":";
+  append_json_string(out, bare(verdict_text(d.verdict)));
+  out += ",\"iACS\":";
+  append_modes(out, d.iACS, wideband);
+  out += ",\"oACS\":";
+  append_modes(out, d.oACS, wideband);
+  out += ",\"cSCS\":";
+  append_modes(out, d.cSCS, wideband);
+  out += ",\"cMACS\":";
+  append_number(out, d.cMACS);
+  out += ",\"local\":";
+  append_side(out, c.local);
+  out += ",\"distant\":";
+  append_side(out, c.distant);
+  append_json_extras(out, c, extras);
+  out += "}\n";
+}
+
+void append_json_rejection(std::string& out, std::string_view source, std::size_t line_number,
+                           std::string_view line, Rejection rejection) {
+  append_head(out, source, line_number, line);
+  out += ",\"accepted\":false,\"rejection\":{\"code\":";
+  append_json_string(out, rejection_name(rejection));
+  out += ",\"message\":";
+  append_json_string(out, bare(rejection_text(rejection)));
+  out += "}}\n";
+}
+
+std::string extras_text(const Case& c, const Decision& d, Extras extras) {
+  // The AMR and AMR-WB verdicts end with a table; set the lines off from it.
+  bool table = d.pair_class != PairClass::same_gsm && d.pair_class != PairClass::incompatible;
+  std::string out;
+  if (extras.explain) {
+    out += table ? "\nExplanation:\n" : "Explanation:\n";
+    for (const Step& step : explain(c).steps) {
+      out += "  ";
+      out += step_text(step);
+      out += '\n';
+    }
+    table = true;
+  }
+  if (!extras.suggest) return out;
+  Suggestions s = suggest(c);
+  if (!s.needed) return out;
+  if (table) out += '\n';
+  if (s.local.empty() && s.distant.empty()) {
+    return out + "Suggestions: no change of one side alone gives immediate TFO\n";
+  }
+  out += "Suggestions (one side changed, the other as it is):\n";
+  for (bool local : {true, false}) {
+    for (const Suggestion& one : local ? s.local : s.distant) {
+      std::string side = side_text(one.side);
+      out += local ? "  local    " : "  distant  ";
+      out += side;
+      out.append(side.size() < 34 ? 34 - side.size() : 1, ' ');
+      out += verdict_name(one.decision.verdict);
+      out += ", iACS ";
+      out += set_text(one.decision.iACS);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+void append_json_command(std::string& out, std::string_view source, std::size_t line_number,
+                         std::string_view line, std::string_view command) {
+  append_head(out, source, line_number, line);
+  out += ",\"command\":\"";
+  out.append(command);
+  out += "\"}\n";
+}
+
+}  // namespace tfo
