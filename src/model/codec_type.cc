@@ -2,6 +2,7 @@
 #include "model/codec_type.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tfo {
 namespace {
@@ -11,15 +12,11 @@ constexpr std::array<std::string_view, 12> kPrinted = {
     "OHR_AMR-WB ", "OFR_AMR-WB ", "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     ",
 };
 
-struct InputName {
-  std::string_view name;
-  CodecType type;
-};
-
-// The AMR and GSM names come first, so the shorter list is a prefix of the
-// longer one. "UMTS_AMR2" and the underscore forms of the wideband names
-// are second spellings of the same types.
-constexpr std::array<InputName, 17> kInputNames = {{
+// Every name a line accepts, in the order the reader tries them. The AMR and
+// GSM names come first, so the shorter list is a prefix of the longer one.
+// "UMTS_AMR2" and the underscore forms of the wideband names are second
+// spellings of the same types.
+constexpr std::array<CodecTypeName, 17> kInputNames = {{
     {"FR_AMR", FR_AMR},
     {"HR_AMR", HR_AMR},
     {"OHR_AMR", OHR_AMR},
@@ -39,6 +36,17 @@ constexpr std::array<InputName, 17> kInputNames = {{
     {"UMTS_AMR_WB", UMTS_AMR_WB},
 }};
 constexpr std::size_t kAmrAndGsmNames = 9;
+
+// The same names in the order the tool lists them, by their place above.
+constexpr std::array<std::uint8_t, kInputNames.size()> kListOrder = {
+    7, 8, 6, 0, 1, 2, 3, 4, 5, 9, 13, 11, 15, 10, 14, 12, 16,
+};
+constexpr std::array<CodecTypeName, kInputNames.size()> listed_names() {
+  std::array<CodecTypeName, kInputNames.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kInputNames[kListOrder[i]];
+  return names;
+}
+constexpr std::array<CodecTypeName, kInputNames.size()> kListedNames = listed_names();
 
 }  // namespace
 
@@ -62,6 +70,14 @@ bool find_codec_type(std::string_view token, NameList list, CodecType& type) {
     }
   }
   return false;
+}
+
+std::span<const CodecTypeName> codec_type_names() { return kListedNames; }
+
+std::optional<CodecType> codec_type_from_name(std::string_view name) {
+  CodecType type;
+  if (!find_codec_type(name, NameList::all, type)) return std::nullopt;
+  return type;
 }
 
 }  // namespace tfo
