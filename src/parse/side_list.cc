@@ -36,9 +36,12 @@ std::optional<std::int32_t> whole_number(std::string_view field) {
 
 // The side of the fields after the label, checked as the local side of a
 // line. Flattened, so that the reader's functions keep the dialogue as their
-// one ordinary caller; kept out of line, or its caller would take it in.
-[[gnu::flatten, gnu::noinline]] Rejection read_side(const std::vector<std::string_view>& f,
-                                                    Side& side) {
+// one ordinary caller; kept out of line, or its caller would take it in; and
+// cold, a file of sides being read once, or what it takes in leaves the
+// dialogue less room to inline (one call of the decision came out of line,
+// 0.2 % more instructions on the dialogue's lines, callgrind).
+[[gnu::flatten, gnu::noinline, gnu::cold]] Rejection read_side(
+    const std::vector<std::string_view>& f, Side& side) {
   if (f.size() == 3) {
     std::optional<std::int32_t> number = whole_number(f[2]);
     if (!number) return Rejection::not_supported;

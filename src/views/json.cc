@@ -35,10 +35,10 @@ std::size_t utf8_length(std::string_view text) {
 }
 
 // Appends `text` with U+FFFD for each byte that is not part of valid UTF-8.
-// With `kString`, the characters a JSON string must escape are escaped (the
-// text goes inside quotes); with `kScript`, those an HTML script element
+// With `JsonString`, the characters a JSON string must escape are escaped (the
+// text goes inside quotes); with `ScriptSafe`, those an HTML script element
 // must not hold are too: "<", ">", "&", U+2028 and U+2029.
-template <bool kString, bool kScript>
+template <bool JsonString, bool ScriptSafe>
 void append_escaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   while (!text.empty()) {
@@ -47,24 +47,24 @@ void append_escaped(std::string& out, std::string_view text) {
     if (n == 0) {
       out += "\xef\xbf\xbd";  // U+FFFD for a byte that is not UTF-8
       n = 1;
-    } else if (kString && (c == '"' || c == '\\')) {
+    } else if (JsonString && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (kString && c == '\n') {
+    } else if (JsonString && c == '\n') {
       out += "\\n";
-    } else if (kString && c == '\r') {
+    } else if (JsonString && c == '\r') {
       out += "\\r";
-    } else if (kString && c == '\t') {
+    } else if (JsonString && c == '\t') {
       out += "\\t";
-    } else if (kString && c < 0x20) {
+    } else if (JsonString && c < 0x20) {
       out += "\\u00";
       out += kHex[c >> 4];
       out += kHex[c & 15];
-    } else if (kScript && (c == '<' || c == '>' || c == '&')) {
+    } else if (ScriptSafe && (c == '<' || c == '>' || c == '&')) {
       out += "\\u00";
       out += kHex[c >> 4];
       out += kHex[c & 15];
-    } else if (kScript && n == 3 && c == 0xe2 && text[1] == '\x80' &&
+    } else if (ScriptSafe && n == 3 && c == 0xe2 && text[1] == '\x80' &&
                (text[2] == '\xa8' || text[2] == '\xa9')) {
       out += text[2] == '\xa8' ? "\\u2028" : "\\u2029";
     } else {
@@ -110,7 +110,8 @@ void append_json_side(std::string& out, const Side& side) {
   append_json_modes(out, side.SCS, wideband);
   out += ",\"MACS\":";
   char digits[12];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, side.MACS).ptr);
+  char* end = std::to_chars(digits, digits + sizeof digits, side.MACS).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
   out += side.OM != 0 ? ",\"OM\":true}" : ",\"OM\":false}";
 }
 
