@@ -293,7 +293,7 @@ Matrix make_matrix(const py::sequence& rows, const py::sequence& cols,
 void fill_cache(py::module_& m) {
   cache = new Cache();
   for (int t = 0; t < kTypeCount; ++t) {
-    cache->type_names[t] = trimmed(tfo::codec_type_name(static_cast<tfo::CodecType>(t)));
+    cache->type_names[t] = tfo::bare_type_name(static_cast<tfo::CodecType>(t));
   }
   for (int i = 0; i < 8; ++i) {
     cache->amr_names[i] = trimmed(tfo::amr_mode_name(static_cast<tfo::ModeSet>(128 >> i)));
@@ -584,14 +584,12 @@ PYBIND11_MODULE(_tfo, m) {
   m.def(
       "preferred",
       [](const py::object& type, const py::int_& number) {
-        std::string name = line_bytes(type);
-        // One name alone, so that the text read is exactly "NAME NUMBER".
-        if (name.empty() || name.find_first_of(" \t\n\v\f\r") != std::string::npos) {
-          raise_parse_error(tfo::Rejection::unknown_local_type);
-        }
-        tfo::ParsedSide parsed = tfo::parse_side(name + " " + std::to_string(saturated(number)));
-        if (!parsed) raise_parse_error(parsed.rejection);
-        return parsed.value;
+        // As a line reads "NAME NUMBER": the name first, then the number.
+        std::optional<tfo::CodecType> found = tfo::codec_type_from_name(line_bytes(type));
+        if (!found) raise_parse_error(tfo::Rejection::unknown_local_type);
+        std::optional<tfo::Side> side = tfo::preferred_side(*found, saturated(number));
+        if (!side) raise_parse_error(tfo::Rejection::local_preferred_not_allowed);
+        return *side;
       },
       py::arg("type"), py::arg("number"),
       "The preferred configuration `number` of the type (an input name such as "

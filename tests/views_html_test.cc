@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The HTML matrix's escaping of its embedded JSON, and the page without the
-// steps when they exceed their budget.
+// The HTML matrix page without the steps when they exceed their budget, and
+// its pieces in their places. (The escaping of its JSON: json_test.cc.)
 #include "views/views_html.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,31 +15,6 @@
 
 namespace tfo {
 namespace {
-
-TEST(HtmlMatrix, EmbeddedJsonKeepsNoMarkupOrLineSeparator) {
-  struct Row {
-    std::string json;
-    std::string escaped;
-  };
-  const std::vector<Row> rows = {
-      {R"({"label":"</script><script>x</script>"})",
-       R"({"label":"\u003c/script\u003e\u003cscript\u003ex\u003c/script\u003e"})"},
-      {R"(["<!--","a&b"])", R"(["\u003c!--","a\u0026b"])"},
-      {"[\"a\xe2\x80\xa8"
-       "b\xe2\x80\xa9"
-       "c\"]",
-       R"(["a\u2028b\u2029c"])"},
-      // Other characters of the same lead bytes, and a sequence cut short, stay.
-      {"[\"\xe2\x80\xa6\xe2\x86\x93\"]", "[\"\xe2\x80\xa6\xe2\x86\x93\"]"},
-      {"\"\xe2\x80", "\"\xe2\x80"},
-      {R"({"a":[1,2.5,true,null]})", R"({"a":[1,2.5,true,null]})"},
-  };
-  for (const Row& row : rows) {
-    std::string out = "x";
-    append_script_json(out, row.json);
-    EXPECT_EQ(out, "x" + row.escaped) << row.json;
-  }
-}
 
 TEST(HtmlMatrix, StepsLeftOutBeyondTheirBudget) {
   std::vector<Side> rows = {parse_case("FR_AMR 12 HR_AMR 10").value.local};
@@ -53,6 +30,30 @@ TEST(HtmlMatrix, StepsLeftOutBeyondTheirBudget) {
   EXPECT_NE(without.find("The steps are left out"), std::string::npos);
   // The sets are kept without the steps.
   EXPECT_NE(without.find(R"({"iACS":["6.70","5.90","4.75"])"), std::string::npos);
+}
+
+// The source file without its licence line, as the build embeds it.
+std::string embedded(const std::string& name) {
+  std::ifstream file(std::string(TFO_SOURCE_DIR) + "/src/views/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string bytes = text.str();
+  EXPECT_NE(bytes.find("SPDX-License-Identifier: MIT"), std::string::npos) << name;
+  return bytes.substr(bytes.find('\n') + 1);
+}
+
+TEST(HtmlMatrix, StyleAndScriptAreTheFilesBytes) {
+  std::vector<Side> sides = {parse_case("GSM_FR 0 GSM_FR 0").value.local};
+  std::vector<Decision> cells = {decide(sides[0], sides[0])};
+  std::string page = html_matrix_page("{}", "heading", sides, sides, cells);
+  std::string style = embedded("html_matrix.css");
+  std::string script = embedded("html_matrix.js");
+  ASSERT_GT(style.size(), 1000u);
+  ASSERT_GT(script.size(), 1000u);
+  EXPECT_NE(
+      page.find("<title>tfo-decide matrix</title>\n<style>\n" + style + "</style>\n</head>\n"),
+      std::string::npos);
+  EXPECT_TRUE(page.ends_with("</script>\n<script>\n" + script + "</script>\n</body>\n</html>\n"));
 }
 
 }  // namespace

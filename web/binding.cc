@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tfo/tfo.h"
 
@@ -23,75 +24,19 @@ constexpr std::array<tfo::CodecType, 12> kTypes = {
     tfo::FR_AMR_WB, tfo::OFR_AMR_WB, tfo::OHR_AMR_WB, tfo::UMTS_AMR_WB,
 };
 
-// The highest number any type gives a preferred configuration.
-constexpr std::int32_t kHighestNumber = 15;
-
-// Text as a JSON string. The library's texts and a line typed in the page are
-// valid UTF-8 (the page passes a JavaScript string); control characters are
-// escaped.
-void put_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      constexpr std::string_view kHex = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string_view type_name(tfo::CodecType type) { return trimmed(tfo::codec_type_name(type)); }
-
-// The modes of a set by name, highest first.
-void put_modes(std::string& out, tfo::ModeSet set, bool wideband) {
-  out += '[';
-  bool first = true;
-  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
-    auto mode = static_cast<tfo::ModeSet>(1u << bit);
-    if ((set & mode) == 0) continue;
-    if (!first) out += ',';
-    first = false;
-    put_string(out, trimmed(wideband ? tfo::wb_mode_name(mode) : tfo::amr_mode_name(mode)));
-  }
-  out += ']';
-}
-
-void put_side(std::string& out, const tfo::Side& side) {
-  bool wideband = tfo::is_wb_type(side.type);
-  out += "{\"type\":";
-  put_string(out, type_name(side.type));
-  out += ",\"ACS\":";
-  put_modes(out, side.ACS, wideband);
-  out += ",\"SCS\":";
-  put_modes(out, side.SCS, wideband);
-  out += ",\"MACS\":" + std::to_string(side.MACS) + ",\"OM\":" + (side.OM != 0 ? "true" : "false");
-  out += '}';
-}
-
 // How the form shows a side: the number of the preferred configuration it
 // is, when it is one, else its sets as a line writes them (x for a mode
 // present, - for one absent, highest first), MACS and OM.
 void put_side_form(std::string& out, const tfo::Side& side) {
   out += "{\"type\":";
-  put_string(out, type_name(side.type));
+  tfo::append_json_string(out, tfo::bare_type_name(side.type));
   out += ",\"number\":";
   std::optional<std::int32_t> number;
-  for (std::int32_t n = 0; n <= kHighestNumber && !number; ++n) {
-    if (tfo::preferred_side(side.type, n) == side) number = n;
+  for (const tfo::PreferredConfig& config : tfo::preferred_configs(side.type)) {
+    if (config.side == side) {
+      number = config.number;
+      break;
+    }
   }
   out += number ? std::to_string(*number) : "null";
   std::string acs;
@@ -101,9 +46,9 @@ void put_side_form(std::string& out, const tfo::Side& side) {
     scs += (side.SCS >> bit & 1) != 0 ? 'x' : '-';
   }
   out += ",\"ACS\":";
-  put_string(out, acs);
+  tfo::append_json_string(out, acs);
   out += ",\"SCS\":";
-  put_string(out, scs);
+  tfo::append_json_string(out, scs);
   out += ",\"MACS\":" + std::to_string(side.MACS) + ",\"OM\":" + (side.OM != 0 ? "\"y\"" : "\"n\"");
   out += '}';
 }
@@ -114,19 +59,8 @@ bool is_wideband(const tfo::Decision& d) {
 }
 
 void put_kinds(std::string& out) {
-  out += "\"kinds\":[";
-  for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
-    auto kind = static_cast<tfo::OutcomeKind>(k);
-    if (k != 0) out += ',';
-    out += "{\"letter\":\"";
-    out += tfo::outcome_letter(kind);
-    out += "\",\"name\":";
-    put_string(out, tfo::outcome_name(kind));
-    out += ",\"meaning\":";
-    put_string(out, tfo::outcome_meaning(kind));
-    out += '}';
-  }
-  out += ']';
+  out += "\"kinds\":";
+  tfo::append_json_outcome_kinds(out);
 }
 
 }  // namespace
@@ -142,9 +76,9 @@ std::string decide_line(const std::string& line) {
     while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
     if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
     out += "{\"accepted\":false,\"rejection\":";
-    put_string(out, tfo::rejection_name(parsed.rejection));
+    tfo::append_json_string(out, tfo::rejection_name(parsed.rejection));
     out += ",\"message\":";
-    put_string(out, message);
+    tfo::append_json_string(out, message);
     out += '}';
     return out;
   }
@@ -152,25 +86,25 @@ std::string decide_line(const std::string& line) {
   tfo::Decision d = tfo::decide(c);
   bool wideband = is_wideband(d);
   out += "{\"accepted\":true,\"pair_class\":";
-  put_string(out, tfo::pair_class_name(d.pair_class));
+  tfo::append_json_string(out, tfo::pair_class_name(d.pair_class));
   out += ",\"verdict\":";
-  put_string(out, tfo::verdict_name(d.verdict));
+  tfo::append_json_string(out, tfo::verdict_name(d.verdict));
   out += ",\"kind\":\"";
   out += tfo::outcome_letter(tfo::outcome_kind(d.verdict));
   out += "\",\"text\":";
-  put_string(out, tfo::verdict_text(d.verdict));
+  tfo::append_json_string(out, tfo::verdict_text(d.verdict));
   out += ",\"report\":";
-  put_string(out, tfo::report_text(c, d));
+  tfo::append_json_string(out, tfo::report_text(c, d));
   out += ",\"iACS\":";
-  put_modes(out, d.iACS, wideband);
+  tfo::append_json_modes(out, d.iACS, wideband);
   out += ",\"oACS\":";
-  put_modes(out, d.oACS, wideband);
+  tfo::append_json_modes(out, d.oACS, wideband);
   out += ",\"cSCS\":";
-  put_modes(out, d.cSCS, wideband);
+  tfo::append_json_modes(out, d.cSCS, wideband);
   out += ",\"cMACS\":" + std::to_string(d.cMACS) + ",\"local\":";
-  put_side(out, c.local);
+  tfo::append_json_side(out, c.local);
   out += ",\"distant\":";
-  put_side(out, c.distant);
+  tfo::append_json_side(out, c.distant);
   out += ",\"local_form\":";
   put_side_form(out, c.local);
   out += ",\"distant_form\":";
@@ -179,7 +113,7 @@ std::string decide_line(const std::string& line) {
   tfo::Explanation e = tfo::explain(c.local, c.distant);
   for (std::size_t i = 0; i < e.steps.size(); ++i) {
     if (i != 0) out += ',';
-    put_string(out, tfo::step_text(e.steps[i]));
+    tfo::append_json_string(out, tfo::step_text(e.steps[i]));
   }
   out += "]}";
   return out;
@@ -194,23 +128,22 @@ std::string codec_types() {
     bool wideband = tfo::is_wb_type(type);
     if (t != 0) out += ',';
     out += "{\"name\":";
-    put_string(out, type_name(type));
+    tfo::append_json_string(out, tfo::bare_type_name(type));
     out += ",\"family\":";
-    put_string(out, tfo::is_gsm_type(type) ? "gsm" : wideband ? "wideband" : "narrowband");
+    tfo::append_json_string(out, tfo::is_gsm_type(type) ? "gsm"
+                                 : wideband             ? "wideband"
+                                                        : "narrowband");
     out += ",\"modes\":";
-    put_modes(out, wideband ? tfo::kWbAll : tfo::ModeSet{255}, wideband);
+    tfo::append_json_modes(out, wideband ? tfo::kWbAll : tfo::ModeSet{255}, wideband);
     out += ",\"configurations\":[";
     bool first = true;
-    for (std::int32_t n = 0; n <= kHighestNumber; ++n) {
-      std::optional<tfo::Side> side = tfo::preferred_side(type, n);
-      if (!side) continue;
+    // A GSM type has no sets: its one configuration is number 0.
+    for (const tfo::PreferredConfig& config : tfo::preferred_configs(type)) {
       if (!first) out += ',';
       first = false;
-      out += "{\"number\":" + std::to_string(n) + ",\"side\":";
-      put_side(out, *side);
+      out += "{\"number\":" + std::to_string(config.number) + ",\"side\":";
+      tfo::append_json_side(out, config.side);
       out += '}';
-      // A GSM type has no sets: every number gives the same side.
-      if (tfo::is_gsm_type(type)) break;
     }
     out += "]}";
   }
@@ -223,33 +156,20 @@ std::string codec_types() {
 /// kinds with their meanings and the count of each. "null" for a name that is
 /// no type.
 std::string type_matrix(const std::string& rows, const std::string& columns) {
-  std::optional<tfo::CodecType> row_type;
-  std::optional<tfo::CodecType> column_type;
-  for (tfo::CodecType type : kTypes) {
-    if (type_name(type) == rows) row_type = type;
-    if (type_name(type) == columns) column_type = type;
-  }
+  std::optional<tfo::CodecType> row_type = tfo::codec_type_from_name(rows);
+  std::optional<tfo::CodecType> column_type = tfo::codec_type_from_name(columns);
   if (!row_type || !column_type) return "null";
-  auto sides_of = [](tfo::CodecType type) {
-    std::vector<std::pair<std::int32_t, tfo::Side>> sides;
-    for (std::int32_t n = 0; n <= kHighestNumber; ++n) {
-      std::optional<tfo::Side> side = tfo::preferred_side(type, n);
-      if (side) sides.emplace_back(n, *side);
-      if (side && tfo::is_gsm_type(type)) break;
-    }
-    return sides;
-  };
-  auto local = sides_of(*row_type);
-  auto distant = sides_of(*column_type);
+  std::vector<tfo::PreferredConfig> local = tfo::preferred_configs(*row_type);
+  std::vector<tfo::PreferredConfig> distant = tfo::preferred_configs(*column_type);
   std::string out = "{";
   std::array<std::size_t, tfo::kOutcomeKindCount> counts{};
-  auto put_axis = [&out](std::string_view name, const auto& sides) {
-    put_string(out, name);
+  auto put_axis = [&out](std::string_view name, const std::vector<tfo::PreferredConfig>& sides) {
+    tfo::append_json_string(out, name);
     out += ":[";
     for (std::size_t i = 0; i < sides.size(); ++i) {
       if (i != 0) out += ',';
-      out += "{\"label\":\"" + std::to_string(sides[i].first) + "\",\"side\":";
-      put_side(out, sides[i].second);
+      out += "{\"label\":\"" + std::to_string(sides[i].number) + "\",\"side\":";
+      tfo::append_json_side(out, sides[i].side);
       out += '}';
     }
     out += "],";
@@ -260,15 +180,15 @@ std::string type_matrix(const std::string& rows, const std::string& columns) {
   for (std::size_t r = 0; r < local.size(); ++r) {
     out += r == 0 ? "[" : ",[";
     for (std::size_t c = 0; c < distant.size(); ++c) {
-      tfo::Decision d = tfo::decide(local[r].second, distant[c].second);
+      tfo::Decision d = tfo::decide(local[r].side, distant[c].side);
       tfo::OutcomeKind kind = tfo::outcome_kind(d.verdict);
       ++counts[static_cast<std::size_t>(kind)];
       out += c == 0 ? "{\"verdict\":" : ",{\"verdict\":";
-      put_string(out, tfo::verdict_name(d.verdict));
+      tfo::append_json_string(out, tfo::verdict_name(d.verdict));
       out += ",\"kind\":\"";
       out += tfo::outcome_letter(kind);
       out += "\",\"text\":";
-      put_string(out, tfo::verdict_text(d.verdict));
+      tfo::append_json_string(out, tfo::verdict_text(d.verdict));
       out += '}';
     }
     out += ']';
@@ -318,9 +238,9 @@ std::string page_texts() {
   std::string out = "{";
   for (std::size_t i = 0; i < kTexts.size(); ++i) {
     if (i != 0) out += ',';
-    put_string(out, kTexts[i].first);
+    tfo::append_json_string(out, kTexts[i].first);
     out += ':';
-    put_string(out, kTexts[i].second);
+    tfo::append_json_string(out, kTexts[i].second);
   }
   out += '}';
   return out;

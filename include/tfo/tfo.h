@@ -20,21 +20,27 @@
 // The headers:
 // - tfo/types.h: CodecType, ModeSet and the mode constants, Side, Case, names,
 //   preferred_side.
+// - tfo/codec_types.h: the names a line accepts for each type, looked up or
+//   listed, the bare printed names, a type's preferred configurations.
 // - tfo/parse.h: parse_case (a line to a Case or a Rejection).
 // - tfo/decide.h: classify, validate, decide; PairClass, Verdict, CaseError, Decision.
 // - tfo/explain.h: explain, a decision with the steps that led to it.
 // - tfo/suggest.h: suggest, the changes of one side that give immediate TFO.
 // - tfo/outcome.h: OutcomeKind, the letter and meaning of each kind of verdict.
 // - tfo/text.h: verdict_text, report_text, rejection_text, case_error_text, the names.
+// - tfo/json.h: the JSON writer: strings (valid UTF-8 whatever the bytes),
+//   JSON for an HTML script element, mode sets, sides, the kinds of outcome.
 // - tfo/console.h: run_console and run_dialogue, the whole dialogue.
 // - tfo/version.h: kVersion.
 // Nothing here ends the program or keeps state between calls, and only the two
 // dialogue functions print: to the descriptors or strings they are given.
 #pragma once
 
+#include "tfo/codec_types.h"
 #include "tfo/console.h"
 #include "tfo/decide.h"
 #include "tfo/explain.h"
+#include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 #include "tfo/suggest.h"

@@ -13,7 +13,9 @@
 #include "engine/line_input.h"
 #include "engine/sink.h"
 #include "engine/writer.h"
+#include "tfo/codec_types.h"
 #include "tfo/version.h"
+#include "views/views.h"
 
 namespace tfo {
 namespace {
@@ -210,10 +212,8 @@ std::string parse_options(int argc, char** argv, Options& options) {
     if (options.extras.suggest) return "--suggest and " + std::string(view) + " exclude each other";
     if (!options.operands.empty())
       return "extra operand '" + std::string(options.operands[0]) + "'";
-    if (options.list) {
-      CodecType type;
-      if (!codec_type_from_name(options.list_type, type))
-        return unknown_type_message(options.list_type);
+    if (options.list && !codec_type_from_name(options.list_type)) {
+      return unknown_type_message(options.list_type);
     }
   }
   return "";
@@ -232,8 +232,9 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   }
 
   if (options.list) {
-    return write_all(out_fd, list_view(options.list_type, options.mode == OutputMode::json)) ? 0
-                                                                                             : 1;
+    // parse_options has checked the name.
+    CodecType type = codec_type_from_name(options.list_type).value_or(GSM_FR);
+    return write_all(out_fd, list_view(type, options.mode == OutputMode::json)) ? 0 : 1;
   }
   if (options.matrix) {
     MatrixRequest request;

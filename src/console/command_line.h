@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/matrix_command.h"
 #include "engine/modes.h"
-#include "views/views.h"
+#include "views/extras.h"
 
 namespace tfo {
 

@@ -22,6 +22,7 @@
 #include "engine/answer_loop.h"
 #include "engine/answers.h"
 #include "engine/descriptor.h"
+#include "model/inline.h"
 #include "parse/byte_paths.h"
 #include "tfo/console.h"
 
@@ -50,8 +51,8 @@ namespace {
 // the dialogue ran 15% more instructions a line (callgrind, 100,000 accepted
 // lines: 119.9 M against 105.4 M flattened).
 template <class Answers>
-[[gnu::flatten]] LoopEnd answer_with(LineInput& in, Sink& sink, Answers& answers, LoopState& state,
-                                     bool first) {
+TFO_FLATTEN LoopEnd answer_with(LineInput& in, Sink& sink, Answers& answers, LoopState& state,
+                                bool first) {
   return answer_lines(in, sink, answers, state, first);
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/inline.h"
+
 namespace tfo {
 
 class Writer;
@@ -58,9 +60,9 @@ void bind_strings(Sink& sink, std::string* out, std::string* err);
 void bind_spills(Sink& sink, std::string* out, std::string* err, bool shared);
 
 /// Writes text to standard output when it does not fit the buffer, or for strings.
-[[gnu::noinline]] void emit_slow(Sink& sink, std::string_view text);
+TFO_NOINLINE void emit_slow(Sink& sink, std::string_view text);
 /// Writes text to standard output.
-[[gnu::always_inline]] inline void emit(Sink& sink, std::string_view text) {
+TFO_INLINE void emit(Sink& sink, std::string_view text) {
   Stream& s = sink.out;
   if (s.text == nullptr && text.size() <= sizeof s.buffer - s.used) {
     std::memcpy(s.buffer + s.used, text.data(), text.size());

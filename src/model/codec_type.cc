@@ -2,6 +2,9 @@
 #include "model/codec_type.h"
 
 #include <array>
+#include <cstdint>
+
+#include "model/inline.h"
 
 namespace tfo {
 namespace {
@@ -11,15 +14,11 @@ constexpr std::array<std::string_view, 12> kPrinted = {
     "OHR_AMR-WB ", "OFR_AMR-WB ", "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     ",
 };
 
-struct InputName {
-  std::string_view name;
-  CodecType type;
-};
-
-// The AMR and GSM names come first, so the shorter list is a prefix of the
-// longer one. "UMTS_AMR2" and the underscore forms of the wideband names
-// are second spellings of the same types.
-constexpr std::array<InputName, 17> kInputNames = {{
+// Every name a line accepts, in the order the reader tries them. The AMR and
+// GSM names come first, so the shorter list is a prefix of the longer one.
+// "UMTS_AMR2" and the underscore forms of the wideband names are second
+// spellings of the same types.
+constexpr std::array<CodecTypeName, 17> kInputNames = {{
     {"FR_AMR", FR_AMR},
     {"HR_AMR", HR_AMR},
     {"OHR_AMR", OHR_AMR},
@@ -40,6 +39,17 @@ constexpr std::array<InputName, 17> kInputNames = {{
 }};
 constexpr std::size_t kAmrAndGsmNames = 9;
 
+// The same names in the order the tool lists them, by their place above.
+constexpr std::array<std::uint8_t, kInputNames.size()> kListOrder = {
+    7, 8, 6, 0, 1, 2, 3, 4, 5, 9, 13, 11, 15, 10, 14, 12, 16,
+};
+constexpr std::array<CodecTypeName, kInputNames.size()> listed_names() {
+  std::array<CodecTypeName, kInputNames.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kInputNames[kListOrder[i]];
+  return names;
+}
+constexpr std::array<CodecTypeName, kInputNames.size()> kListedNames = listed_names();
+
 }  // namespace
 
 std::string_view bare_type_name(CodecType type) {
@@ -56,7 +66,7 @@ std::string_view codec_type_name(CodecType type) {
 // Kept out of line: inlined into the answer loop, its comparisons became calls
 // of memcmp, and the dialogue ran 6% more instructions a line (callgrind,
 // 100,000 accepted lines: 105.4 M with it out of line, 110.6 M inlined).
-[[gnu::noinline]] bool find_codec_type(std::string_view token, NameList list, CodecType& type) {
+TFO_NOINLINE bool find_codec_type(std::string_view token, NameList list, CodecType& type) {
   std::size_t n = list == NameList::all ? kInputNames.size() : kAmrAndGsmNames;
   for (std::size_t i = 0; i < n; ++i) {
     if (kInputNames[i].name == token) {
@@ -65,6 +75,14 @@ std::string_view codec_type_name(CodecType type) {
     }
   }
   return false;
+}
+
+std::span<const CodecTypeName> codec_type_names() { return kListedNames; }
+
+std::optional<CodecType> codec_type_from_name(std::string_view name) {
+  CodecType type;
+  if (!find_codec_type(name, NameList::all, type)) return std::nullopt;
+  return type;
 }
 
 }  // namespace tfo

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Codec types as the reader and the decision see them: input names and the
-// groups of pairs.
+// Codec types as the reader and the decision see them: input names by list
+// and the groups of pairs. The names themselves are public (tfo/codec_types.h).
 #pragma once
 
 #include <string_view>
 
+#include "tfo/codec_types.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -32,10 +33,6 @@ enum class NameList {
 /// Looks a whole token up among the input names, exactly and case-sensitively.
 /// Returns false when the token is none of the names in the list.
 bool find_codec_type(std::string_view token, NameList list, CodecType& type);
-
-/// The type's printed name without its filling blanks ("FR_AMR"); the fallback
-/// "????????????" of codec_type_name for a value that is no type.
-std::string_view bare_type_name(CodecType type);
 
 /// True when neither side is HR_AMR (OHR_AMR does not count): chooses a
 /// threshold of the rate rules and the selection procedure.

@@ -8,7 +8,13 @@
 #define TFO_INLINE [[gnu::always_inline]] inline
 /// Never inlined.
 #define TFO_NOINLINE [[gnu::noinline]]
+/// Everything it calls inlined into it, as far as the optimiser can.
+#define TFO_FLATTEN [[gnu::flatten]]
+/// Seldom run: laid out away from the hot code.
+#define TFO_COLD [[gnu::cold]]
 #else
 #define TFO_INLINE inline
 #define TFO_NOINLINE
+#define TFO_FLATTEN
+#define TFO_COLD
 #endif

@@ -2,6 +2,8 @@
 #include <array>
 #include <optional>
 
+#include "model/inline.h"
+#include "tfo/codec_types.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -49,6 +51,9 @@ constexpr std::array<Preset, 6> kWbPresets = {{
 constexpr Preset kWbFixedPreset = {7, 7, 3, 0};
 constexpr Preset kGsmPreset = {0, 0, 1, 0};
 
+// The highest number any type gives a preferred configuration.
+constexpr std::int32_t kHighestNumber = 15;
+
 // The highest number the type allows; HR_AMR also excludes 6 and 7.
 std::int32_t highest_number(CodecType t) {
   if (t == HR_AMR) return 10;
@@ -80,6 +85,20 @@ std::optional<Side> preferred_side(CodecType type, std::int32_t number) {
     p = kWbPresets[index];
   }
   return Side{type, p.acs, p.scs, p.macs, p.om};
+}
+
+// Flattened, so that this second caller of preferred_side takes it in whole
+// and the reader stays the one ordinary caller that it is inlined into.
+TFO_FLATTEN TFO_NOINLINE std::vector<PreferredConfig> preferred_configs(CodecType type) {
+  std::vector<PreferredConfig> configs;
+  for (std::int32_t n = 0; n <= kHighestNumber; ++n) {
+    std::optional<Side> side = preferred_side(type, n);
+    if (!side) continue;
+    configs.push_back({n, *side});
+    // A GSM type has no table: every number gives this same side.
+    if (is_gsm_type(type)) break;
+  }
+  return configs;
 }
 
 }  // namespace tfo

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The console's byte-level fast paths, each next to the plain version that
 // says what it computes: whitespace and token edges for the scanner, the line
-// feed for line input and the line count of a block, the marks of a mode string for a written-out side.
-// The tests compare every fast path with its plain version, byte value by
-// byte value and position by position, in every build.
+// feed for line input and the line count of a block, the marks of a mode string for a written-out
+// side. The tests compare every fast path with its plain version, byte value by byte value and
+// position by position, in every build.
 //
 // SSE2 code is compiled where the compiler targets SSE2 and TFO_NO_SIMD is not
 // defined (the CMake option TFO_SIMD, on by default, leaves it undefined).
@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/inline.h"
 #include "tfo/types.h"
 
 #if defined(__SSE2__) && !defined(TFO_NO_SIMD)
@@ -88,7 +89,7 @@ struct BlockToken {
 /// Both edges of the first token from p from one mask, for a token that
 /// begins and ends within the sixteen bytes at p, as most do. Worth 6 to 8 %
 /// (1.06 / 1.07 to 1.08).
-[[gnu::always_inline]] inline BlockToken block_token(const char* p) {
+TFO_INLINE BlockToken block_token(const char* p) {
   unsigned spaces = spaces16(p);
   auto start = static_cast<unsigned>(std::countr_zero(~spaces));
   unsigned after = (spaces | ~0xffffu) & (~0u << start);
@@ -109,8 +110,8 @@ inline const char* find_edge_plain(const char* p, const char* end, bool space) {
 /// block_token together are worth 9 to 10 % against the word loop alone
 /// (1.09 / 1.10), and against the byte loop alone 3 % on the accepted
 /// workload and -1 % on the mixed one (1.03 / 0.99).
-[[gnu::always_inline]] inline const char* find_edge([[maybe_unused]] const char* begin,
-                                                    const char* p, const char* end, bool space) {
+TFO_INLINE const char* find_edge([[maybe_unused]] const char* begin, const char* p, const char* end,
+                                 bool space) {
 #if TFO_SSE2
   // Sixteen bytes at a time where the line has them.
   while (end - p >= 16) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/inline.h"
 #include "parse/byte_paths.h"
 
 namespace tfo {
@@ -48,7 +49,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Inlined into the scan, so that the cursor stays in registers from the search
 // for the number to its digits.
-[[gnu::always_inline]] inline Step take_number(Cursor& c, std::int32_t& out) {
+TFO_INLINE Step take_number(Cursor& c, std::int32_t& out) {
   // A local cursor, so that the digit loop keeps it in a register.
   const char* p = c.p;
   bool negative = *p == '-';

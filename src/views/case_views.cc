@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "model/codec_type.h"
-#include "model/mode_set_ops.h"
 #include "tfo/explain.h"
 #include "tfo/suggest.h"
 #include "tfo/text.h"
@@ -39,34 +37,6 @@ std::string_view without_line_feed(std::string_view line) {
   return line;
 }
 
-// The modes of a set as JSON strings, highest first: AMR names ("12.2") or
-// AMR-WB names ("23.85", "6.60").
-void append_modes(std::string& out, ModeSet set, bool wideband) {
-  out += '[';
-  bool first = true;
-  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
-    if ((set >> bit & 1) == 0) continue;
-    if (!first) out += ',';
-    first = false;
-    out += '"';
-    out.append(bare_mode_name(bit, wideband));
-    out += '"';
-  }
-  out += ']';
-}
-
-void append_side(std::string& out, const Side& s) {
-  out += "{\"type\":";
-  append_json_string(out, bare_type_name(s.type));
-  out += ",\"ACS\":";
-  append_modes(out, s.ACS, is_wb_type(s.type));
-  out += ",\"SCS\":";
-  append_modes(out, s.SCS, is_wb_type(s.type));
-  out += ",\"MACS\":";
-  append_number(out, s.MACS);
-  out += s.OM != 0 ? ",\"OM\":true}" : ",\"OM\":false}";
-}
-
 void append_head(std::string& out, std::string_view source, std::size_t line_number,
                  std::string_view line) {
   out += "{\"source\":";
@@ -94,9 +64,9 @@ void append_json_suggestions(std::string& out, const std::vector<Suggestion>& li
     out += ",\"verdict\":";
     append_json_string(out, verdict_name(s.decision.verdict));
     out += ",\"iACS\":";
-    append_modes(out, s.decision.iACS, false);
+    append_json_modes(out, s.decision.iACS, false);
     out += ",\"oACS\":";
-    append_modes(out, s.decision.oACS, false);
+    append_json_modes(out, s.decision.oACS, false);
     out += ",\"changed_modes\":";
     append_number(out, s.changed_modes);
     out += '}';
@@ -130,64 +100,7 @@ void append_json_extras(std::string& out, const Case& c, Extras extras) {
   }
 }
 
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t utf8_length(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char b = byte(0);
-  std::size_t n = b < 0x80                 ? 1
-                  : b >= 0xc2 && b <= 0xdf ? 2
-                  : b >= 0xe0 && b <= 0xef ? 3
-                  : b >= 0xf0 && b <= 0xf4 ? 4
-                                           : 0;
-  if (n == 0 || n > text.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((byte(i) & 0xc0) != 0x80) return 0;
-  }
-  // No overlong forms, no surrogates, nothing above U+10FFFF.
-  if (n == 3 && b == 0xe0 && byte(1) < 0xa0) return 0;
-  if (n == 3 && b == 0xed && byte(1) >= 0xa0) return 0;
-  if (n == 4 && b == 0xf0 && byte(1) < 0x90) return 0;
-  if (n == 4 && b == 0xf4 && byte(1) >= 0x90) return 0;
-  return n;
-}
-
 }  // namespace
-
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  while (!text.empty()) {
-    auto c = static_cast<unsigned char>(text.front());
-    std::size_t n = c < 0x80 ? 1 : utf8_length(text);
-    if (n == 0) {
-      out += "\xef\xbf\xbd";  // U+FFFD for a byte that is not UTF-8
-      n = 1;
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out.append(text.data(), n);
-    }
-    text.remove_prefix(n);
-  }
-  out += '"';
-}
-
-void append_json_modes(std::string& out, ModeSet set, bool wideband) {
-  append_modes(out, set, wideband);
-}
-
-void append_json_side(std::string& out, const Side& side) { append_side(out, side); }
 
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
                       std::string_view line, const Case& c, const Decision& d, Extras extras) {
@@ -200,17 +113,17 @@ void append_json_case(std::string& out, std::string_view source, std::size_t lin
   out += ",\"text\":";
   append_json_string(out, bare(verdict_text(d.verdict)));
   out += ",\"iACS\":";
-  append_modes(out, d.iACS, wideband);
+  append_json_modes(out, d.iACS, wideband);
   out += ",\"oACS\":";
-  append_modes(out, d.oACS, wideband);
+  append_json_modes(out, d.oACS, wideband);
   out += ",\"cSCS\":";
-  append_modes(out, d.cSCS, wideband);
+  append_json_modes(out, d.cSCS, wideband);
   out += ",\"cMACS\":";
   append_number(out, d.cMACS);
   out += ",\"local\":";
-  append_side(out, c.local);
+  append_json_side(out, c.local);
   out += ",\"distant\":";
-  append_side(out, c.distant);
+  append_json_side(out, c.distant);
   append_json_extras(out, c, extras);
   out += "}\n";
 }

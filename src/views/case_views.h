@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tfo/decide.h"
+#include "tfo/json.h"
 #include "tfo/parse.h"
 #include "tfo/types.h"
 #include "views/extras.h"
@@ -20,17 +21,6 @@ void append_number(std::string& out, long long value);
 void append_place(std::string& out, std::string_view source, std::size_t line_number);
 /// A text of the tool's without its bells and its last line feeds.
 std::string_view bare(std::string_view text);
-
-/// Appends `text` as a JSON string, in quotes: `"`, `\` and the control
-/// characters escaped, and each byte that is not part of valid UTF-8 replaced
-/// by U+FFFD, so that the result is valid JSON and valid UTF-8 whatever the bytes.
-void append_json_string(std::string& out, std::string_view text);
-
-/// Appends the modes of the set as a JSON array of names, highest first:
-/// AMR names ("12.2") or, with `wideband`, AMR-WB names ("23.85", "6.60").
-void append_json_modes(std::string& out, ModeSet set, bool wideband);
-/// Appends one side as the JSON object the answers use: type, ACS, SCS, MACS, OM.
-void append_json_side(std::string& out, const Side& side);
 
 /// Appends the JSON object for one line: its source and number, the line
 /// without its line feed, then the decision of the case or the rejection.

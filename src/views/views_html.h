@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The --matrix view as one self-contained HTML page: the JSON object of the
 // matrix embedded once, what each cell's tooltip shows beside it, and the
-// script and style that draw the grid, all inline.
+// script and style that draw the grid (html_matrix.js and html_matrix.css),
+// all inline.
 #pragma once
 
 #include <string>
@@ -21,16 +22,11 @@ inline constexpr std::size_t kHtmlStepsBudget = 8'000'000;
 
 /// The page for the matrix whose --json object is `matrix_json`, headed by
 /// `heading` ("rows: local ...; columns: distant ..."). `cells` holds the
-/// decisions row after row, of `rows` against `columns`.
+/// decisions row after row, of `rows` against `columns`. The JSON blocks go
+/// in through append_script_json (tfo/json.h).
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
                              const std::vector<Side>& rows, const std::vector<Side>& columns,
                              const std::vector<Decision>& cells,
                              std::size_t steps_budget = kHtmlStepsBudget);
-
-/// Appends JSON text so that it can stand inside an HTML script element:
-/// "<", ">" and "&" become \u003c, \u003e and \u0026, U+2028 and U+2029
-/// become \u2028 and \u2029. Those characters only occur inside JSON strings,
-/// so the result is the same JSON value, and no "</script>" or "<!--" is left.
-void append_script_json(std::string& out, std::string_view json);
 
 }  // namespace tfo

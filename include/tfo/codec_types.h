@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// The names of the codec types, those a line accepts and those the tool
+// prints, and each type's preferred configurations by number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// One name a line accepts for a codec type.
+struct CodecTypeName {
+  std::string_view name;  ///< "FR_AMR", "UMTS_AMR2", "OFR_AMR-WB", "OFR_AMR_WB", ...
+  CodecType type;
+};
+
+/// The 17 names a line accepts, in the order the tool lists them: the three
+/// GSM types, the five AMR types and the four AMR-WB types, each second
+/// spelling right after the first ("UMTS_AMR2" after "UMTS_AMR_2",
+/// "FR_AMR_WB" after "FR_AMR-WB").
+std::span<const CodecTypeName> codec_type_names();
+
+/// The type one of the 17 names stands for, matched exactly and
+/// case-sensitively ("UMTS_AMR2" is UMTS_AMR_2); nothing for any other text.
+std::optional<CodecType> codec_type_from_name(std::string_view name);
+
+/// The printed name without its filling blanks ("FR_AMR", "OFR_AMR-WB"): the
+/// name the views and the JSON objects give a side's type. "????????????" for
+/// a value that is no type.
+std::string_view bare_type_name(CodecType type);
+
+/// One preferred configuration of a type, with the number a line gives it by.
+struct PreferredConfig {
+  std::int32_t number;
+  Side side;
+};
+
+/// Every preferred configuration of the type by rising number, as
+/// preferred_side gives them. A GSM type has the same side whatever the
+/// number: it comes once, as number 0. Empty for a value that is no type.
+std::vector<PreferredConfig> preferred_configs(CodecType type);
+
+}  // namespace tfo

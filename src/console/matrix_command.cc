@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "console/matrix_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/descriptor.h"
+#include "engine/sink.h"
+#include "model/inline.h"
+#include "parse/side_list.h"
+#include "tfo/codec_types.h"
+#include "tfo/decide.h"
+#include "views/views.h"
+#include "views/views_html.h"
+
+namespace tfo {
+namespace {
+
+// Every cell of the matrix, row after row. Flattened like the answers for
+// scripts, so that the decision keeps the dialogue as its one ordinary
+// caller; kept out of line, or its callers would take the call in.
+TFO_FLATTEN TFO_NOINLINE void decide_all(const std::vector<Side>& rows,
+                                         const std::vector<Side>& columns,
+                                         std::vector<Decision>& cells) {
+  cells.clear();
+  cells.reserve(rows.size() * columns.size());
+  for (const Side& local : rows) {
+    for (const Side& distant : columns) cells.push_back(decide(local, distant));
+  }
+}
+
+bool read_fd(int fd, std::string& text, int& error) {
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read_waiting(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// Fills the axis from a type name or a file, as given on the command line.
+// Returns 0, 1 after bad lines or a read error (reported), 2 when the name is
+// neither a type nor a file.
+int load_axis(std::string_view given, MatrixAxis& axis, int in_fd, int err_fd) {
+  if (std::optional<CodecType> type = codec_type_from_name(given)) {
+    axis.name = bare_type_name(*type);
+    for (PreferredConfig& config : preferred_configs(*type)) {
+      axis.sides.push_back({std::to_string(config.number), config.side});
+    }
+    return 0;
+  }
+  axis.name = given;
+  std::string text;
+  int error = 0;
+  const std::string& name = axis.name;
+  bool read = false;
+  if (name == "-") {
+    read = read_fd(in_fd, text, error);
+  } else {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      write_all(err_fd, "tfo-decide: '" + name + "' is neither a codec type nor a readable file: " +
+                            std::strerror(error) + "\nTry 'tfo-decide --help'.\n");
+      return 2;
+    }
+    read = read_fd(fd, text, error);
+    ::close(fd);
+  }
+  if (!read) {
+    write_all(err_fd, "tfo-decide: " + name + ": " + std::strerror(error) + "\n");
+    return 1;
+  }
+  SideList list = read_side_list(text);
+  axis.sides = std::move(list.sides);
+  std::string messages;
+  for (const SideLineError& wrong : list.errors) {
+    messages += "tfo-decide: " + name + ":" + std::to_string(wrong.line_number) + ": " +
+                wrong.message + "\n";
+  }
+  if (axis.sides.empty()) messages += "tfo-decide: " + name + ": no sides\n";
+  write_all(err_fd, messages);
+  return list.errors.empty() && !axis.sides.empty() ? 0 : 1;
+}
+
+bool wants_colour(ColorMode mode, int out_fd) {
+  if (mode == ColorMode::always) return true;
+  if (mode == ColorMode::never) return false;
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color != nullptr && no_color[0] != '\0') return false;
+  return ::isatty(out_fd) == 1;
+}
+
+}  // namespace
+
+int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) {
+  if (request.rows == "-" && request.columns == "-") {
+    write_all(err_fd,
+              "tfo-decide: only one side of --matrix can be read from standard input\n"
+              "Try 'tfo-decide --help'.\n");
+    return 2;
+  }
+  MatrixAxis rows;
+  MatrixAxis columns;
+  int row_status = load_axis(request.rows, rows, in_fd, err_fd);
+  if (row_status == 2) return 2;
+  int column_status = load_axis(request.columns, columns, in_fd, err_fd);
+  if (column_status == 2) return 2;
+  int status = row_status != 0 || column_status != 0 ? 1 : 0;
+  // Without sides on an axis there is no grid to show; what is wrong was said.
+  if (rows.sides.empty() || columns.sides.empty()) return 1;
+  std::vector<Side> row_sides;
+  std::vector<Side> column_sides;
+  for (const NamedSide& s : rows.sides) row_sides.push_back(s.side);
+  for (const NamedSide& s : columns.sides) column_sides.push_back(s.side);
+  std::vector<Decision> cells;
+  decide_all(row_sides, column_sides, cells);
+  bool failed = false;
+  ViewOutput out;
+  out.spill = [&failed, out_fd](std::string& text) {
+    if (!failed && !write_all(out_fd, text)) failed = true;
+    text.clear();
+  };
+  if (request.html) {
+    // The page embeds the JSON object whole.
+    ViewOutput json;
+    put_json_matrix(json, rows, columns, cells);
+    out.text =
+        html_matrix_page(json.text, matrix_heading(rows, columns), row_sides, column_sides, cells);
+  } else if (request.json) {
+    put_json_matrix(out, rows, columns, cells);
+  } else {
+    put_text_matrix(out, rows, columns, cells, wants_colour(request.color, out_fd));
+  }
+  out.spill(out.text);
+  if (failed) {
+    write_all(err_fd, "tfo-decide: cannot write standard output\n");
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace tfo
