@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
+#include <ios>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ using test::kGsmAnswer;
 using test::many_kinds_of_lines;
 using test::Out;
 using test::Result;
+using test::run_tool;
 using test::run_tool_on;
 
 const std::string kFr12Hr10Json =
@@ -166,6 +170,22 @@ TEST(EndToEndCommandLine, ExplainAndSuggestOnALargeFileAsOnOneThread) {
   }
   EXPECT_GT(cases, 0U);
   EXPECT_EQ(explanations, cases);
+}
+
+// The fixture's cases (both sides adapting through each selection stage, one
+// side or neither adapting, UMTS_AMR against UMTS_AMR_2, AMR-WB, and changes
+// ranked best first) with --batch --explain --suggest: the whole output,
+// verdicts, tables, steps and changes, byte for byte.
+TEST(EndToEndFixtures, BatchWithExplainAndSuggest) {
+  const std::string dir = TFO_FIXTURES_DIR;
+  std::ifstream file(dir + "/explain_suggest.expected", std::ios::binary);
+  ASSERT_TRUE(file) << dir;
+  const std::string want{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  Result r = run_tool((dir + "/explain_suggest.txt").c_str(), Out::file,
+                      {"--batch", "--explain", "--suggest"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, want);
 }
 
 }  // namespace
