@@ -515,20 +515,6 @@ const ExplainCase kCases[] = {
      Verdict::not_possible,
      {"pair class incompatible: types that cannot run TFO with each other",
       "verdict: not_possible"}},
-    // An empty oACS passes both rate rules when one ACS is 4.75 alone (the
-    // lower of the two top modes is 4.75, so no mode lies below it), and iACS
-    // then equals oACS: TFO on iACS at once. The decision instead stops at the
-    // empty oACS and says TFO is not possible. Disabled until that is settled.
-    {"DISABLED_amr_empty_oACS_when_an_ACS_is_4_75_alone",
-     "FR_AMR 0 HR_AMR 2",
-     Verdict::immediate_on_iACS,
-     {"pair class amr: narrowband AMR types, decided on their mode sets",
-      "cSCS = modes in both SCSs: {}", "cMACS = 1, the smaller MACS", "modes in both ACSs: {}",
-      "iACS = {}", "oACS: neither side may adapt (OM no on both): from the modes of both ACSs",
-      "candidate {}", "oACS = {}",
-      "HR_AMR against a full-rate type: FR-HR matching is tried on iACS",
-      "no FR-HR matching: iACS is empty", "{} passes both rate rules",
-      "iACS equals oACS: no optimisation follows", "verdict: immediate_on_iACS"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ExplainTable, testing::ValuesIn(kCases),
@@ -552,6 +538,32 @@ TEST(Explain, WholeExplanationOfTwoFixedSides) {
       "the lower of the two ACSs' highest modes",
       "no side may adapt (OM yes on neither)",
       "verdict: not_possible_various_reasons",
+  };
+  EXPECT_EQ(step_lines(c), expected);
+}
+
+// An empty oACS passes both rate rules when one ACS is 4.75 alone (the lower
+// of the two top modes is 4.75, so no mode lies below it), and iACS then
+// equals oACS: TFO on iACS at once. The decision instead stops at the empty
+// oACS and says TFO is not possible, as decide_test's regression_empty_oacs
+// cases pin. Disabled until one answer is settled.
+TEST(Explain, DISABLED_EmptyOacsWhenAnAcsIsOnly475) {
+  Case c = parsed("FR_AMR 0 HR_AMR 2");
+  EXPECT_EQ(decide(c).verdict, Verdict::immediate_on_iACS);
+  std::vector<std::string> expected = {
+      "pair class amr: narrowband AMR types, decided on their mode sets",
+      "cSCS = modes in both SCSs: {}",
+      "cMACS = 1, the smaller MACS",
+      "modes in both ACSs: {}",
+      "iACS = {}",
+      "oACS: neither side may adapt (OM no on both): from the modes of both ACSs",
+      "candidate {}",
+      "oACS = {}",
+      "HR_AMR against a full-rate type: FR-HR matching is tried on iACS",
+      "no FR-HR matching: iACS is empty",
+      "{} passes both rate rules",
+      "iACS equals oACS: no optimisation follows",
+      "verdict: immediate_on_iACS",
   };
   EXPECT_EQ(step_lines(c), expected);
 }
