@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tfo/decide.h"
@@ -32,6 +35,42 @@ std::vector<std::string> sides(const std::vector<Suggestion>& list) {
   return out;
 }
 
+// The order the suggestions promise, best first: more modes in iACS, higher
+// rates, fewer changed modes, a MACS nearer today's. Smaller is better.
+std::tuple<int, int, int, int> rank(const Suggestion& s, const Side& today) {
+  return {-std::popcount(s.decision.iACS), -static_cast<int>(s.decision.iACS), s.changed_modes,
+          std::abs(s.side.MACS - today.MACS)};
+}
+
+// Each suggestion, typed back as a line with the other side as it was, is
+// accepted and decides to an immediate verdict, the one it promised; it
+// changes only the ACS and the MACS, by the modes it counts; each list is
+// best first.
+void expect_typed_back_and_ranked(const Side& local, const Side& distant, const Suggestions& s) {
+  for (bool changes_local : {true, false}) {
+    const std::vector<Suggestion>& list = changes_local ? s.local : s.distant;
+    const Side& before = changes_local ? local : distant;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Suggestion& one = list[i];
+      std::string line = changes_local ? side_text(one.side) + " " + side_text(distant)
+                                       : side_text(local) + " " + side_text(one.side);
+      ParsedCase typed = parse_case(line);
+      ASSERT_TRUE(typed) << line << ": " << rejection_name(typed.rejection);
+      Decision again = decide(typed.value);
+      EXPECT_TRUE(is_immediate(again.verdict)) << line;
+      EXPECT_EQ(again, one.decision) << line;
+      EXPECT_EQ(one.side.type, before.type) << line;
+      EXPECT_EQ(one.side.SCS, before.SCS) << line;
+      EXPECT_EQ(one.side.OM, before.OM) << line;
+      EXPECT_EQ(one.changed_modes, std::popcount(static_cast<unsigned>(one.side.ACS ^ before.ACS)))
+          << line;
+      if (i > 0) {
+        EXPECT_LE(rank(list[i - 1], before), rank(one, before)) << line;
+      }
+    }
+  }
+}
+
 struct SuggestCase {
   const char* name;
   const char* line;
@@ -49,6 +88,12 @@ TEST_P(SuggestTable, ChangesOfOneSide) {
   EXPECT_EQ(s.needed, t.needed);
   EXPECT_EQ(sides(s.local), t.local);
   EXPECT_EQ(sides(s.distant), t.distant);
+}
+
+TEST_P(SuggestTable, EachChangeTypedBackIsImmediateAndRankedBestFirst) {
+  const SuggestCase& t = GetParam();
+  Case c = parsed(t.line);
+  expect_typed_back_and_ranked(c.local, c.distant, suggest(c));
 }
 
 const SuggestCase kCases[] = {
@@ -77,6 +122,106 @@ const SuggestCase kCases[] = {
      {"UMTS_AMR -----x-- xxxxxxxx 4 n single_mode_common {5.90}"},
      {}},
     {"incompatible_types_get_nothing", "GSM_EFR 1 FR_AMR 1", true, {}, {}},
+    // Every local change keeps iACS {5.15}: one changed mode first; of those
+    // with two, today's MACS 3 before MACS 4. Only the local ACS, taken by the
+    // distant side, gives two modes.
+    {"both_sides_ranked_by_changed_modes_then_MACS",
+     "FR_AMR --x--x-- -xx--xx- 3 y FR_AMR -xx-x-x- xxxxxxxx 4 y",
+     true,
+     {"FR_AMR --x--xx- -xx--xx- 3 y immediate_then_oACS {5.15}",
+      "FR_AMR --x---x- -xx--xx- 3 y immediate_then_oACS {5.15}",
+      "FR_AMR -----xx- -xx--xx- 3 y immediate_then_oACS {5.15}",
+      "FR_AMR -xx--xx- -xx--xx- 4 y immediate_then_oACS {5.15}",
+      "FR_AMR -xx---x- -xx--xx- 3 y immediate_then_oACS {5.15}"},
+     {"FR_AMR --x--x-- xxxxxxxx 4 y immediate_same_ACS {7.95 5.90}",
+      "FR_AMR -x---x-- xxxxxxxx 2 y immediate_then_oACS {5.90}",
+      "FR_AMR ----xx-- xxxxxxxx 2 y immediate_then_oACS {5.90}",
+      "FR_AMR -----x-- xxxxxxxx 2 y immediate_then_oACS {5.90}",
+      "FR_AMR -----x-- xxxxxxxx 1 y immediate_on_iACS {5.90}"}},
+    // The distant side's {4.75} alone is a change, with today's MACS 2 before 1.
+    {"ACS_of_the_lowest_mode_alone_is_searched",
+     "HR_AMR --x----x --x----x 2 n HR_AMR --x----- --xx-x-x 2 y",
+     true,
+     {"HR_AMR --x----- --x----x 2 n immediate_same_ACS {7.95}"},
+     {"HR_AMR --x----x --xx-x-x 2 y immediate_same_ACS {7.95 4.75}",
+      "HR_AMR -------x --xx-x-x 2 y immediate_then_oACS {4.75}",
+      "HR_AMR --xx---x --xx-x-x 3 y immediate_then_oACS {4.75}",
+      "HR_AMR --x--x-x --xx-x-x 3 y immediate_then_oACS {4.75}",
+      "HR_AMR -------x --xx-x-x 1 y immediate_on_iACS {4.75}"}},
+    // The distant UMTS_AMR_2 side keeps its MACS of 8.
+    {"MACS_8_is_searched",
+     "HR_AMR ---x---- --xx--xx 1 y UMTS_AMR_2 --xxxxxx xxxxxxxx 8 n",
+     true,
+     {"HR_AMR ------xx --xx--xx 2 y immediate_FR_HR_matching {5.15 4.75}",
+      "HR_AMR -------x --xx--xx 1 y immediate_FR_HR_matching {4.75}"},
+     {"UMTS_AMR_2 --xx---- xxxxxxxx 8 n immediate_FR_HR_matching {7.40}",
+      "UMTS_AMR_2 x-xx---- xxxxxxxx 8 n immediate_FR_HR_matching {7.40}",
+      "UMTS_AMR_2 -xxx---- xxxxxxxx 8 n immediate_FR_HR_matching {7.40}",
+      "UMTS_AMR_2 ---x---- xxxxxxxx 8 n immediate_same_ACS {7.40}",
+      "UMTS_AMR_2 xxxx---- xxxxxxxx 8 n immediate_FR_HR_matching {7.40}"}},
+    {"only_the_local_side_can_reach_5_90",
+     "FR_AMR 1 FR_AMR 2",
+     true,
+     {"FR_AMR x--x-x-- x--x-x-x 4 n immediate_on_iACS {5.90}",
+      "FR_AMR x----x-- x--x-x-x 4 n immediate_on_iACS {5.90}",
+      "FR_AMR ---x-x-- x--x-x-x 4 n immediate_on_iACS {5.90}",
+      "FR_AMR -----x-- x--x-x-x 4 n immediate_same_ACS {5.90}"},
+     {}},
+    {"fewer_changed_modes_first",
+     "FR_AMR 2 FR_AMR 11",
+     true,
+     {},
+     {"FR_AMR ---xxx-- xxxxxx-x 4 y immediate_on_iACS {5.90}",
+      "FR_AMR x--xxx-- xxxxxx-x 4 y immediate_on_iACS {5.90}",
+      "FR_AMR -x-xxx-- xxxxxx-x 4 y immediate_on_iACS {5.90}",
+      "FR_AMR --xxxx-- xxxxxx-x 4 y immediate_on_iACS {5.90}",
+      "FR_AMR ---x-x-- xxxxxx-x 4 y immediate_on_iACS {5.90}"}},
+    {"more_modes_first",
+     "FR_AMR 1 FR_AMR 10",
+     true,
+     {"FR_AMR -----x-x x--x-x-x 4 n immediate_on_iACS {5.90 4.75}",
+      "FR_AMR -------x x--x-x-x 4 n immediate_on_iACS {4.75}"},
+     {"FR_AMR ---x-x-x ---xxx-x 4 n immediate_on_iACS {7.40 5.90 4.75}",
+      "FR_AMR ----xx-x ---xxx-x 4 n immediate_on_iACS {5.90 4.75}",
+      "FR_AMR -----x-x ---xxx-x 4 n immediate_on_iACS {5.90 4.75}",
+      "FR_AMR -------x ---xxx-x 4 n immediate_on_iACS {4.75}"}},
+    {"three_modes_before_fewer_changes",
+     "UMTS_AMR_2 --x-x-x- xxx-xxx- 5 n UMTS_AMR_2 ---xxxx- ---xxxx- 4 n",
+     true,
+     {"UMTS_AMR_2 --x-xxx- xxx-xxx- 5 n immediate_on_iACS {6.70 5.90 5.15}",
+      "UMTS_AMR_2 x-x-xxx- xxx-xxx- 5 n immediate_on_iACS {6.70 5.90 5.15}",
+      "UMTS_AMR_2 -xx-xxx- xxx-xxx- 5 n immediate_on_iACS {6.70 5.90 5.15}",
+      "UMTS_AMR_2 ----xxx- xxx-xxx- 5 n immediate_on_iACS {6.70 5.90 5.15}",
+      "UMTS_AMR_2 x---xxx- xxx-xxx- 5 n immediate_on_iACS {6.70 5.90 5.15}"},
+     {"UMTS_AMR_2 ---xx-x- ---xxxx- 4 n immediate_on_iACS {6.70 5.15}",
+      "UMTS_AMR_2 ----x-x- ---xxxx- 4 n immediate_on_iACS {6.70 5.15}",
+      "UMTS_AMR_2 -----xx- ---xxxx- 4 n immediate_on_iACS {5.15}",
+      "UMTS_AMR_2 ------x- ---xxxx- 4 n immediate_on_iACS {5.15}"}},
+    // The distant {5.15 4.75} changes two modes, yet comes before {4.75}, one.
+    {"two_modes_before_fewer_changes",
+     "UMTS_AMR_2 -x-x-xxx -x-x-xxx 8 n FR_AMR x------x x-x---xx 2 y",
+     true,
+     {"UMTS_AMR_2 -----xxx -x-x-xxx 8 n immediate_then_oACS {4.75}",
+      "UMTS_AMR_2 ------xx -x-x-xxx 8 n immediate_then_oACS {4.75}",
+      "UMTS_AMR_2 -------x -x-x-xxx 8 n immediate_on_iACS {4.75}"},
+     {"FR_AMR ------xx x-x---xx 2 y immediate_on_iACS {5.15 4.75}",
+      "FR_AMR -------x x-x---xx 2 y immediate_then_oACS {4.75}",
+      "FR_AMR -------x x-x---xx 1 y immediate_on_iACS {4.75}"}},
+    {"today_s_MACS_before_another",
+     "OHR_AMR -x--x--x -x--x--x 3 n UMTS_AMR_2 ---xxx-- xxxxxxxx 3 y",
+     true,
+     {},
+     {"UMTS_AMR_2 -x--x--x xxxxxxxx 3 y immediate_same_ACS {10.2 6.70 4.75}",
+      "UMTS_AMR_2 xx--x--x xxxxxxxx 4 y immediate_on_iACS {10.2 6.70 4.75}",
+      "UMTS_AMR_2 ---xx--x xxxxxxxx 3 y immediate_then_oACS {6.70 4.75}",
+      "UMTS_AMR_2 ----x--x xxxxxxxx 3 y immediate_then_oACS {6.70 4.75}",
+      "UMTS_AMR_2 x--xx--x xxxxxxxx 4 y immediate_then_oACS {6.70 4.75}"}},
+    {"a_second_mode_raises_the_MACS",
+     "FR_AMR x------- x-----x- 1 n OHR_AMR xx-x--x- xxxxxxxx 4 y",
+     true,
+     {"FR_AMR x-----x- x-----x- 2 n immediate_then_oACS {5.15}",
+      "FR_AMR ------x- x-----x- 1 n immediate_on_iACS {5.15}"},
+     {"OHR_AMR x------- xxxxxxxx 4 y immediate_same_ACS {12.2}"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Suggest, SuggestTable, testing::ValuesIn(kCases),
@@ -99,28 +244,8 @@ TEST(Suggest, EverySuggestionTypedBackIsImmediate) {
           ASSERT_TRUE(s.needed);
           EXPECT_LE(s.local.size(), 5U);
           EXPECT_LE(s.distant.size(), 5U);
-          for (bool changes_local : {true, false}) {
-            const std::vector<Suggestion>& list = changes_local ? s.local : s.distant;
-            for (std::size_t i = 0; i < list.size(); ++i) {
-              const Suggestion& one = list[i];
-              std::string line = changes_local ? side_text(one.side) + " " + side_text(*distant)
-                                               : side_text(*local) + " " + side_text(one.side);
-              ParsedCase typed = parse_case(line);
-              ASSERT_TRUE(typed) << line << ": " << rejection_name(typed.rejection);
-              Decision again = decide(typed.value);
-              EXPECT_TRUE(is_immediate(again.verdict)) << line;
-              EXPECT_EQ(again, one.decision) << line;
-              const Side& before = changes_local ? *local : *distant;
-              EXPECT_EQ(one.side.SCS, before.SCS);
-              EXPECT_EQ(one.side.OM, before.OM);
-              if (i > 0) {
-                int prev = std::popcount(list[i - 1].decision.iACS);
-                int here = std::popcount(one.decision.iACS);
-                EXPECT_GE(prev, here) << line;
-              }
-              ++checked;
-            }
-          }
+          ASSERT_NO_FATAL_FAILURE(expect_typed_back_and_ranked(*local, *distant, s));
+          checked += static_cast<int>(s.local.size() + s.distant.size());
         }
       }
     }

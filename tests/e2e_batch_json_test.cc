@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// The answers in other forms through the real binary: --batch, --json
+// (JSON Lines), and the steps and changes that --explain and --suggest add.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <fstream>
+#include <ios>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e_util.h"
+
+namespace tfo {
+namespace {
+
+using test::CommandLineCase;
+using test::EndToEndCommandLine;
+using test::fr12_hr10_answer;
+using test::kFr12Hr10;
+using test::kGsmAnswer;
+using test::many_kinds_of_lines;
+using test::Out;
+using test::Result;
+using test::run_tool;
+using test::run_tool_on;
+
+const std::string kFr12Hr10Json =
+    R"({"source":"-","line":1,"input":"FR_AMR 12 HR_AMR 10","accepted":true,)"
+    R"("pair_class":"amr","verdict":"immediate_FR_HR_matching",)"
+    R"("text":"Immediate TFO on iACS; FR-HR Matching; no further optimisation",)"
+    R"("iACS":["6.70","5.90","4.75"],"oACS":["6.70","5.90","4.75"],"cSCS":["6.70","5.90","4.75"],)"
+    R"("cMACS":4,"local":{"type":"FR_AMR","ACS":["10.2","6.70","5.90","4.75"],)"
+    R"("SCS":["10.2","6.70","5.90","4.75"],"MACS":4,"OM":false},)"
+    R"("distant":{"type":"HR_AMR","ACS":["7.40","6.70","5.90","4.75"],)"
+    R"("SCS":["7.40","6.70","5.90","4.75"],"MACS":4,"OM":false}})"
+    "\n";
+
+std::vector<CommandLineCase> batch_and_json_cases() {
+  const std::string& H = test::kHelpText;
+  const std::string& P = test::kPromptText;
+  const std::string& B = test::kBannerText;
+  return {
+      // Batch: each line that is no comment, then what the dialogue prints for it.
+      {"batch_accepted_rejected_and_comment_lines",
+       {"--batch"},
+       {},
+       "; a comment\n\n" + kFr12Hr10 + "\nFOO 1 GSM_FR 1\n\nGSM_FR 1 GSM_FR 1\n",
+       "-:3: " + kFr12Hr10 + "\n" + fr12_hr10_answer() + "-:4: FOO 1 GSM_FR 1\n-:5: \n" +
+           "-:6: GSM_FR 1 GSM_FR 1\n" + kGsmAnswer,
+       "tfo-decide: -:4: ERROR: unknown local Codec Type\n"
+       "tfo-decide: -:5: ERROR! This combination of parameters is not supported by this "
+       "program\n",
+       1},
+      {"batch_all_accepted",
+       {"-b", "@0"},
+       {"GSM_FR 1 GSM_FR 1"},
+       "",
+       "@0:1: GSM_FR 1 GSM_FR 1\n" + kGsmAnswer,
+       "",
+       0},
+      {"batch_help_and_exit_commands",
+       {"-b"},
+       {},
+       "h\ne\nGSM_FR 1 GSM_FR 1\n",
+       "-:1: h\n" + H + "-:2: e\n OK exit now\n",
+       "",
+       0},
+      // JSON Lines.
+      {"json_accepted", {"--json"}, {}, kFr12Hr10 + "\n", kFr12Hr10Json, "", 0},
+      // --explain and --suggest: the steps, then the changes, after each verdict.
+      {"explain_in_the_dialogue",
+       {"--explain"},
+       {},
+       "GSM_FR 1 GSM_FR 1\n",
+       H + P + kGsmAnswer +
+           "Explanation:\n  pair class same_gsm: the same GSM type on both sides\n"
+           "  verdict: immediate_same_gsm\n" +
+           P + B,
+       "",
+       0},
+      {"suggest_in_batch_when_no_change_is_enough",
+       {"-b", "--suggest"},
+       {},
+       "FR_AMR 1 UMTS_AMR_2 3\n",
+       "-:1: FR_AMR 1 UMTS_AMR_2 3\n" + test::kCaseStart +
+           "TFO not possible for various reasons.\n" +
+           test::report("FR_AMR", "UMTS_AMR_2", 4, 1, false, false,
+                        {"x--x-x-x", "x--x-x-x", "--------", "--------", "--------", "----x---",
+                         "----x---"}) +
+           "\nSuggestions: no change of one side alone gives immediate TFO\n",
+       "",
+       0},
+      {"suggest_in_batch_with_changes",
+       {"-b", "--suggest"},
+       {},
+       "HR_AMR 3 FR_AMR 10\n",
+       "-:1: HR_AMR 3 FR_AMR 10\n" + test::kCaseStart + "TFO not possible for various reasons.\n" +
+           test::report("HR_AMR", "FR_AMR", 1, 4, false, false,
+                        {"----x---", "----x---", "--------", "--------", "----x---", "---xxx-x",
+                         "---xxx-x"}) +
+           "\nSuggestions (one side changed, the other as it is):\n"
+           "  distant  FR_AMR ---xx--- ---xxx-x 4 n      immediate_FR_HR_matching, iACS {6.70}\n"
+           "  distant  FR_AMR ----x--- ---xxx-x 4 n      immediate_same_ACS, iACS {6.70}\n",
+       "",
+       0},
+      {"json_with_explain_and_suggest",
+       {"--json", "--explain", "--suggest"},
+       {},
+       kFr12Hr10 + "\n",
+       kFr12Hr10Json.substr(0, kFr12Hr10Json.size() - 2) +
+           R"(,"explain":["pair class amr: narrowband AMR types, decided on their mode sets",)"
+           R"("cSCS = modes in both SCSs: {6.70 5.90 4.75}","cMACS = 4, the smaller MACS",)"
+           R"("modes in both ACSs: {6.70 5.90 4.75}","iACS = {6.70 5.90 4.75}",)"
+           R"("oACS: neither side may adapt (OM no on both): from the modes of both ACSs",)"
+           R"("candidate {6.70 5.90 4.75}","the candidate fits: kept as it is",)"
+           R"("oACS = {6.70 5.90 4.75}",)"
+           R"("HR_AMR against a full-rate type: FR-HR matching is tried on iACS",)"
+           R"("{6.70 5.90 4.75} passes both rate rules",)"
+           R"("FR-HR matching holds on iACS {6.70 5.90 4.75}",)"
+           R"("verdict: immediate_FR_HR_matching"],"suggestions":null})"
+           "\n",
+       "",
+       0},
+      {"json_rejected_comment_and_commands",
+       {"--json"},
+       {},
+       ";\n\nUMTS_AMR-WB x 1\n\"\\\t\x01\xff\xc3\xa9\nh\ne\n",
+       R"({"source":"-","line":3,"input":"UMTS_AMR-WB x 1","accepted":false,)"
+       R"("rejection":{"code":"not_supported","message":)"
+       R"("ERROR! This combination of parameters is not supported by this program"}})"
+       "\n"
+       R"({"source":"-","line":4,"input":"\"\\\t\u0001)"
+       "\xef\xbf\xbd\xc3\xa9"
+       R"(","accepted":false,"rejection":{"code":"not_supported","message":)"
+       R"("ERROR! This combination of parameters is not supported by this program"}})"
+       "\n"
+       R"({"source":"-","line":5,"input":"h","command":"help"})"
+       "\n"
+       R"({"source":"-","line":6,"input":"e","command":"exit"})"
+       "\n",
+       "",
+       1},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(batch_and_json_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A large input file goes to several threads, unless the answers carry
+// steps or changes, which only the one-threaded dialogue prints.
+TEST(EndToEndCommandLine, ExplainAndSuggestOnALargeFileAsOnOneThread) {
+  std::string input;
+  while (input.size() < 400 * 1024) input += many_kinds_of_lines();
+  for (const char* extra : {"--explain", "--suggest"}) {
+    Result threads = run_tool_on(input, Out::file, {extra, "--jobs=4"});
+    Result one = run_tool_on(input, Out::file, {extra, "--jobs=1"});
+    EXPECT_EQ(threads.status, 0);
+    EXPECT_TRUE(threads.out == one.out && threads.err == one.err) << extra;
+  }
+  Result explained = run_tool_on(input, Out::file, {"--explain", "--jobs=4"});
+  std::size_t cases = 0, explanations = 0;
+  for (std::size_t at = 0; (at = explained.out.find("\n==> ", at)) != std::string::npos; ++at) {
+    ++cases;
+  }
+  for (std::size_t at = 0; (at = explained.out.find("Explanation:\n", at)) != std::string::npos;
+       ++at) {
+    ++explanations;
+  }
+  EXPECT_GT(cases, 0U);
+  EXPECT_EQ(explanations, cases);
+}
+
+// The fixture's cases (both sides adapting through each selection stage, one
+// side or neither adapting, UMTS_AMR against UMTS_AMR_2, AMR-WB, and changes
+// ranked best first) with --batch --explain --suggest: the whole output,
+// verdicts, tables, steps and changes, byte for byte.
+TEST(EndToEndFixtures, BatchWithExplainAndSuggest) {
+  const std::string dir = TFO_FIXTURES_DIR;
+  std::ifstream file(dir + "/explain_suggest.expected", std::ios::binary);
+  ASSERT_TRUE(file) << dir;
+  const std::string want{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  Result r = run_tool((dir + "/explain_suggest.txt").c_str(), Out::file,
+                      {"--batch", "--explain", "--suggest"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, want);
+}
+
+}  // namespace
+}  // namespace tfo
