@@ -543,13 +543,13 @@ TEST(Explain, WholeExplanationOfTwoFixedSides) {
 }
 
 // An empty oACS passes both rate rules when one ACS is 4.75 alone (the lower
-// of the two top modes is 4.75, so no mode lies below it), and iACS then
-// equals oACS: TFO on iACS at once. The decision instead stops at the empty
-// oACS and says TFO is not possible, as decide_test's regression_empty_oacs
-// cases pin. Disabled until one answer is settled.
-TEST(Explain, DISABLED_EmptyOacsWhenAnAcsIsOnly475) {
+// of the two top modes is 4.75, so no mode lies below it), and iACS would
+// then equal oACS. TFO on no mode at all is no TFO: the decision stops at the
+// empty oACS and says TFO is not possible, as decide_test's
+// regression_empty_oacs cases pin.
+TEST(Explain, EmptyOacsWhenAnAcsIsOnly475) {
   Case c = parsed("FR_AMR 0 HR_AMR 2");
-  EXPECT_EQ(decide(c).verdict, Verdict::immediate_on_iACS);
+  EXPECT_EQ(decide(c).verdict, Verdict::not_possible_various_reasons);
   std::vector<std::string> expected = {
       "pair class amr: narrowband AMR types, decided on their mode sets",
       "cSCS = modes in both SCSs: {}",
@@ -561,9 +561,9 @@ TEST(Explain, DISABLED_EmptyOacsWhenAnAcsIsOnly475) {
       "oACS = {}",
       "HR_AMR against a full-rate type: FR-HR matching is tried on iACS",
       "no FR-HR matching: iACS is empty",
-      "{} passes both rate rules",
-      "iACS equals oACS: no optimisation follows",
-      "verdict: immediate_on_iACS",
+      "oACS is empty: nothing to run TFO on",
+      "no side may adapt (OM yes on neither)",
+      "verdict: not_possible_various_reasons",
   };
   EXPECT_EQ(step_lines(c), expected);
 }
