@@ -7,6 +7,7 @@
 // input on a worker.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "decision/decide_valid.h"
@@ -32,6 +33,9 @@ struct LoopState {
   bool prompted = false;
   /// A line was rejected.
   bool rejected = false;
+  /// When not 0: the loop stops at the start of a reading cycle once standard
+  /// output holds this many bytes, so that a block's answer stays bounded.
+  std::size_t budget = 0;
 };
 
 /// Why the loop stopped.
@@ -40,6 +44,7 @@ enum class LoopEnd {
   exited,         ///< the line "e" was read and answered
   guard,          ///< a case the decision cannot take; its guard line is written
   output_failed,  ///< standard output can no longer be written
+  budget_spent,   ///< the budget's bytes are out; the next cycle's prompt is not
 };
 
 /// What the tool prints on standard error, before it stops with status 1, for
@@ -65,6 +70,7 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
   std::string_view line;
   for (;;) {
     if (output_failed(sink)) return LoopEnd::output_failed;
+    if (state.budget != 0 && output_size(sink) >= state.budget) return LoopEnd::budget_spent;
     if (!state.prompted) answers.prompt(sink);
     state.prompted = false;
     std::string_view token;

@@ -139,7 +139,11 @@ struct Block {
   bool echo_out = false;
   bool rejected = false;
   LoopEnd end = LoopEnd::input_ended;
-  std::size_t consumed = 0;  // bytes read by the loop when it stopped
+  std::size_t begin = 0;     // where its loop begins: 0, or where its budget was spent
+  bool prompted_in = false;  // its first prompt is out already
+  bool comment_out = false;
+  std::size_t consumed = 0;   // bytes read by the loop when it stopped
+  std::size_t next_line = 1;  // the number of the next line when it stopped
   bool done = false;
 };
 
@@ -151,6 +155,13 @@ struct Worker {
   Sink sink;
 };
 
+// The most bytes of answer a block gathers before it stops at the start of
+// a reading cycle; the main thread answers the rest, in order. Without it a
+// block of 1,024 lines of "h" held 2 MiB of help texts, and 30 such blocks in
+// flight 179 MiB.
+constexpr std::size_t kBlockBudget = std::size_t{1} << 19;
+
+// Answers the block's bytes from `begin` on, with the state it was handed out with.
 void answer_block(Block& b, Worker& w, Policies& policies, bool shared) {
   b.out.clear();
   b.err.clear();
@@ -158,16 +169,20 @@ void answer_block(Block& b, Worker& w, Policies& policies, bool shared) {
   bind_spills(sink, &b.out, &b.err, shared);
   LineInput& in = w.in;
   bind_memory(in, {b.data.get(), b.size});
+  in.begin = b.begin;
   in.next_line = b.first_line;
   LoopState state;
   state.echo = b.echo_in;
   state.comment = b.comment_in;
-  state.prompted = !b.first;
+  state.prompted = b.prompted_in;
+  state.budget = kBlockBudget;
   b.end = policies.run(in, sink, state, b.first);
   flush(sink);
   b.echo_out = state.echo;
+  b.comment_out = state.comment;
   b.rejected = state.rejected;
   b.consumed = in.begin;
+  b.next_line = in.next_line;
 }
 
 // Where the reader's next piece ends, of the `size` bytes at `data`: after
@@ -200,12 +215,13 @@ bool comment_after(const char* data, std::size_t size, bool comment) {
 // Where the `count`-th line feed of data[0, size) ends, or `size` when there
 // are fewer; `count` is at least 1.
 std::size_t end_of_feeds(const char* data, std::size_t size, std::size_t count) {
-  if (count_line_feeds(data, size) < count) return size;
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n' && ++seen == count) return i + 1;
+  std::size_t at = 0;
+  for (std::size_t seen = 0; seen < count; ++seen) {
+    const void* feed = std::memchr(data + at, '\n', size - at);
+    if (feed == nullptr) return size;
+    at = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
   }
-  return size;
+  return at;
 }
 
 // How many lines back from the end of a block a line to cut after is looked for.
@@ -368,6 +384,8 @@ class Engine {
         if (filled == Filled::nothing_yet) break;
         if (filled == Filled::empty && handed > 0 && !b.read_failed) break;
         b.first_line = line;
+        b.begin = 0;
+        b.prompted_in = handed != 0;
         b.offset = offset;
         offset += static_cast<off_t>(b.size);
         if (numbers) line += count_line_feeds(b.data.get(), b.size);
@@ -391,6 +409,26 @@ class Engine {
       ++taken;
       if (echoes && b.echo_in != echo) {
         b.echo_in = echo;
+        if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
+        answer_block(b, *own_, *policies_, shared_);
+      }
+      // A block that spent its budget is answered on here, in order, and the
+      // blocks cut from now on hold no more lines than it answered; they grow
+      // again, twice as long each time, while they stay within it.
+      if (b.end == LoopEnd::budget_spent) {
+        line_limit_ = std::max<std::size_t>(1, b.next_line - b.first_line);
+      } else if (line_limit_ < plan_.max_pieces) {
+        line_limit_ = std::min(plan_.max_pieces, 2 * line_limit_);
+      }
+      while (b.end == LoopEnd::budget_spent && !output_failed(sink_)) {
+        rejected = rejected || b.rejected;
+        put_now(b);
+        b.begin = b.consumed;
+        b.first = false;
+        b.prompted_in = false;
+        b.comment_in = b.comment_out;
+        b.echo_in = b.echo_out;
+        b.first_line = b.next_line;
         if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
         answer_block(b, *own_, *policies_, shared_);
       }
@@ -435,6 +473,17 @@ class Engine {
         if (pending_.size() == kBlocksPerWrite) write_pending();
         return;
     }
+  }
+
+  // Writes what a block has answered so far at once, after everything before it.
+  void put_now(Block& b) {
+    if (output_ == Output::sink) {
+      emit(sink_, b.out);
+    } else {
+      write_pending();
+      if (!output_failed(sink_) && !write_all(sink_.out.fd, b.out)) sink_.out.failed = true;
+    }
+    if (!b.err.empty() && !output_failed(sink_)) emit_error(sink_, b.err);
   }
 
   // Writes the blocks gathered for writev, in order, and frees their slots.
@@ -505,7 +554,7 @@ class Engine {
   // Ends the block where find_cut says and keeps the rest for the next one.
   bool cut(Block& b, bool& comment) {
     bool state = comment;
-    std::size_t at = find_cut(b.data.get(), b.size, plan_.max_pieces, state);
+    std::size_t at = find_cut(b.data.get(), b.size, line_limit_, state);
     if (at == 0) return false;
     comment = state;
     carry_size_ = b.size - at;
@@ -577,9 +626,10 @@ class Engine {
   std::unique_ptr<char[]> carry_;
   std::size_t carry_size_ = 0;
   bool input_ended_ = false;
-  std::size_t released_ = 0;     // blocks whose slots are free again, in order
-  std::vector<Block*> pending_;  // blocks taken and not yet handed to writev
-  std::unique_ptr<Worker> own_;  // for blocks answered again on this thread
+  std::size_t released_ = 0;                   // blocks whose slots are free again, in order
+  std::size_t line_limit_ = plan_.max_pieces;  // the most line feeds in the next block
+  std::vector<Block*> pending_;                // blocks taken and not yet handed to writev
+  std::unique_ptr<Worker> own_;                // for blocks answered again on this thread
   std::unique_ptr<Policies> policies_ = std::make_unique<Policies>(mode_);
 
   std::mutex mutex_;

@@ -97,6 +97,11 @@ void emit_error(Sink& sink, std::string_view text);
 void flush(Sink& sink);
 /// Hands everything buffered over without waiting for a writer thread.
 void hand_over(Sink& sink);
+/// The bytes standard output has taken: those spilled so far and those
+/// buffered, for a sink bound with bind_spills; those buffered otherwise.
+inline std::size_t output_size(const Sink& sink) {
+  return sink.out.used + (sink.out.spill != nullptr ? sink.out.spill->size() : 0);
+}
 /// True once standard output can no longer be written.
 inline bool output_failed(const Sink& sink) { return sink.out.failed; }
 
