@@ -95,7 +95,8 @@ void expect_same_everywhere(const std::string& input, const BlockPlan& plan,
 
 std::string describe(const BlockPlan& plan) {
   return "block " + std::to_string(plan.block_size) + ", pieces " +
-         std::to_string(plan.max_pieces) + ", jobs " + std::to_string(plan.jobs);
+         std::to_string(plan.max_pieces) + ", jobs " + std::to_string(plan.jobs) + ", budget " +
+         std::to_string(plan.answer_budget);
 }
 
 TEST(Blocks, EveryDialogueCaseInTinyBlocks) {
@@ -144,6 +145,8 @@ TEST(Blocks, CommentsExitLongLinesAndLastLineAtEveryBlockEdge) {
           BlockPlan plan;
           plan.block_size = block;
           plan.max_pieces = pieces;
+          // Answers that outgrow their budget, at once or after a few lines.
+          plan.answer_budget = block % 3 == 0 ? 1 : block % 3 == 1 ? 3000 : 1 << 19;
           plan.jobs = block % 2 == 0 ? 2 : 7;
           expect_same(input, plan, describe(plan));
         }
@@ -168,6 +171,7 @@ TEST(Blocks, InputWithoutAShortCaseLine) {
       BlockPlan plan;
       plan.block_size = block;
       plan.jobs = 4;
+      plan.answer_budget = block == 1000 ? 5000 : plan.answer_budget;
       expect_same(input, plan, describe(plan));
     }
   }
@@ -181,6 +185,8 @@ TEST(Blocks, GeneratedWorkloadsOnOneTwoAndManyThreads) {
         BlockPlan plan;
         plan.block_size = block;
         plan.jobs = jobs;
+        // With the small budget the blocks are cut shorter and grow again.
+        plan.answer_budget = block == 4096 ? plan.answer_budget : 20000;
         expect_same(input, plan, describe(plan));
       }
     }

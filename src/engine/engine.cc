@@ -155,14 +155,8 @@ struct Worker {
   Sink sink;
 };
 
-// The most bytes of answer a block gathers before it stops at the start of
-// a reading cycle; the main thread answers the rest, in order. Without it a
-// block of 1,024 lines of "h" held 2 MiB of help texts, and 30 such blocks in
-// flight 179 MiB.
-constexpr std::size_t kBlockBudget = std::size_t{1} << 19;
-
 // Answers the block's bytes from `begin` on, with the state it was handed out with.
-void answer_block(Block& b, Worker& w, Policies& policies, bool shared) {
+void answer_block(Block& b, Worker& w, Policies& policies, bool shared, std::size_t budget) {
   b.out.clear();
   b.err.clear();
   Sink& sink = w.sink;
@@ -175,7 +169,7 @@ void answer_block(Block& b, Worker& w, Policies& policies, bool shared) {
   state.echo = b.echo_in;
   state.comment = b.comment_in;
   state.prompted = b.prompted_in;
-  state.budget = kBlockBudget;
+  state.budget = budget;
   b.end = policies.run(in, sink, state, b.first);
   flush(sink);
   b.echo_out = state.echo;
@@ -410,7 +404,7 @@ class Engine {
       if (echoes && b.echo_in != echo) {
         b.echo_in = echo;
         if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
-        answer_block(b, *own_, *policies_, shared_);
+        answer_block(b, *own_, *policies_, shared_, plan_.answer_budget);
       }
       // A block that spent its budget is answered on here, in order, and the
       // blocks cut from now on hold no more lines than it answered; they grow
@@ -430,7 +424,7 @@ class Engine {
         b.echo_in = b.echo_out;
         b.first_line = b.next_line;
         if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
-        answer_block(b, *own_, *policies_, shared_);
+        answer_block(b, *own_, *policies_, shared_, plan_.answer_budget);
       }
       if (echoes) echo = b.echo_out;
       rejected = rejected || b.rejected;
@@ -567,7 +561,7 @@ class Engine {
   void submit(Block& b) {
     if (threads_.empty()) {
       if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
-      answer_block(b, *own_, *policies_, shared_);
+      answer_block(b, *own_, *policies_, shared_, plan_.answer_budget);
       b.done = true;
       return;
     }
@@ -606,7 +600,7 @@ class Engine {
         b = queue_.front();
         queue_.pop_front();
       }
-      answer_block(*b, *worker, policies, shared_);
+      answer_block(*b, *worker, policies, shared_, plan_.answer_budget);
       {
         std::lock_guard lock(mutex_);
         b->done = true;

@@ -43,6 +43,11 @@ struct BlockPlan {
   /// Blocks in flight: this many for each worker, so that a slow block does
   /// not leave the others idle.
   std::size_t blocks_per_job = 2;
+  /// A block stops at the start of a reading cycle once its answer holds
+  /// this many bytes; the main thread answers the rest, in order, and the
+  /// next blocks are cut shorter. Without it a block of 1,024 lines of "h"
+  /// held 2 MiB of help texts, and 30 such blocks in flight 179 MiB.
+  std::size_t answer_budget = std::size_t{1} << 19;
   /// Regular files that fit this many bytes are not worth the threads.
   std::size_t min_input = std::size_t{1} << 18;
 };
