@@ -47,6 +47,27 @@ TEST(LineInput, LineFeedSearchAgreesWithTheByteLoop) {
   }
 }
 
+// The count of line feeds, sixteen bytes at a time, against the byte loop:
+// every byte value at every position; then lengths around the 16-byte steps
+// and past the 255 steps after which the counters are summed, with line feeds
+// at every k-th byte.
+TEST(LineInput, LineFeedCountAgreesWithTheByteLoop) {
+  auto agree = [](const char* data, std::size_t n, std::size_t) -> testing::AssertionResult {
+    std::size_t fast = count_line_feeds(data, n);
+    std::size_t plain = count_line_feeds_plain(data, n);
+    if (fast == plain) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << fast << " line feeds counted, not " << plain;
+  };
+  test::sweep_every_byte_at_every_position("a\n", agree);
+  for (std::size_t n : {15, 16, 17, 4079, 4080, 4081, 4096, 16 * 255 * 3 + 7}) {
+    for (std::size_t k : {1, 2, 3, 16, 97}) {
+      std::string data(n, 'a');
+      for (std::size_t at = 0; at < n; at += k) data[at] = '\n';
+      ASSERT_TRUE(agree(data.data(), n, 0)) << n << " bytes, a line feed every " << k;
+    }
+  }
+}
+
 // The line feed is searched in blocks and then byte by byte: a line feed at
 // every position up to past three of the longest pieces must end the line
 // exactly there, and a longer line is cut into pieces of kMaxLine bytes.
