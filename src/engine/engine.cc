@@ -310,19 +310,19 @@ constexpr std::size_t kBlocksPerWrite = 16;
 class Engine {
  public:
   Engine(Source& source, Sink& sink, const AnswerMode& mode, const BlockPlan& plan, Output output)
-      : source_(source),
-        sink_(sink),
-        mode_(mode),
-        plan_(plan),
-        output_(output),
-        shared_(sink.shared),
-        capacity_(std::max<std::size_t>(4 * plan.block_size, 4 * kMaxLine)),
-        carry_(new char[capacity_]) {
-    blocks_.resize(static_cast<std::size_t>(std::max(plan.jobs, 1)) *
-                   std::max<std::size_t>(plan.blocks_per_job, 1));
-    for (auto& b : blocks_) {
+      : source(source),
+        sink(sink),
+        mode(mode),
+        plan(plan),
+        output(output),
+        shared(sink.shared),
+        capacity(std::max<std::size_t>(4 * plan.block_size, 4 * kMaxLine)),
+        carry(new char[capacity]) {
+    blocks.resize(static_cast<std::size_t>(std::max(plan.jobs, 1)) *
+                  std::max<std::size_t>(plan.blocks_per_job, 1));
+    for (auto& b : blocks) {
       b = std::make_unique<Block>();
-      b->data.reset(new char[capacity_]);
+      b->data.reset(new char[capacity]);
     }
   }
 
@@ -330,23 +330,23 @@ class Engine {
     // With fewer threads than asked for, or none, the blocks are still
     // answered: by this thread, when no worker could be started.
     try {
-      for (int i = 0; i < plan_.jobs; ++i) threads_.emplace_back([this] { work(); });
+      for (int i = 0; i < plan.jobs; ++i) threads.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
     }
     int status = answer();
     {
-      std::lock_guard lock(mutex_);
-      closing_ = true;
+      std::lock_guard lock(mutex);
+      closing = true;
     }
-    work_ready_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    work_ready.notify_all();
+    for (std::thread& t : threads) t.join();
     return status;
   }
 
  private:
   enum class Filled { block, empty, nothing_yet };
 
-  Block& slot(std::size_t n) { return *blocks_[n % blocks_.size()]; }
+  Block& slot(std::size_t n) { return *blocks[n % blocks.size()]; }
 
   // The main thread: reads and hands out blocks, takes their answers in
   // order and sends them on their way to standard output.
@@ -364,11 +364,11 @@ class Engine {
     // off: a block after it is answered with the echo on, which a comment
     // there would switch on; a block with no ";" has no comment line.
     std::size_t semicolon_end = 0;
-    const bool echoes = mode_.output == OutputMode::dialogue;
+    const bool echoes = mode.output == OutputMode::dialogue;
     const bool numbers = !echoes;
-    if (output_ != Output::sink) flush(sink_);
-    while (!input_ended_ || taken < handed) {
-      while (!input_ended_ && handed - released_ < blocks_.size()) {
+    if (output != Output::sink) flush(sink);
+    while (!input_ended || taken < handed) {
+      while (!input_ended && handed - released < blocks.size()) {
         Block& b = slot(handed);
         // A stream is waited for only when every answer so far is out; the
         // first block, with the help text and the first prompt, goes out
@@ -391,9 +391,9 @@ class Engine {
         ++handed;
       }
       if (taken == handed) {
-        if (input_ended_) break;
+        if (input_ended) break;
         // Every slot holds a block still to be written.
-        if (handed - released_ == blocks_.size()) write_pending();
+        if (handed - released == blocks.size()) write_pending();
         continue;
       }
       Block& b = slot(taken);
@@ -403,18 +403,18 @@ class Engine {
       ++taken;
       if (echoes && b.echo_in != echo) {
         b.echo_in = echo;
-        if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
-        answer_block(b, *own_, *policies_, shared_, plan_.answer_budget);
+        if (!own) own = std::unique_ptr<Worker>(new Worker);
+        answer_block(b, *own, *main_policies, shared, plan.answer_budget);
       }
       // A block that spent its budget is answered on here, in order, and the
       // blocks cut from now on hold no more lines than it answered; they grow
       // again, twice as long each time, while they stay within it.
       if (b.end == LoopEnd::budget_spent) {
-        line_limit_ = std::max<std::size_t>(1, b.next_line - b.first_line);
-      } else if (line_limit_ < plan_.max_pieces) {
-        line_limit_ = std::min(plan_.max_pieces, 2 * line_limit_);
+        line_limit = std::max<std::size_t>(1, b.next_line - b.first_line);
+      } else if (line_limit < plan.max_pieces) {
+        line_limit = std::min(plan.max_pieces, 2 * line_limit);
       }
-      while (b.end == LoopEnd::budget_spent && !output_failed(sink_)) {
+      while (b.end == LoopEnd::budget_spent && !output_failed(sink)) {
         rejected = rejected || b.rejected;
         put_now(b);
         b.begin = b.consumed;
@@ -423,76 +423,76 @@ class Engine {
         b.comment_in = b.comment_out;
         b.echo_in = b.echo_out;
         b.first_line = b.next_line;
-        if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
-        answer_block(b, *own_, *policies_, shared_, plan_.answer_budget);
+        if (!own) own = std::unique_ptr<Worker>(new Worker);
+        answer_block(b, *own, *main_policies, shared, plan.answer_budget);
       }
       if (echoes) echo = b.echo_out;
       rejected = rejected || b.rejected;
       send(b);
-      if (!b.err.empty() && !output_failed(sink_)) emit_error(sink_, b.err);
+      if (!b.err.empty() && !output_failed(sink)) emit_error(sink, b.err);
       if (b.read_failed) {
         input.failed = true;
         input.error = b.read_error;
       }
       if (b.end != LoopEnd::input_ended) {
         end = b.end;
-        if (end == LoopEnd::exited && source_.seekable) {
-          ::lseek(source_.fd, source_.start + b.offset + static_cast<off_t>(b.consumed), SEEK_SET);
+        if (end == LoopEnd::exited && source.seekable) {
+          ::lseek(source.fd, source.start + b.offset + static_cast<off_t>(b.consumed), SEEK_SET);
         }
         break;
       }
-      if (output_failed(sink_)) break;
+      if (output_failed(sink)) break;
       // Before the engine waits for a stream, whoever reads standard output
       // sees every answer so far.
-      if (taken == handed && source_.streams) {
+      if (taken == handed && source.streams) {
         write_pending();
-        flush(sink_);
+        flush(sink);
       }
     }
     write_pending();
     drain(handed, taken);
-    return finish(sink_, mode_, end, input, rejected);
+    return finish(sink, mode, end, input, rejected);
   }
 
   // Sends a block's answer on: into the sink, into the next writev, or to a
   // worker that writes it at its offset. Its slot is free once it is out.
   void send(Block& b) {
-    switch (output_) {
+    switch (output) {
       case Output::sink:
-        emit(sink_, b.out);
-        ++released_;
+        emit(sink, b.out);
+        ++released;
         return;
       case Output::writev:
-        pending_.push_back(&b);
-        if (pending_.size() == kBlocksPerWrite) write_pending();
+        pending.push_back(&b);
+        if (pending.size() == kBlocksPerWrite) write_pending();
         return;
     }
   }
 
   // Writes what a block has answered so far at once, after everything before it.
   void put_now(Block& b) {
-    if (output_ == Output::sink) {
-      emit(sink_, b.out);
+    if (output == Output::sink) {
+      emit(sink, b.out);
     } else {
       write_pending();
-      if (!output_failed(sink_) && !write_all(sink_.out.fd, b.out)) sink_.out.failed = true;
+      if (!output_failed(sink) && !write_all(sink.out.fd, b.out)) sink.out.failed = true;
     }
-    if (!b.err.empty() && !output_failed(sink_)) emit_error(sink_, b.err);
+    if (!b.err.empty() && !output_failed(sink)) emit_error(sink, b.err);
   }
 
   // Writes the blocks gathered for writev, in order, and frees their slots.
   void write_pending() {
-    if (pending_.empty()) return;
+    if (pending.empty()) return;
     iovec pieces[kBlocksPerWrite];
     std::size_t count = 0;
-    for (Block* b : pending_) {
+    for (Block* b : pending) {
       if (!b->out.empty()) pieces[count++] = {b->out.data(), b->out.size()};
     }
-    if (!output_failed(sink_) && !write_all_pieces(sink_.out.fd, pieces, count)) {
-      sink_.out.failed = true;
+    if (!output_failed(sink) && !write_all_pieces(sink.out.fd, pieces, count)) {
+      sink.out.failed = true;
     }
-    released_ += pending_.size();
-    pending_.clear();
+    released += pending.size();
+    pending.clear();
   }
 
   // Reads the next block into `b`: the bytes left over from the last one,
@@ -506,40 +506,40 @@ class Engine {
       b.first = first;
       b.comment_in = comment;
       b.read_failed = false;
-      std::memcpy(b.data.get(), carry_.get(), carry_size_);
-      b.size = carry_size_;
-      carry_size_ = 0;
+      std::memcpy(b.data.get(), carry.get(), carry_size);
+      b.size = carry_size;
+      carry_size = 0;
     }
-    std::size_t target = plan_.block_size;
+    std::size_t target = plan.block_size;
     for (;;) {
-      while (b.size < target && !input_ended_) {
-        Source::Got got = source_.read(b.data.get() + b.size, target - b.size, b.size, false);
+      while (b.size < target && !input_ended) {
+        Source::Got got = source.read(b.data.get() + b.size, target - b.size, b.size, false);
         if (got == Source::Got::nothing_yet) {
           // What has come is answered first, if it holds a whole line.
           if (b.size > 0 && cut(b, comment)) return Filled::block;
           if (!may_wait) return Filled::nothing_yet;
-          got = source_.read(b.data.get() + b.size, target - b.size, b.size, true);
+          got = source.read(b.data.get() + b.size, target - b.size, b.size, true);
         }
         if (got == Source::Got::end) {
-          input_ended_ = true;
-          b.read_failed = source_.failed;
-          b.read_error = source_.error;
+          input_ended = true;
+          b.read_failed = source.failed;
+          b.read_error = source.error;
         }
       }
-      if (input_ended_) {
+      if (input_ended) {
         b.filling = false;
         return b.size == 0 ? Filled::empty : Filled::block;
       }
       if (cut(b, comment)) return Filled::block;
-      target = capacity_;
+      target = capacity;
     }
   }
 
   // Hands out what has come of a block, none of it: the first block's help
   // text and prompt, while a stream has sent nothing yet.
   Filled hand_out_empty(Block& b) {
-    carry_size_ = b.size;
-    std::memcpy(carry_.get(), b.data.get(), carry_size_);
+    carry_size = b.size;
+    std::memcpy(carry.get(), b.data.get(), carry_size);
     b.size = 0;
     b.filling = false;
     return Filled::block;
@@ -548,39 +548,39 @@ class Engine {
   // Ends the block where find_cut says and keeps the rest for the next one.
   bool cut(Block& b, bool& comment) {
     bool state = comment;
-    std::size_t at = find_cut(b.data.get(), b.size, line_limit_, state);
+    std::size_t at = find_cut(b.data.get(), b.size, line_limit, state);
     if (at == 0) return false;
     comment = state;
-    carry_size_ = b.size - at;
-    std::memcpy(carry_.get(), b.data.get() + at, carry_size_);
+    carry_size = b.size - at;
+    std::memcpy(carry.get(), b.data.get() + at, carry_size);
     b.size = at;
     b.filling = false;
     return true;
   }
 
   void submit(Block& b) {
-    if (threads_.empty()) {
-      if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
-      answer_block(b, *own_, *policies_, shared_, plan_.answer_budget);
+    if (threads.empty()) {
+      if (!own) own = std::unique_ptr<Worker>(new Worker);
+      answer_block(b, *own, *main_policies, shared, plan.answer_budget);
       b.done = true;
       return;
     }
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(mutex);
       b.done = false;
-      queue_.push_back(&b);
+      queue.push_back(&b);
     }
-    work_ready_.notify_one();
+    work_ready.notify_one();
   }
 
   bool is_done(Block& b) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex);
     return b.done;
   }
 
   void wait(Block& b) {
-    std::unique_lock lock(mutex_);
-    block_done_.wait(lock, [&] { return b.done; });
+    std::unique_lock lock(mutex);
+    block_done.wait(lock, [&] { return b.done; });
   }
 
   // Waits for the blocks still handed out, whose answers are not wanted.
@@ -590,47 +590,47 @@ class Engine {
 
   void work() {
     auto worker = std::unique_ptr<Worker>(new Worker);
-    Policies policies(mode_);
+    Policies policies(mode);
     for (;;) {
       Block* b = nullptr;
       {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [&] { return closing_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        b = queue_.front();
-        queue_.pop_front();
+        std::unique_lock lock(mutex);
+        work_ready.wait(lock, [&] { return closing || !queue.empty(); });
+        if (queue.empty()) return;
+        b = queue.front();
+        queue.pop_front();
       }
-      answer_block(*b, *worker, policies, shared_, plan_.answer_budget);
+      answer_block(*b, *worker, policies, shared, plan.answer_budget);
       {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex);
         b->done = true;
       }
-      block_done_.notify_all();
+      block_done.notify_all();
     }
   }
 
-  Source& source_;
-  Sink& sink_;
-  const AnswerMode mode_;
-  const BlockPlan& plan_;
-  const Output output_;
-  const bool shared_;
-  const std::size_t capacity_;  // the most bytes a block holds
-  std::vector<std::unique_ptr<Block>> blocks_;
-  std::unique_ptr<char[]> carry_;
-  std::size_t carry_size_ = 0;
-  bool input_ended_ = false;
-  std::size_t released_ = 0;                   // blocks whose slots are free again, in order
-  std::size_t line_limit_ = plan_.max_pieces;  // the most line feeds in the next block
-  std::vector<Block*> pending_;                // blocks taken and not yet handed to writev
-  std::unique_ptr<Worker> own_;                // for blocks answered again on this thread
-  std::unique_ptr<Policies> policies_ = std::make_unique<Policies>(mode_);
+  Source& source;
+  Sink& sink;
+  const AnswerMode mode;
+  const BlockPlan& plan;
+  const Output output;
+  const bool shared;
+  const std::size_t capacity;  // the most bytes a block holds
+  std::vector<std::unique_ptr<Block>> blocks;
+  std::unique_ptr<char[]> carry;
+  std::size_t carry_size = 0;
+  bool input_ended = false;
+  std::size_t released = 0;                  // blocks whose slots are free again, in order
+  std::size_t line_limit = plan.max_pieces;  // the most line feeds in the next block
+  std::vector<Block*> pending;               // blocks taken and not yet handed to writev
+  std::unique_ptr<Worker> own;               // for blocks answered again on this thread
+  std::unique_ptr<Policies> main_policies = std::make_unique<Policies>(mode);
 
-  std::mutex mutex_;
-  std::condition_variable work_ready_, block_done_;
-  std::deque<Block*> queue_;  // blocks to answer
-  bool closing_ = false;
-  std::vector<std::thread> threads_;
+  std::mutex mutex;
+  std::condition_variable work_ready, block_done;
+  std::deque<Block*> queue;  // blocks to answer
+  bool closing = false;
+  std::vector<std::thread> threads;
 };
 
 }  // namespace
