@@ -11,8 +11,8 @@
 #include "console/line_editor.h"
 #include "engine/engine.h"
 #include "engine/line_input.h"
+#include "engine/output_thread.h"
 #include "engine/sink.h"
-#include "engine/writer.h"
 #include "tfo/codec_types.h"
 #include "tfo/version.h"
 #include "views/views.h"
@@ -273,7 +273,8 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   } else {
     // Standard output's buffers are written by a thread of their own while
     // the next lines are decided, where that keeps every byte in its place.
-    std::unique_ptr<Writer> writer = editor == nullptr ? start_writer(sink, in_fd) : nullptr;
+    std::unique_ptr<OutputThread> writer =
+        editor == nullptr ? start_output_thread(sink, in_fd) : nullptr;
     sink.out.writer = writer.get();
     status = answer_all(in, sink, mode);
     flush(sink);

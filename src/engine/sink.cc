@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "engine/descriptor.h"
-#include "engine/writer.h"
+#include "engine/output_thread.h"
 
 namespace tfo {
 namespace {

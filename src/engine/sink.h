@@ -16,7 +16,7 @@
 
 namespace tfo {
 
-class Writer;
+class OutputThread;
 
 /// One stream: a buffer in front of a file descriptor, or a string to append to.
 struct Stream {
@@ -24,8 +24,8 @@ struct Stream {
   std::string* text = nullptr;  ///< target string (tests); bytes go there unbuffered
   /// With no descriptor: where the buffered bytes go when they are handed over.
   std::string* spill = nullptr;
-  /// When set, a thread that writes the buffered bytes to `fd` (engine/writer.h).
-  Writer* writer = nullptr;
+  /// When set, a thread that writes the buffered bytes to `fd` (engine/output_thread.h).
+  OutputThread* writer = nullptr;
   bool failed = false;   ///< a write to `fd` failed; later bytes are dropped
   std::size_t used = 0;  ///< bytes waiting in `buffer`
   char buffer[1 << 16];

@@ -15,15 +15,15 @@
 
 namespace tfo {
 
-class Writer {
+class OutputThread {
  public:
   /// Starts the thread that writes to `fd`; throws std::system_error when no
   /// thread can be started.
-  explicit Writer(int fd);
+  explicit OutputThread(int fd);
   /// Writes what is still handed over, then ends the thread.
-  ~Writer();
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+  ~OutputThread();
+  OutputThread(const OutputThread&) = delete;
+  OutputThread& operator=(const OutputThread&) = delete;
 
   /// Copies the bytes into the buffer being filled, which goes to the thread
   /// once full (waiting for a free buffer to fill next).
@@ -63,6 +63,6 @@ class Writer {
 /// socket or a regular file, and error texts do not have to be written
 /// between its bytes (separate places, or one shared buffer). Null otherwise,
 /// or when no thread can be started.
-std::unique_ptr<Writer> start_writer(const Sink& sink, int in_fd);
+std::unique_ptr<OutputThread> start_output_thread(const Sink& sink, int in_fd);
 
 }  // namespace tfo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/writer.h"
+#include "engine/output_thread.h"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,9 @@
 
 namespace tfo {
 
-Writer::Writer(int fd) : fd(fd), thread([this] { run(); }) {}
+OutputThread::OutputThread(int fd) : fd(fd), thread([this] { run(); }) {}
 
-Writer::~Writer() {
+OutputThread::~OutputThread() {
   drain();
   {
     std::lock_guard lock(mutex);
@@ -21,7 +21,7 @@ Writer::~Writer() {
   thread.join();
 }
 
-void Writer::hand_over(const char* data, std::size_t size) {
+void OutputThread::hand_over(const char* data, std::size_t size) {
   while (size > 0) {
     Buffer& b = buffers[filled % kBuffers];
     std::size_t n = std::min(size, kBufferSize - b.size);
@@ -34,7 +34,7 @@ void Writer::hand_over(const char* data, std::size_t size) {
 }
 
 // Hands the buffer being filled to the thread, and waits until the next one is free.
-void Writer::push() {
+void OutputThread::push() {
   {
     std::unique_lock lock(mutex);
     ++filled;
@@ -44,13 +44,13 @@ void Writer::push() {
   buffers[filled % kBuffers].size = 0;
 }
 
-void Writer::drain() {
+void OutputThread::drain() {
   if (buffers[filled % kBuffers].size > 0) push();
   std::unique_lock lock(mutex);
   changed.wait(lock, [&] { return written == filled; });
 }
 
-void Writer::run() {
+void OutputThread::run() {
   std::unique_lock lock(mutex);
   for (;;) {
     changed.wait(lock, [&] { return closing || written < filled; });
@@ -66,7 +66,7 @@ void Writer::run() {
   }
 }
 
-std::unique_ptr<Writer> start_writer(const Sink& sink, int in_fd) {
+std::unique_ptr<OutputThread> start_output_thread(const Sink& sink, int in_fd) {
   if (sink.out.text != nullptr || (sink.merged && !sink.shared)) return nullptr;
   struct stat in {
   }, out{};
@@ -74,7 +74,7 @@ std::unique_ptr<Writer> start_writer(const Sink& sink, int in_fd) {
   if (::fstat(sink.out.fd, &out) != 0) return nullptr;
   if (!S_ISFIFO(out.st_mode) && !S_ISSOCK(out.st_mode) && !S_ISREG(out.st_mode)) return nullptr;
   try {
-    return std::make_unique<Writer>(sink.out.fd);
+    return std::make_unique<OutputThread>(sink.out.fd);
   } catch (const std::system_error&) {
     return nullptr;
   }
