@@ -38,7 +38,7 @@ constexpr std::string_view kUsage =
     "      --explain  after each verdict, the steps that led to it\n"
     "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
     "                 side (ACS within its SCS, MACS) that would give it, best first\n"
-    "  -j, --jobs=N   decide a large input file on N threads (default: one per\n"
+    "  -j, --jobs=N   answer a large file or a pipe on N threads (default: one per\n"
     "                 available core; 1: one thread); the answers are the same\n"
     "      --list TYPE\n"
     "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
