@@ -9,6 +9,7 @@
 // bad sides, an empty file, a folder), and every "/" of a word becomes "_",
 // so that an operand names one of those or nothing: no device that never
 // ends, nothing outside the folder.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -25,13 +26,20 @@ namespace {
 constexpr std::string_view kUsageHint = "\nTry 'tfo-decide --help'.\n";
 
 constexpr std::string_view kLongOptions[] = {
-    "--batch", "--help",   "--json",    "--no-edit", "--version", "--list",
+    "--batch",  "--help",  "--json",    "--no-edit", "--version", "--list",
     "--matrix", "--color", "--explain", "--suggest", "--html",    "--jobs",
 };
 
+// The folder the program runs in; the fuzzer's own paths stay relative to
+// the folder it was started in.
+int folder_fd = -1;
+int start_fd = -1;
+
 void prepare_folder() {
   const std::string& dir = temp_dir();
-  require(::chdir(dir.c_str()) == 0, "chdir to the temporary folder");
+  folder_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  start_fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  require(folder_fd >= 0 && start_fd >= 0 && ::fchdir(folder_fd) == 0, "the temporary folder");
   write_file("cases",
              "FR_AMR 1 HR_AMR 2\n; a comment\nUMTS_AMR 1 UMTS_AMR_2 x-x-x-x- xxxxxxxx 4 y\n"
              "bad line\nOFR_AMR-WB 2 UMTS_AMR-WB 1\nh\nGSM_EFR 0 GSM_EFR 0\n");
@@ -39,11 +47,12 @@ void prepare_folder() {
   write_file("bad", "x FR_AMR 99\nshort\n");
   write_file("empty", "");
   std::filesystem::create_directory("dir");
+  require(::fchdir(start_fd) == 0, "back to the starting folder");
 }
 
 // Whether `message` names something the command line holds: a word, the part
-// of a word before or after "=", a long option a word abbreviates, or a
-// letter of a cluster of short options.
+// of a word before or after "=", a long option a word abbreviates, or of a
+// cluster of short options a letter, its long name or the attached argument.
 bool names_an_argument(std::string_view message, const std::vector<std::string>& words) {
   auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
   for (const std::string& w : words) {
@@ -64,8 +73,15 @@ bool names_an_argument(std::string_view message, const std::vector<std::string>&
         if (option.substr(0, name.size()) == name && has(option)) return true;
       }
     } else if (word.size() > 1 && word[0] == '-') {
-      for (char c : word.substr(1)) {
-        if (has(std::string("'") + c + "'")) return true;
+      // A cluster of short options: a letter, its long name, or the rest of
+      // the word as the argument of the letter before it.
+      for (std::size_t i = 1; i < word.size(); ++i) {
+        char c = word[i];
+        if (has(std::string("'") + c + "'") || has(word.substr(i))) return true;
+        for (std::string_view option : kLongOptions) {
+          if (option[2] == c && has(option) && (c == 'b' || c == 'h' || c == 'j')) return true;
+        }
+        if (c == 'V' && has("--version")) return true;
       }
     }
   }
@@ -101,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (c == '/') c = '_';
     }
   }
+  require(::fchdir(folder_fd) == 0, "into the temporary folder");
   Run run = run_tool(pieces, in);
+  require(::fchdir(start_fd) == 0, "back to the starting folder");
   require(run.status == 0 || run.status == 1 || run.status == 2, "exit status 0, 1 or 2",
           std::to_string(run.status));
   if (run.status != 2) return 0;
@@ -117,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool words_have_line_feeds = false;
   for (const std::string& w : pieces) words_have_line_feeds |= w.find('\n') != std::string::npos;
   if (!words_have_line_feeds) {
-    require(message.find('\n') == std::string_view::npos,
-            "exactly one message on a usage error", err);
+    require(message.find('\n') == std::string_view::npos, "exactly one message on a usage error",
+            err);
   }
   require(names_an_argument(message, pieces), "the usage error names an option or operand", err);
   return 0;

@@ -44,8 +44,8 @@ auto rank(const Suggestion& s, const Side& before) {
                          s.changed_modes, distance);
 }
 
-void check_suggestions(const std::vector<Suggestion>& list, const Side& before,
-                       const Side& other, bool local, std::size_t per_side) {
+void check_suggestions(const std::vector<Suggestion>& list, const Side& before, const Side& other,
+                       bool local, std::size_t per_side) {
   require(list.size() <= per_side, "at most the suggestions asked for");
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Suggestion& s = list[i];

@@ -73,8 +73,8 @@ inline std::string read_whole(int fd) {
 inline const std::string& temp_dir() {
   // Never destroyed, so that the exit handler still has it.
   static const std::string* const dir = [] {
-    auto* pattern = new std::string(
-        (std::filesystem::temp_directory_path() / "tfo-fuzz.XXXXXX").string());
+    auto* pattern =
+        new std::string((std::filesystem::temp_directory_path() / "tfo-fuzz.XXXXXX").string());
     require(::mkdtemp(pattern->data()) != nullptr, "mkdtemp");
     std::atexit([] {
       std::error_code ignored;

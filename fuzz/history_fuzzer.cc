@@ -155,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(got == typed + "\n", "the line typed is the line read", got);
 
-  std::string after = exists || std::filesystem::exists(history_path()) ? read_file(history_path())
-                                                                         : std::string();
+  std::string after =
+      exists || std::filesystem::exists(history_path()) ? read_file(history_path()) : std::string();
   if (!loads(file)) {
     require(after == file, "a refused history file is left as it was");
     return 0;

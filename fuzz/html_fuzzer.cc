@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json texts = block_json(second, "the explain block is strict JSON");
   const Json* heading = texts.get("heading");
   std::string local = "rows: local " + replace_bad_utf8(path) + " (";
-  require(heading != nullptr && heading->kind == Json::Kind::string &&
-              heading->text.starts_with(local),
-          "the heading names the file", heading != nullptr ? heading->text : "");
+  require(
+      heading != nullptr && heading->kind == Json::Kind::string && heading->text.starts_with(local),
+      "the heading names the file", heading != nullptr ? heading->text : "");
   return 0;
 }

@@ -97,9 +97,9 @@ void check_case_lines(std::string_view input, Extras extras) {
     const Json& object = objects[next++];
     check_source(object);
     const Json* text = object.get("input");
-    require(text != nullptr && text->kind == Json::Kind::string &&
-                text->text == replace_bad_utf8(line),
-            "the object holds its line", canonical(object));
+    require(
+        text != nullptr && text->kind == Json::Kind::string && text->text == replace_bad_utf8(line),
+        "the object holds its line", canonical(object));
   }
   require(next == objects.size(), "no object for anything but a line",
           next < objects.size() ? canonical(objects[next]) : "");

@@ -116,8 +116,15 @@ for name in "${targets[@]}"; do
   # The fork mode's last status line counts the executions of all its jobs.
   execs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#' || true)
   found=$(find "$findings" -type f | wc -l)
-  kinds=$(grep -ho 'invariant broken: [^[]*\|SUMMARY: [A-Za-z]*Sanitizer: [a-z-]*' "$log" |
-    sort | uniq -c | sed 's/^ */    /' || true)
+  # What each finding breaks, from replaying it (the fork mode's log keeps
+  # only the signal): the invariant's words or the sanitizer's verdict.
+  kinds=$(find "$findings" -type f | head -n 100 | while read -r f; do
+    out=$(cd "$work" && LLVM_PROFILE_FILE=/dev/null timeout 120 "$fuzzer" "${extra[@]}" "$f" 2>&1 ||
+      true)
+    kind=$(printf '%s\n' "$out" | grep -m 1 -o 'invariant broken: [^[]*\|SUMMARY: [A-Za-z]*Sanitizer: [a-z-]*\|ERROR: libFuzzer: [a-z-]*' ||
+      true)
+    echo "${kind:-does not fail again}"
+  done | sort | uniq -c | sed 's/^ */    /' || true)
   summary+=("$(printf '%-16s %12s executions  %4s findings' "$name" "${execs:-0}" "$found")")
   [ -n "$kinds" ] && summary+=("$kinds")
   [ "$found" -eq 0 ] || status=1

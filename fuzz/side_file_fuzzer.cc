@@ -159,8 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(run.out.empty(), "no matrix without sides", run.out);
     return 0;
   }
-  require(!run.out.empty() && run.out.back() == '\n' &&
-              run.out.find('\n') == run.out.size() - 1,
+  require(!run.out.empty() && run.out.back() == '\n' && run.out.find('\n') == run.out.size() - 1,
           "the matrix is one line", run.out);
   Json matrix = require_json(std::string_view(run.out).substr(0, run.out.size() - 1),
                              "the matrix is strict JSON");
