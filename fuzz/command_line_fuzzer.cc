@@ -57,10 +57,9 @@ bool names_an_argument(std::string_view message, const std::vector<std::string>&
   auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
   for (const std::string& w : words) {
     std::string_view word = w;
-    if (word.empty()) {
-      if (has("''")) return true;
-      continue;
-    }
+    // An empty word, or an empty argument after "=", is named as ''.
+    if ((word.empty() || word.back() == '=') && has("''")) return true;
+    if (word.empty()) continue;
     if (has(word)) return true;
     std::size_t eq = word.find('=');
     if (eq != std::string_view::npos) {

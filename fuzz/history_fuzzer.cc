@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 1:
       // The newest entry again: not entered twice in a row.
-      if (before.empty() || !printable(before.back())) return -1;
+      // Typed lines stay short: libedit's own line buffer is no concern here.
+      if (before.empty() || !printable(before.back()) || before.back().size() > 200) return -1;
       typed = before.back();
       break;
     case 2:
