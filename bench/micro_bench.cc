@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "engine/dialogue.h"
-#include "parse/scanner.h"
 #include "decision/decide_valid.h"
+#include "engine/engine.h"
+#include "parse/scanner.h"
 #include "report/report.h"
 #include "tfo/decide.h"
 #include "tfo/explain.h"
@@ -120,7 +120,7 @@ void BM_Dialogue(benchmark::State& state, bench::Workload kind) {
     bind_memory(*in, text);
     bind_descriptors(*sink, out, out);
     sink->merged = false;
-    benchmark::DoNotOptimize(run_dialogue(*in, *sink));
+    benchmark::DoNotOptimize(answer_all(*in, *sink, AnswerMode{}));
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10000);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

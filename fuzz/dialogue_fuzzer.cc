@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/dialogue.h"
-#include "engine/help.h"
-#include "engine/parallel_dialogue.h"
-#include "engine/reader.h"
 #include "decision/decide_valid.h"
+#include "engine/answer_loop.h"
+#include "engine/answers.h"
+#include "engine/engine.h"
+#include "engine/help.h"
 #include "model/mode_set_ops.h"
 #include "report/report.h"
 #include "tfo/decide.h"
@@ -146,31 +146,17 @@ std::size_t count(const std::string& text, std::string_view what) {
   return n;
 }
 
-}  // namespace
-}  // namespace tfo
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tfo;
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  static auto in = std::make_unique<LineInput>();
-  static auto sink = std::make_unique<Sink>();
-  std::string out, err;
-
-  // The dialogue step by step, checking each accepted case.
-  bind_memory(*in, bytes);
-  bind_strings(*sink, &out, &err);
-  Case c;
-  bool echo = false;
+// The dialogue's own layout, with every accepted case checked against what
+// must hold before it is printed from the returned values.
+struct CheckingAnswers : DialogueAnswers {
   std::size_t cases = 0;
-  print_help(*sink);
-  while (read_configuration(c, echo, *in, *sink)) {
+
+  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d) {
     ++cases;
     check_side(c.local);
     check_side(c.distant);
     require(validate(c.local, c.distant) == CaseError::none, "every case a line gives validates");
-    Decision d = decide(c);
-    require(static_cast<bool>(d), "a valid case is decided");
-    require(decide_valid(c) == d, "the unchecked path decides as decide does");
+    require(decide(c) == d, "the unchecked path decides as decide does");
     require(d.pair_class == classify(c.local.type, c.distant.type), "the pair's class");
     // The traced decision decides the same, first naming the class and
     // last the verdict, and every step has words.
@@ -185,17 +171,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(!step_text(step).empty() && step_text(step).find('\n') == std::string::npos,
               "a step is one line of words");
     }
-    emit(*sink, kSeparator);
-    emit(*sink, "==> ");
+    emit(sink, kSeparator);
+    emit(sink, "==> ");
     std::string_view verdict = verdict_text(d.verdict);
     require(verdicts().count(std::string(verdict)) == 1, "a verdict from the fixed list", verdict);
-    emit(*sink, verdict);
+    emit(sink, verdict);
     std::string table = report_text(c, d);
     require(table.empty() ==
                 (d.pair_class == PairClass::same_gsm || d.pair_class == PairClass::incompatible),
             "a table exactly for the AMR and AMR-WB pairs");
-    emit(*sink, table);
+    emit(sink, table);
   }
+};
+
+}  // namespace
+}  // namespace tfo
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tfo;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static auto in = std::make_unique<LineInput>();
+  static auto sink = std::make_unique<Sink>();
+  std::string out, err;
+
+  // The dialogue's loop with a policy that checks each accepted case and
+  // then prints it from the returned values.
+  bind_memory(*in, bytes);
+  bind_strings(*sink, &out, &err);
+  CheckingAnswers checking;
+  LoopState state;
+  answer_lines(*in, *sink, checking, state, true);
+  const std::size_t cases = checking.cases;
+  const bool echo = state.echo;
   emit(*sink, kExitBanner);
   check_errors(err);
   // Echoed input could hold the same texts, so count only without echo.
@@ -209,8 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out2, err2;
   bind_memory(*in, bytes);
   bind_strings(*sink, &out2, &err2);
-  require(run_dialogue(*in, *sink) == 0, "exit status 0");
-  require(out2 == out && err2 == err, "run_dialogue matches the step-by-step dialogue");
+  require(answer_all(*in, *sink, AnswerMode{}) == 0, "exit status 0");
+  require(out2 == out && err2 == err, "the dialogue matches the checked one");
 
   // Decided in blocks on two threads, the dialogue prints the same bytes:
   // with blocks from one byte to the default size, and with both streams in
@@ -218,19 +225,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string merged;
   bind_memory(*in, bytes);
   bind_strings(*sink, &merged, &merged);
-  run_dialogue(*in, *sink);
+  answer_all(*in, *sink, AnswerMode{});
   BlockPlan plan;
   plan.jobs = 2;
   if (size % 8 != 0) plan.block_size = 1 + size % 61;
   plan.max_pieces = 1 + size % 5;
   std::string out3, err3;
   bind_strings(*sink, &out3, &err3);
-  require(run_parallel_dialogue(bytes, *sink, plan) == 0, "exit status 0 in blocks");
+  require(answer_in_blocks(bytes, *sink, AnswerMode{}, plan) == 0, "exit status 0 in blocks");
   require(out3 == out && err3 == err, "the dialogue in blocks matches the dialogue");
   std::string merged3;
   bind_strings(*sink, &merged3, &merged3);
   sink->shared = true;
-  require(run_parallel_dialogue(bytes, *sink, plan) == 0, "exit status 0 in blocks, merged");
+  require(answer_in_blocks(bytes, *sink, AnswerMode{}, plan) == 0,
+          "exit status 0 in blocks, merged");
   require(merged3 == merged, "the merged dialogue in blocks matches the merged dialogue");
   return 0;
 }

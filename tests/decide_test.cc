@@ -7,6 +7,7 @@
 
 #include "decision/decide_valid.h"
 #include "test_util.h"
+#include "tfo/explain.h"
 #include "tfo/text.h"
 
 namespace tfo {
@@ -386,15 +387,33 @@ const Side kFr = {FR_AMR, 0x95, 0xff, 4, 1};
 const Side kWb = {UMTS_AMR_WB, kWbBasic, kWbAll, 4, 1};
 
 const InvalidCase kInvalidCases[] = {
-    {"om_2_against_fixed_side", kFr, {FR_AMR, 0x95, 0xff, 4, 2}, CaseError::distant_OM},
+    {"om_2_against_adapting_side", kFr, {FR_AMR, 0x95, 0xff, 4, 2}, CaseError::distant_OM},
     {"local_om_negative", {FR_AMR, 0x95, 0xff, 4, -1}, kFr, CaseError::local_OM},
+    {"local_om_2_against_fixed_side",
+     {FR_AMR, 0x95, 0xff, 4, 2},
+     {FR_AMR, 0x95, 0xff, 4, 0},
+     CaseError::local_OM},
+    {"distant_om_2_single_mode_pair",
+     {UMTS_AMR, 0x80, 0xff, 1, 0},
+     {UMTS_AMR_2, 0x80, 0xff, 1, 2},
+     CaseError::distant_OM},
+    {"om_2_on_both_sides",
+     {FR_AMR, 0x95, 0xff, 4, 2},
+     {HR_AMR, 0x15, 0x3f, 3, 2},
+     CaseError::local_OM},
+    {"om_2_on_wideband", {UMTS_AMR_WB, kWbBasic, kWbAll, 4, 2}, kWb, CaseError::local_OM},
+    {"om_negative_on_gsm", {GSM_FR}, {GSM_FR, 0, 0, 1, -1}, CaseError::distant_OM},
     {"type_above_the_twelve", {CodecType(12), 0, 0, 1, 0}, kFr, CaseError::local_type},
     {"negative_type", kFr, {CodecType(-1), 0, 0, 1, 0}, CaseError::distant_type},
     {"acs_not_in_scs", {FR_AMR, 0x95, 0x15, 4, 0}, kFr, CaseError::local_config},
     {"empty_acs", kFr, {FR_AMR, 0, 0xff, 4, 0}, CaseError::distant_config},
     {"more_modes_than_macs", {FR_AMR, 0x95, 0xff, 3, 0}, kFr, CaseError::local_config},
     {"macs_5_on_fr_amr", {FR_AMR, 0x95, 0xff, 5, 0}, kFr, CaseError::local_config},
+    {"macs_5_on_fr_amr_with_six_modes", {FR_AMR, 0x3f, 0xff, 5, 0}, kFr, CaseError::local_config},
     {"macs_9_on_umts_amr", {UMTS_AMR, 0x95, 0xff, 9, 0}, kFr, CaseError::local_config},
+    {"macs_10", kFr, {UMTS_AMR, 0x95, 0xff, 10, 0}, CaseError::distant_config},
+    {"macs_12", {UMTS_AMR_2, 0x95, 0xff, 12, 1}, kFr, CaseError::local_config},
+    {"macs_negative", kFr, {FR_AMR, 0x95, 0xff, -3, 0}, CaseError::distant_config},
     {"hr_amr_with_12_2_in_scs", {HR_AMR, 0x15, 0x95, 3, 0}, kFr, CaseError::local_config},
     {"wb_written_out", kWb, {OFR_AMR_WB, 0x1f, 0x1f, 4, 0}, CaseError::distant_config},
     {"wb_fixed_rate_adapting", {FR_AMR_WB, kWbBasic, kWbAll, 4, 1}, kWb, CaseError::local_config},
@@ -408,11 +427,22 @@ const InvalidCase kInvalidCases[] = {
 
 class DecideInvalid : public testing::TestWithParam<InvalidCase> {};
 
+// Every way in gives the error and nothing else: decide, explain (with no
+// steps), the report of that decision (no table), and the unchecked path for
+// an OM that is neither 0 nor 1.
 TEST_P(DecideInvalid, IsAnErrorValue) {
   const InvalidCase& k = GetParam();
   EXPECT_EQ(validate(k.local, k.distant), k.error);
-  EXPECT_EQ(decide(k.local, k.distant), Decision{k.error});
+  Decision d = decide(k.local, k.distant);
+  EXPECT_EQ(d, Decision{k.error});
   EXPECT_FALSE(case_error_text(k.error).empty());
+  Explanation e = explain(k.local, k.distant);
+  EXPECT_EQ(e.decision, Decision{k.error});
+  EXPECT_TRUE(e.steps.empty());
+  EXPECT_EQ(report_text({k.local, k.distant}, d), "");
+  if (k.error == CaseError::local_OM || k.error == CaseError::distant_OM) {
+    EXPECT_EQ(decide_valid({k.local, k.distant}), Decision{k.error});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecideInvalid, testing::ValuesIn(kInvalidCases),
@@ -429,16 +459,6 @@ TEST(DecideValid, WidebandSidesThatAdaptWithinFewerModes) {
   EXPECT_EQ(d.iACS, set("--xxx"));
   EXPECT_EQ(d.oACS, set("--xxx"));
   EXPECT_EQ(d.cSCS, set("--xxx"));
-}
-
-// Where the optimised ACS needs an OM of 0 or 1, even the unchecked path
-// reports one that is neither.
-TEST(DecideValid, KeepsTheOmGuardOfOneAdaptingSide) {
-  EXPECT_TRUE(decide_valid({kFr, {FR_AMR, 0x95, 0xff, 4, 0}}));
-  Case local_two = {{FR_AMR, 0x95, 0xff, 4, 2}, {FR_AMR, 0x95, 0xff, 4, 0}};
-  EXPECT_EQ(decide_valid(local_two).error, CaseError::local_OM);
-  Case distant_two = {{UMTS_AMR, 0x80, 0xff, 1, 0}, {UMTS_AMR_2, 0x80, 0xff, 1, 2}};
-  EXPECT_EQ(decide_valid(distant_two).error, CaseError::distant_OM);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "engine/dialogue.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "dialogue_cases.h"
+#include "engine/engine.h"
 #include "test_util.h"
 #include "tfo/console.h"
 
@@ -21,7 +20,7 @@ TEST_P(Dialogue, InProcessTranscript) {
   auto in = std::make_unique<LineInput>();
   bind_memory(*in, k.input);
   test::Capture c;
-  EXPECT_EQ(run_dialogue(*in, c), k.status);
+  EXPECT_EQ(answer_all(*in, c, AnswerMode{}), k.status);
   EXPECT_EQ(c.out, k.out);
   EXPECT_EQ(c.err, k.err);
 }

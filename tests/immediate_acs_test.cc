@@ -100,6 +100,12 @@ TEST(FrHrMatching, PairsAndSets) {
       {"HR against HR", HR_AMR, HR_AMR, "---xxx-x", "----xx-x", 0},
       {"FR against FR", FR_AMR, FR_AMR, "-x--xx-x", "---xxx-x", 0},
       {"empty iACS", FR_AMR, HR_AMR, "x-------", "---x----", 0},
+      // Only the narrowband AMR types count: the same sets fail on another family.
+      {"FR_AMR-WB against HR", FR_AMR_WB, HR_AMR, "-x--xx-x", "---xxx-x", 0},
+      {"HR against OHR_AMR-WB", HR_AMR, OHR_AMR_WB, "---xxx-x", "-x--xx-x", 0},
+      {"GSM_FR against HR", GSM_FR, HR_AMR, "-x--xx-x", "---xxx-x", 0},
+      {"HR against GSM_HR", HR_AMR, GSM_HR, "---xxx-x", "-x--xx-x", 0},
+      {"type no type against HR", CodecType(99), HR_AMR, "-x--xx-x", "---xxx-x", 0},
   };
   for (const Case& k : cases) {
     tfo::Case r = record({k.l, k.l_acs, nullptr, 4, 0}, {k.d, k.d_acs, nullptr, 4, 0});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 #include "test_util.h"
@@ -19,7 +21,12 @@ TEST(CodecTypeName, PrintedNamesAreElevenCharacters) {
 }
 
 TEST(CodecTypeName, ValueOutsideTableGivesFallback) {
-  for (int value : {12, -1}) EXPECT_EQ(codec_type_name(CodecType(value)), "????????????");
+  for (int value : {12, -1, 99, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(codec_type_name(CodecType(value)), "????????????") << value;
+    EXPECT_EQ(bare_type_name(CodecType(value)), "????????????") << value;
+  }
+  EXPECT_EQ(bare_type_name(UMTS_AMR_2), "UMTS_AMR_2");
+  EXPECT_EQ(bare_type_name(UMTS_AMR_WB), "UMTS_AMR-WB");
 }
 
 TEST(ModeName, AmrAndWbNames) {
@@ -28,11 +35,15 @@ TEST(ModeName, AmrAndWbNames) {
   EXPECT_EQ(wb_mode_name(16), "23.85");
   EXPECT_EQ(wb_mode_name(2), " 8.85");
   EXPECT_EQ(wb_mode_name(1), " 6.60");
+  EXPECT_EQ(bare_mode_name(7, false), "12.2");
+  EXPECT_EQ(bare_mode_name(1, true), "8.85");
 }
 
 TEST(ModeName, NotOneModeGivesFallback) {
   for (ModeSet value : {0, 3}) EXPECT_EQ(amr_mode_name(value), "????");
   for (ModeSet value : {0, 32, 128}) EXPECT_EQ(wb_mode_name(value), "????");
+  for (int bit : {-1, 8, 99}) EXPECT_EQ(bare_mode_name(bit, false), "????") << bit;
+  for (int bit : {-1, 5, 7}) EXPECT_EQ(bare_mode_name(bit, true), "????") << bit;
 }
 
 TEST(FindCodecType, AcceptsExactNamesPerList) {

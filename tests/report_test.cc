@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "test_util.h"
 #include "tfo/text.h"
 
@@ -48,6 +51,39 @@ TEST(Report, WbTableHasFiveRows) {
             "12.65\tx\tx\tx\t-\t-\tx\tx\n"
             " 8.85\tx\tx\tx\t-\t-\tx\tx\n"
             " 6.60\tx\tx\tx\t-\t-\tx\tx\n");
+}
+
+// The header shows a hand-filled case as it stands: any MACS as its signed
+// number, any OM but 0 as yes, a value that is no type by the fallback name.
+TEST(Report, HeaderShowsTheCaseAsItStands) {
+  struct Header {
+    Side l, d;
+    const char* lines;
+  } cases[] = {
+      {{FR_AMR, 0x95, 0xff, 10, 0},
+       {FR_AMR, 0x95, 0xff, 12, 0},
+       "\tMACS = 10\t\t\t\tMACS = 12\n\tOM   = no\t\t\t\tOM   = no\n"},
+      {{FR_AMR, 0x95, 0xff, -3, -1},
+       {FR_AMR, 0x95, 0xff, 0, 2},
+       "\tMACS = -3\t\t\t\tMACS = 0\n\tOM   = yes\t\t\t\tOM   = yes\n"},
+      {{HR_AMR, 0x15, 0x3f, INT32_MIN, 0},
+       {UMTS_AMR_2, 0x15, 0x3f, INT32_MAX, 1},
+       "\tMACS = -2147483648\t\t\t\tMACS = 2147483647\n\tOM   = no\t\t\t\tOM   = yes\n"},
+  };
+  for (const Header& k : cases) {
+    Decision d;
+    d.pair_class = PairClass::amr;
+    std::string out = report_text({k.l, k.d}, d);
+    std::string types = "\n\t" + std::string(codec_type_name(k.l.type)) + "\t\t\t\t" +
+                        std::string(codec_type_name(k.d.type)) + "\n";
+    EXPECT_EQ(out.substr(0, out.find("\n\tSCS")), types + k.lines) << k.lines;
+    EXPECT_TRUE(out.ends_with("4.75\tx\tx\t-\t-\t-\tx\tx\n")) << k.lines;
+  }
+  Decision wb;
+  wb.pair_class = PairClass::wb_fixed_rate;
+  std::string out = report_text({{CodecType(99)}, {CodecType(-1)}}, wb);
+  EXPECT_TRUE(out.starts_with("\n\t????????????\t\t\t\t????????????\n\tMACS = 1\t")) << out;
+  EXPECT_EQ(side_text(Side{CodecType(99)}), "????????????");
 }
 
 TEST(Report, TableByPair) {

@@ -92,16 +92,13 @@ TEST(Select, MoveAndDrop) {
   move_mode(set("----x---"), cand, sel);  // absent: nothing moves
   EXPECT_EQ(cand, set("x--x-x-x"));
   EXPECT_EQ(sel, 0);
-  move_lowest_mode(cand, sel);
-  move_highest_mode(cand, sel);
+  move_mode(set("-------x"), cand, sel);
+  move_mode(set("x-------"), cand, sel);
   EXPECT_EQ(cand, set("---x-x--"));
   EXPECT_EQ(sel, set("x------x"));
   drop_mode(set("---x----"), cand);
   drop_mode(set("---x----"), cand);
   EXPECT_EQ(cand, set("-----x--"));
-  ModeSet empty = 0;
-  move_lowest_mode(empty, sel);
-  EXPECT_EQ(sel, set("x------x"));
 }
 
 TEST(Select, EnoughModes) {

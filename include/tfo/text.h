@@ -39,12 +39,19 @@ std::string_view case_error_text(CaseError error);
 /// The table the tool prints after the verdict: the header with both types,
 /// MACS and OM, then one row per mode with the marks of l_SCS, l_ACS, iACS,
 /// oACS, cSCS, d_ACS and d_SCS. 8 rows for the narrowband pairs, 5 for the
-/// AMR-WB pairs, and "" for the other pairs and for a decision with an error.
+/// AMR-WB pairs (by the decision's pair class), and "" for the other pairs and
+/// for a decision with an error.
+/// It prints the case as it stands and checks nothing: a MACS as its signed
+/// number, whatever it is ("MACS = -3"), an OM as "yes" unless it is 0, a
+/// value that is no type by the fallback name of codec_type_name. A case that
+/// does not validate has a table only with a decision made by hand: decide
+/// gives it an error, and so no table.
 std::string report_text(const Case& c, const Decision& decision);
 
 /// A side as it is typed in a line: "FR_AMR x--x-x-x xxxxxxxx 4 y" for the
 /// narrowband AMR types (ACS, SCS, MACS, OM); the type name alone for the
-/// others, which are given by a configuration number or need no sets.
+/// others, which are given by a configuration number or need no sets, and
+/// "????????????" for a value that is no type.
 std::string side_text(const Side& side);
 
 /// A mode set as "{12.2 7.40 4.75}", highest first, "{}" when empty; with

@@ -9,9 +9,8 @@
 #include <memory>
 
 #include "console/line_editor.h"
-#include "engine/dialogue.h"
+#include "engine/engine.h"
 #include "engine/line_input.h"
-#include "engine/parallel_dialogue.h"
 #include "engine/sink.h"
 #include "engine/writer.h"
 #include "tfo/version.h"
@@ -263,18 +262,19 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
   int status = 0;
+  AnswerMode mode{options.mode, options.extras};
   BlockPlan plan;
   plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
-  // Large input files are answered on several threads; the plain dialogue only.
-  if (options.mode == OutputMode::dialogue && !options.extras.any() && editor == nullptr &&
-      reads_terminal_only && parallel_dialogue_fits(in_fd, sink, plan)) {
-    status = run_parallel_dialogue(in_fd, sink, plan);
+  // Large input files, pipes and sockets are answered in blocks on several
+  // threads; a terminal, a list of files and one job keep one thread.
+  if (editor == nullptr && reads_terminal_only && blocks_fit(in_fd, sink, plan)) {
+    status = answer_in_blocks(in_fd, sink, mode, plan);
   } else {
     // Standard output's buffers are written by a thread of their own while
     // the next lines are decided, where that keeps every byte in its place.
     std::unique_ptr<Writer> writer = editor == nullptr ? start_writer(sink, in_fd) : nullptr;
     sink.out.writer = writer.get();
-    status = run_session(in, sink, options.mode, options.extras);
+    status = answer_all(in, sink, mode);
     flush(sink);
     sink.out.writer = nullptr;
   }

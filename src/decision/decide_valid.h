@@ -11,9 +11,12 @@ namespace tfo {
 /// What decide gives for a case that validates, without looking at the rest of
 /// the case first. This is the dialogue's path: skipping the check is worth
 /// about 4% of the tool's time on accepted lines (49 of 1,100 instructions a
-/// case). Its plain twin is decide, which validates, then calls this.
-/// The one check it keeps is where the optimised ACS needs it: a narrowband
-/// pair with one OM 0 and the other neither 0 nor 1 gets that side's OM error.
+/// case). Its plain twin is decide, which validates, then decides as this does.
+/// The one check it keeps is of OM, which the decision reads as 0 or 1: a case
+/// with an OM that is neither, whatever its pair, gets that side's OM error
+/// (the local side's first) and nothing else. Every other rule of validate is
+/// a precondition: a case that breaks one is decided on its fields as they
+/// stand, safely, but not as decide would (decide refuses it).
 Decision decide_valid(const Case& c);
 
 }  // namespace tfo

@@ -7,10 +7,9 @@
 #include "model/mode_set_ops.h"
 
 namespace tfo {
-namespace {
 
 template <class Trace>
-void immediate(const Case& c, Decision& d, Trace& trace) {
+void calc_iACS(const Case& c, Decision& d, Trace trace) {
   d.cSCS = c.local.SCS & c.distant.SCS;
   d.cMACS = std::min(c.local.MACS, c.distant.MACS);
   note(trace, StepKind::common_SCS, 0, d.cSCS);
@@ -22,7 +21,7 @@ void immediate(const Case& c, Decision& d, Trace& trace) {
 }
 
 template <class Trace>
-bool lowest_rule(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr, Trace& trace) {
+bool check_lowest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr, Trace trace) {
   ModeSet threshold = no_hr ? kAmr7_40 : kAmr5_90;
   ModeSet lowest = lowest_mode(candidate);
   ModeSet floor = std::min(lowest_mode(l_ACS), lowest_mode(d_ACS));
@@ -32,7 +31,7 @@ bool lowest_rule(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr, Tr
 }
 
 template <class Trace>
-bool highest_rule(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, Trace& trace) {
+bool check_highest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, Trace trace) {
   ModeSet top = std::min(highest_mode(l_ACS), highest_mode(d_ACS));
   bool held = highest_mode(candidate) >= top / 2;
   if (!held)
@@ -41,15 +40,15 @@ bool highest_rule(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, Trace& trace)
 }
 
 template <class Trace>
-bool rate_rules(const Case& c, ModeSet candidate, Trace& trace) {
-  bool held = lowest_rule(c.local.ACS, c.distant.ACS, candidate, no_hr(c), trace) &&
-              highest_rule(c.local.ACS, c.distant.ACS, candidate, trace);
+bool check_ACS_rules(const Case& c, ModeSet candidate, Trace trace) {
+  bool held = check_lowest_mode(c.local.ACS, c.distant.ACS, candidate, no_hr(c), trace) &&
+              check_highest_mode(c.local.ACS, c.distant.ACS, candidate, trace);
   if (held) note(trace, StepKind::rate_rules_held, 0, candidate);
   return held;
 }
 
 template <class Trace>
-bool FR_HR_matching(const Case& c, ModeSet iACS, Trace& trace) {
+bool is_FR_HR_matching(const Case& c, ModeSet iACS, Trace trace) {
   auto full_rate = [](CodecType t) { return t == FR_AMR || t == OHR_AMR || t == UMTS_AMR_2; };
   CodecType l = c.local.type;
   CodecType d = c.distant.type;
@@ -60,46 +59,20 @@ bool FR_HR_matching(const Case& c, ModeSet iACS, Trace& trace) {
     note(trace, StepKind::FR_HR_no_iACS);
     return false;
   }
-  bool held = rate_rules(c, iACS, trace);
+  bool held = check_ACS_rules(c, iACS, trace);
   if (held) note(trace, StepKind::FR_HR_matching, 0, iACS);
   return held;
 }
 
-}  // namespace
-
-void calc_iACS(const Case& c, Decision& d) {
-  NoTrace trace;
-  immediate(c, d, trace);
-}
-
-void calc_iACS(const Case& c, Decision& d, StepTrace& trace) { immediate(c, d, trace); }
-
-bool check_lowest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate, bool no_hr) {
-  NoTrace trace;
-  return lowest_rule(l_ACS, d_ACS, candidate, no_hr, trace);
-}
-
-bool check_highest_mode(ModeSet l_ACS, ModeSet d_ACS, ModeSet candidate) {
-  NoTrace trace;
-  return highest_rule(l_ACS, d_ACS, candidate, trace);
-}
-
-bool check_ACS_rules(const Case& c, ModeSet candidate) {
-  NoTrace trace;
-  return rate_rules(c, candidate, trace);
-}
-
-bool check_ACS_rules(const Case& c, ModeSet candidate, StepTrace& trace) {
-  return rate_rules(c, candidate, trace);
-}
-
-bool is_FR_HR_matching(const Case& c, ModeSet iACS) {
-  NoTrace trace;
-  return FR_HR_matching(c, iACS, trace);
-}
-
-bool is_FR_HR_matching(const Case& c, ModeSet iACS, StepTrace& trace) {
-  return FR_HR_matching(c, iACS, trace);
-}
+template void calc_iACS(const Case&, Decision&, NoTrace);
+template void calc_iACS(const Case&, Decision&, StepTrace);
+template bool check_lowest_mode(ModeSet, ModeSet, ModeSet, bool, NoTrace);
+template bool check_lowest_mode(ModeSet, ModeSet, ModeSet, bool, StepTrace);
+template bool check_highest_mode(ModeSet, ModeSet, ModeSet, NoTrace);
+template bool check_highest_mode(ModeSet, ModeSet, ModeSet, StepTrace);
+template bool check_ACS_rules(const Case&, ModeSet, NoTrace);
+template bool check_ACS_rules(const Case&, ModeSet, StepTrace);
+template bool is_FR_HR_matching(const Case&, ModeSet, NoTrace);
+template bool is_FR_HR_matching(const Case&, ModeSet, StepTrace);
 
 }  // namespace tfo

@@ -9,7 +9,7 @@ namespace tfo {
 namespace {
 
 template <class Trace>
-ModeSet none_adapts(const Case& c, std::int32_t cMACS, Trace& trace) {
+ModeSet none_adapts(const Case& c, std::int32_t cMACS, Trace trace) {
   ModeSet l_ACS = c.local.ACS;
   ModeSet d_ACS = c.distant.ACS;
   ModeSet candidate = l_ACS & d_ACS;
@@ -24,7 +24,7 @@ ModeSet none_adapts(const Case& c, std::int32_t cMACS, Trace& trace) {
 }
 
 template <class Trace>
-ModeSet one_adapts(const Case& c, bool local_adapts, std::int32_t cMACS, Trace& trace) {
+ModeSet one_adapts(const Case& c, bool local_adapts, std::int32_t cMACS, Trace trace) {
   const Side& adapting = local_adapts ? c.local : c.distant;
   const Side& fixed = local_adapts ? c.distant : c.local;
   ModeSet candidate = fixed.ACS & adapting.SCS;
@@ -37,8 +37,10 @@ ModeSet one_adapts(const Case& c, bool local_adapts, std::int32_t cMACS, Trace& 
                     trace);
 }
 
+}  // namespace
+
 template <class Trace>
-ModeSet optimised(const Case& c, ModeSet cSCS, std::int32_t cMACS, Trace& trace) {
+ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, Trace trace) {
   bool l_adapts = c.local.OM != 0;
   bool d_adapts = c.distant.OM != 0;
   ModeSet oACS;
@@ -57,25 +59,7 @@ ModeSet optimised(const Case& c, ModeSet cSCS, std::int32_t cMACS, Trace& trace)
   return oACS;
 }
 
-}  // namespace
-
-ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS) {
-  NoTrace trace;
-  return optimised(c, cSCS, cMACS, trace);
-}
-
-ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, StepTrace& trace) {
-  return optimised(c, cSCS, cMACS, trace);
-}
-
-ModeSet calc_OACS_case1(const Case& c, std::int32_t cMACS) {
-  NoTrace trace;
-  return none_adapts(c, cMACS, trace);
-}
-
-ModeSet calc_OACS_case2(const Case& c, bool local_adapts, std::int32_t cMACS) {
-  NoTrace trace;
-  return one_adapts(c, local_adapts, cMACS, trace);
-}
+template ModeSet calc_OACS(const Case&, ModeSet, std::int32_t, NoTrace);
+template ModeSet calc_OACS(const Case&, ModeSet, std::int32_t, StepTrace);
 
 }  // namespace tfo

@@ -11,20 +11,13 @@
 
 namespace tfo {
 
-/// The oACS by the OM flags: case 1 when neither side may adapt, case 2 when
-/// one may, case 3 (a fresh selection from cSCS) when both may.
-ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS);
-/// calc_OACS, noting its steps.
-ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, StepTrace& trace);
-inline ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, NoTrace&) {
-  return calc_OACS(c, cSCS, cMACS);
-}
-/// Neither side adapts: the common modes, cut from the top until they are the
-/// lowest modes of both ACSs with at most cMACS modes.
-ModeSet calc_OACS_case1(const Case& c, std::int32_t cMACS);
-/// One side adapts (the local one when `local_adapts`): the fixed side's ACS as
-/// far as the adapting side's SCS supports it, cut from the top until it is the
-/// lowest modes of the fixed ACS with at most cMACS modes.
-ModeSet calc_OACS_case2(const Case& c, bool local_adapts, std::int32_t cMACS);
+/// The oACS by the OM flags (0 or 1). When neither side may adapt: the common
+/// modes, cut from the top until they are the lowest modes of both ACSs with at
+/// most cMACS modes. When one side may: the fixed side's ACS as far as the
+/// adapting side's SCS supports it, cut from the top until it is the lowest
+/// modes of the fixed ACS with at most cMACS modes. When both may: a fresh
+/// selection from cSCS (calc_OACS_case3). A StepTrace notes the steps.
+template <class Trace = NoTrace>
+ModeSet calc_OACS(const Case& c, ModeSet cSCS, std::int32_t cMACS, Trace trace = {});
 
 }  // namespace tfo

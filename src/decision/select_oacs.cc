@@ -23,7 +23,7 @@ struct Selection {
   ModeSet candidates;
   ModeSet selected = 0;
   std::int32_t limit;
-  Trace& trace;
+  [[no_unique_address]] Trace trace;
   bool done = false;
 
   bool test() {
@@ -130,7 +130,7 @@ ModeSet finish(const Selection<Trace>& s) {
 // and 10.2 left in the HR_AMR order, needs an HR_AMR side holding them); each
 // pass of the general stage settles at least one mode, so the loop ends.
 template <class Trace>
-ModeSet select(ModeSet start, std::int32_t limit, bool hr, Trace& trace) {
+ModeSet select(ModeSet start, std::int32_t limit, bool hr, Trace trace) {
   Selection<Trace> s{start, 0, allowed(limit), trace};
   for (;;) {
     if (limit == 1) {
@@ -156,35 +156,31 @@ void drop_mode(ModeSet mode, ModeSet& candidates) {
   candidates = static_cast<ModeSet>(candidates & ~mode);
 }
 
-void move_lowest_mode(ModeSet& candidates, ModeSet& selected) {
-  move_mode(lowest_mode(candidates), candidates, selected);
-}
-
-void move_highest_mode(ModeSet& candidates, ModeSet& selected) {
-  move_mode(highest_mode(candidates), candidates, selected);
-}
-
 bool enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit) {
   int chosen = count_modes(selected);
   return chosen == limit || chosen + count_modes(candidates) <= limit;
 }
 
-ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit) {
-  NoTrace trace;
+template <class Trace>
+ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit, Trace trace) {
   return select(start, limit, false, trace);
 }
 
-ModeSet select_OACS_HR(ModeSet start, std::int32_t limit) {
-  NoTrace trace;
+template <class Trace>
+ModeSet select_OACS_HR(ModeSet start, std::int32_t limit, Trace trace) {
   return select(start, limit, true, trace);
 }
 
-ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr) {
-  return no_hr ? select_OACS_no_HR(cSCS, cMACS) : select_OACS_HR(cSCS, cMACS);
+template <class Trace>
+ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, Trace trace) {
+  return no_hr ? select_OACS_no_HR(cSCS, cMACS, trace) : select_OACS_HR(cSCS, cMACS, trace);
 }
 
-ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, StepTrace& trace) {
-  return select(cSCS, cMACS, !no_hr, trace);
-}
+template ModeSet select_OACS_no_HR(ModeSet, std::int32_t, NoTrace);
+template ModeSet select_OACS_no_HR(ModeSet, std::int32_t, StepTrace);
+template ModeSet select_OACS_HR(ModeSet, std::int32_t, NoTrace);
+template ModeSet select_OACS_HR(ModeSet, std::int32_t, StepTrace);
+template ModeSet calc_OACS_case3(ModeSet, std::int32_t, bool, NoTrace);
+template ModeSet calc_OACS_case3(ModeSet, std::int32_t, bool, StepTrace);
 
 }  // namespace tfo

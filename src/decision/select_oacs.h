@@ -11,26 +11,21 @@
 
 namespace tfo {
 
-/// select_OACS_no_HR when no_hr holds, else select_OACS_HR.
-ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr);
-/// calc_OACS_case3, noting each stage, drop, move and the stop.
-ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, StepTrace& trace);
-inline ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, NoTrace&) {
-  return calc_OACS_case3(cSCS, cMACS, no_hr);
-}
+/// select_OACS_no_HR when no_hr holds, else select_OACS_HR. A StepTrace notes
+/// each stage, drop, move and the stop.
+template <class Trace = NoTrace>
+ModeSet calc_OACS_case3(ModeSet cSCS, std::int32_t cMACS, bool no_hr, Trace trace = {});
 /// The selection when neither side is HR_AMR.
-ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit);
+template <class Trace = NoTrace>
+ModeSet select_OACS_no_HR(ModeSet start, std::int32_t limit, Trace trace = {});
 /// The selection when at least one side is HR_AMR.
-ModeSet select_OACS_HR(ModeSet start, std::int32_t limit);
+template <class Trace = NoTrace>
+ModeSet select_OACS_HR(ModeSet start, std::int32_t limit, Trace trace = {});
 
 /// Moves the mode from candidates to selected if candidates hold it.
 void move_mode(ModeSet mode, ModeSet& candidates, ModeSet& selected);
 /// Removes the mode from candidates.
 void drop_mode(ModeSet mode, ModeSet& candidates);
-/// Moves the lowest candidate, if any.
-void move_lowest_mode(ModeSet& candidates, ModeSet& selected);
-/// Moves the highest candidate, if any.
-void move_highest_mode(ModeSet& candidates, ModeSet& selected);
 /// True when selected holds exactly `limit` modes, or selected and candidates
 /// together hold no more than `limit`.
 bool enough_modes(ModeSet candidates, ModeSet selected, std::int32_t limit);

@@ -33,7 +33,8 @@ enum class NameList {
 /// Returns false when the token is none of the names in the list.
 bool find_codec_type(std::string_view token, NameList list, CodecType& type);
 
-/// The type's printed name without its filling blanks ("FR_AMR").
+/// The type's printed name without its filling blanks ("FR_AMR"); the fallback
+/// "????????????" of codec_type_name for a value that is no type.
 std::string_view bare_type_name(CodecType type);
 
 /// True when neither side is HR_AMR (OHR_AMR does not count): chooses a

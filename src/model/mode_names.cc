@@ -16,6 +16,7 @@ int single_bit(ModeSet mode) {
 }  // namespace
 
 std::string_view bare_mode_name(int bit, bool wideband) {
+  if (bit < 0 || bit >= (wideband ? 5 : 8)) return "????";
   std::string_view name = wideband ? kWbModeNames[bit] : kAmrModeNames[bit];
   if (name.front() == ' ') name.remove_prefix(1);
   return name;

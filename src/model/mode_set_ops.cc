@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "model/inline.h"
+
 namespace tfo {
 
 int count_modes(ModeSet set) {
@@ -29,13 +31,12 @@ bool is_lower_subset(ModeSet a, ModeSet b) {
   return a == (b & below);
 }
 
-namespace {
-
-// Inlined into each of its two callers, so that the plain one is the loop alone.
+// Kept out of line: its loop is short and rarely long, while inlined into
+// calc_iACS it made that too large to be inlined into the dialogue, which
+// then ran 2% more instructions.
 template <class Trace>
-[[gnu::always_inline]] inline ModeSet reduce(ModeSet candidate, bool l_flag, bool d_flag,
-                                             ModeSet l_ACS, ModeSet d_ACS, std::int32_t limit,
-                                             Trace& trace) {
+TFO_NOINLINE ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS,
+                                ModeSet d_ACS, std::int32_t limit, Trace trace) {
   // Dropping a bit the candidate lacks changes nothing, so only its own modes
   // are dropped, highest first; once it is empty the answer is empty.
   while (candidate != 0) {
@@ -52,17 +53,7 @@ template <class Trace>
   return 0;
 }
 
-}  // namespace
-
-ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                   std::int32_t limit) {
-  NoTrace trace;
-  return reduce(candidate, l_flag, d_flag, l_ACS, d_ACS, limit, trace);
-}
-
-ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                   std::int32_t limit, StepTrace& trace) {
-  return reduce(candidate, l_flag, d_flag, l_ACS, d_ACS, limit, trace);
-}
+template ModeSet reduce_ACS(ModeSet, bool, bool, ModeSet, ModeSet, std::int32_t, NoTrace);
+template ModeSet reduce_ACS(ModeSet, bool, bool, ModeSet, ModeSet, std::int32_t, StepTrace);
 
 }  // namespace tfo

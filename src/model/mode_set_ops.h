@@ -18,7 +18,8 @@ inline constexpr std::string_view kAmrModeNames[8] = {"4.75", "5.15", "5.90", "6
 inline constexpr std::string_view kWbModeNames[5] = {" 6.60", " 8.85", "12.65", "15.85", "23.85"};
 
 /// The name of the mode of bit `bit` without a leading blank: "12.2" ...
-/// "4.75" for AMR, "23.85" ... "6.60" for AMR-WB.
+/// "4.75" for AMR (bits 7 to 0), "23.85" ... "6.60" for AMR-WB (bits 4 to 0);
+/// "????" for a bit that is no mode of the family.
 std::string_view bare_mode_name(int bit, bool wideband);
 
 /// Number of modes in the set, 0 to 8.
@@ -32,15 +33,10 @@ ModeSet lowest_mode(ModeSet set);
 bool is_lower_subset(ModeSet a, ModeSet b);
 /// Removes the highest modes of the candidate, one at a time, until it is a
 /// lower subset of the ACS of every side whose flag is false and holds at most
-/// `limit` modes; the empty set if no such prefix exists.
+/// `limit` modes; the empty set if no such prefix exists. A StepTrace notes
+/// each mode removed and why.
+template <class Trace = NoTrace>
 ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                   std::int32_t limit);
-/// reduce_ACS, noting each mode it removes and why.
-ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                   std::int32_t limit, StepTrace& trace);
-inline ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                          std::int32_t limit, NoTrace&) {
-  return reduce_ACS(candidate, l_flag, d_flag, l_ACS, d_ACS, limit);
-}
+                   std::int32_t limit, Trace trace = {});
 
 }  // namespace tfo

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The console's byte-level fast paths, each next to the plain version that
 // says what it computes: whitespace and token edges for the scanner, the line
-// feed for line input, the marks of a mode string for a written-out side.
+// feed for line input and the line count of a block, the marks of a mode string for a written-out side.
 // The tests compare every fast path with its plain version, byte value by
 // byte value and position by position, in every build.
 //
@@ -186,6 +186,35 @@ inline std::size_t line_feed_end(const char* data, std::size_t n) {
 #endif
   const void* lf = std::memchr(data + i, '\n', n - i);
   return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : 0;
+}
+
+/// The line feeds among the n bytes at data. One byte at a time.
+inline std::size_t count_line_feeds_plain(const char* data, std::size_t n) {
+  std::size_t feeds = 0;
+  for (std::size_t i = 0; i < n; ++i) feeds += data[i] == '\n';
+  return feeds;
+}
+
+/// What count_line_feeds_plain counts, sixteen bytes at a time: the engine
+/// counts the lines of every block it hands out to a script's answers.
+inline std::size_t count_line_feeds(const char* data, std::size_t n) {
+  std::size_t feeds = 0, i = 0;
+#if TFO_SSE2
+  // Each comparison adds one to a byte counter where a line feed is; the
+  // counters are summed before any can pass 255.
+  const __m128i newline = _mm_set1_epi8('\n');
+  while (n - i >= 16) {
+    __m128i counters = _mm_setzero_si128();
+    for (int k = 0; k < 255 && n - i >= 16; ++k, i += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, newline));
+    }
+    __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    feeds += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  return feeds + count_line_feeds_plain(data + i, n - i);
 }
 
 // ---------------------------------------------------------------------------

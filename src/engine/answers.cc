@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "engine/batch.h"
+#include "engine/answers.h"
 
 #include <cstring>
 
+#include "engine/answer_loop.h"
 #include "tfo/text.h"
 #include "views/case_views.h"
 
@@ -50,11 +51,12 @@ void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
   emit(sink, scratch);
 }
 
-bool finish_batch(Sink& sink, const LineInput& in) {
-  bool failed = in.source_failed;
-  if (in.failed) {
+int finish_script(Sink& sink, const InputEnd& end, bool rejected) {
+  flush(sink);
+  bool failed = end.source_failed;
+  if (end.failed) {
     std::string message = "tfo-decide: -: ";
-    message += std::strerror(in.error);
+    message += std::strerror(end.error);
     message += '\n';
     emit_error(sink, message);
     failed = true;
@@ -63,7 +65,31 @@ bool finish_batch(Sink& sink, const LineInput& in) {
     emit_error(sink, "tfo-decide: cannot write standard output\n");
     failed = true;
   }
-  return failed;
+  flush(sink);
+  return failed || rejected ? 1 : 0;
+}
+
+int finish_dialogue(Sink& sink, bool input_failed) {
+  emit(sink, kExitBanner);
+  flush(sink);
+  int status = 0;
+  if (input_failed) {
+    emit_error(sink, "ERROR: cannot read standard input\n");
+    status = 1;
+  }
+  if (output_failed(sink)) {
+    emit_error(sink, "ERROR: cannot write standard output\n");
+    status = 1;
+  }
+  flush(sink);
+  return status;
+}
+
+std::string_view guard_line(CaseError error) {
+  if (error == CaseError::local_OM || error == CaseError::distant_OM) {
+    return "ERROR in calc_OACS_case2()\n";
+  }
+  return "ERROR: invalid codec type.\n";
 }
 
 }  // namespace tfo

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The dialogue decided in blocks on several threads prints exactly what one
-// thread prints: on every dialogue case, on the generated workloads, and on
-// inputs whose comments, "e", long lines and missing last line feed fall on
-// block edges, for many block sizes and thread counts.
-#include "engine/parallel_dialogue.h"
+// The lines answered in blocks on several threads print exactly what one
+// thread prints, in every output mode: on every dialogue case, on the
+// generated workloads, and on inputs whose comments, "e", long lines and
+// missing last line feed fall on block edges, for many block sizes and
+// thread counts.
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialogue.h"
 #include "dialogue_cases.h"
 #include "workload.h"
 
@@ -25,32 +25,71 @@ struct Transcript {
 };
 
 // With `merged`, both streams go into one string, as into one pipe.
-Transcript one_thread(const std::string& input, bool merged) {
+Transcript one_thread(const std::string& input, bool merged, const AnswerMode& mode) {
   auto console = std::make_unique<Console>();
   Transcript t;
   bind_memory(console->in, input);
   bind_strings(console->sink, &t.out, merged ? &t.out : &t.err);
-  t.status = run_dialogue(console->in, console->sink);
+  t.status = answer_all(console->in, console->sink, mode);
   return t;
 }
 
-Transcript in_blocks(const std::string& input, bool merged, const BlockPlan& plan) {
+Transcript in_blocks(const std::string& input, bool merged, const AnswerMode& mode,
+                     const BlockPlan& plan) {
   auto sink = std::make_unique<Sink>();
   Transcript t;
   bind_strings(*sink, &t.out, merged ? &t.out : &t.err);
   sink->shared = merged;
-  t.status = run_parallel_dialogue(input, *sink, plan);
+  t.status = answer_in_blocks(input, *sink, mode, plan);
   return t;
 }
 
-void expect_same(const std::string& input, const BlockPlan& plan, const std::string& what) {
+// Every output mode, and the extras on each.
+const std::vector<AnswerMode>& all_modes() {
+  static const std::vector<AnswerMode> modes = {
+      {OutputMode::dialogue, {}},
+      {OutputMode::batch, {}},
+      {OutputMode::json, {}},
+      {OutputMode::dialogue, {true, true}},
+      {OutputMode::batch, {true, false}},
+      {OutputMode::json, {false, true}},
+  };
+  return modes;
+}
+
+std::string describe(const AnswerMode& mode) {
+  static constexpr const char* kNames[] = {"dialogue", "batch", "json"};
+  std::string text = kNames[static_cast<int>(mode.output)];
+  if (mode.extras.explain) text += " --explain";
+  if (mode.extras.suggest) text += " --suggest";
+  return text;
+}
+
+void expect_same_in(const std::string& input, const AnswerMode& mode, const BlockPlan& plan,
+                    const std::string& what) {
   for (bool merged : {false, true}) {
-    Transcript want = one_thread(input, merged);
-    Transcript got = in_blocks(input, merged, plan);
+    Transcript want = one_thread(input, merged, mode);
+    Transcript got = in_blocks(input, merged, mode, plan);
     ASSERT_EQ(got.status, want.status) << what << (merged ? ", merged" : "");
     ASSERT_TRUE(got.out == want.out) << what << (merged ? ", merged" : "") << ": " << got.out.size()
                                      << " bytes, want " << want.out.size();
     ASSERT_TRUE(got.err == want.err) << what << (merged ? ", merged" : "");
+  }
+}
+
+// In the plain modes only; the extras are slow to decide on large inputs.
+void expect_same(const std::string& input, const BlockPlan& plan, const std::string& what) {
+  for (std::size_t m = 0; m < 3; ++m) {
+    const AnswerMode& mode = all_modes()[m];
+    expect_same_in(input, mode, plan, what + ", " + describe(mode));
+  }
+}
+
+// In every mode, the extras included.
+void expect_same_everywhere(const std::string& input, const BlockPlan& plan,
+                            const std::string& what) {
+  for (const AnswerMode& mode : all_modes()) {
+    expect_same_in(input, mode, plan, what + ", " + describe(mode));
   }
 }
 
@@ -59,7 +98,7 @@ std::string describe(const BlockPlan& plan) {
          std::to_string(plan.max_pieces) + ", jobs " + std::to_string(plan.jobs);
 }
 
-TEST(ParallelDialogue, EveryDialogueCaseInTinyBlocks) {
+TEST(Blocks, EveryDialogueCaseInTinyBlocks) {
   for (const test::DialogueCase& k : test::dialogue_cases()) {
     for (std::size_t block : {1, 5, 40, 300}) {
       for (int jobs : {1, 3}) {
@@ -67,7 +106,7 @@ TEST(ParallelDialogue, EveryDialogueCaseInTinyBlocks) {
         plan.block_size = block;
         plan.max_pieces = 2;
         plan.jobs = jobs;
-        expect_same(k.input, plan, k.name + ", " + describe(plan));
+        expect_same_everywhere(k.input, plan, k.name + ", " + describe(plan));
       }
     }
   }
@@ -96,7 +135,7 @@ std::string edge_input(bool with_exit, bool final_line_feed) {
   return in;
 }
 
-TEST(ParallelDialogue, CommentsExitLongLinesAndLastLineAtEveryBlockEdge) {
+TEST(Blocks, CommentsExitLongLinesAndLastLineAtEveryBlockEdge) {
   for (bool with_exit : {false, true}) {
     for (bool final_line_feed : {false, true}) {
       const std::string input = edge_input(with_exit, final_line_feed);
@@ -115,7 +154,7 @@ TEST(ParallelDialogue, CommentsExitLongLinesAndLastLineAtEveryBlockEdge) {
 
 // Input with no line a block may end after: comments only, blank lines only,
 // one long line; each block is then cut where the reader ends a piece.
-TEST(ParallelDialogue, InputWithoutAShortCaseLine) {
+TEST(Blocks, InputWithoutAShortCaseLine) {
   std::string comments;
   for (int i = 0; i < 600; ++i) comments += "; comment\n";
   std::vector<std::string> inputs;
@@ -134,7 +173,7 @@ TEST(ParallelDialogue, InputWithoutAShortCaseLine) {
   }
 }
 
-TEST(ParallelDialogue, GeneratedWorkloadsOnOneTwoAndManyThreads) {
+TEST(Blocks, GeneratedWorkloadsOnOneTwoAndManyThreads) {
   for (bench::Workload kind : {bench::Workload::accepted, bench::Workload::mixed}) {
     const std::string input = bench::make_workload(kind, 20000, 20261222);
     for (int jobs : {1, 2, 15}) {

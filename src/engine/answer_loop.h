@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The one loop that turns input lines into answers. It reads each line, sorts
+// it (comment, "e", "h", a case, a rejected line), decides each case, and
+// hands every event to an output policy, which alone knows how the answers
+// look: the dialogue, the batch lines or the JSON objects (engine/answers.h).
+// The same loop answers a whole input on one thread and each block of a large
+// input on a worker.
+#pragma once
+
+#include <string_view>
+
+#include "decision/decide_valid.h"
+#include "engine/line_input.h"
+#include "engine/sink.h"
+#include "parse/case_reader.h"
+#include "parse/scanner.h"
+#include "tfo/decide.h"
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// What the loop carries from one line to the next, and from one block to
+/// the next.
+struct LoopState {
+  /// From the first comment line on, every line is echoed (dialogue only).
+  bool echo = false;
+  /// The first token of the latest line that had one was ";": a line with no
+  /// token is then a comment line too, and no prompt comes before the next line.
+  bool comment = false;
+  /// The prompt for the next line is out already (a block after the first:
+  /// the block before printed it, or none is due within a run of comments).
+  bool prompted = false;
+  /// A line was rejected.
+  bool rejected = false;
+};
+
+/// Why the loop stopped.
+enum class LoopEnd {
+  input_ended,    ///< no line is left
+  exited,         ///< the line "e" was read and answered
+  guard,          ///< a case the decision cannot take; its guard line is written
+  output_failed,  ///< standard output can no longer be written
+};
+
+/// What the tool prints on standard error, before it stops with status 1, for
+/// a case the decision cannot take. No line the reader takes gives such a case.
+std::string_view guard_line(CaseError error);
+
+/// Reads and answers lines until the input ends, "e" is read, a case cannot be
+/// decided or the output fails. `Answers` is the output policy; its members
+/// are called in input order:
+///   begin(sink)                         once, when `first` (the dialogue's help text)
+///   prompt(sink)                        before the lines of each reading cycle
+///   echo(sink, line)                    each line read while the echo is on
+///   taken(sink, in, line)               each line that is no comment
+///   exit(sink, in, line), help(...)     the commands "e" and "h"
+///   rejected(sink, in, line, why)       a line that is no case
+///   answered(sink, in, line, c, d)      a case and its decision
+/// `Answers::kEchoes` says whether echo() prints anything at all.
+template <class Answers>
+LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& state, bool first) {
+  if (first) answers.begin(sink);
+  Case c;
+  ScanResult scan;
+  std::string_view line;
+  for (;;) {
+    if (output_failed(sink)) return LoopEnd::output_failed;
+    if (!state.prompted) answers.prompt(sink);
+    state.prompted = false;
+    std::string_view token;
+    // Comment lines belong to the prompt before them.
+    for (;;) {
+      if (output_failed(sink)) return LoopEnd::output_failed;
+      if (!read_line(in, sink, line)) {
+        state.prompted = true;
+        return LoopEnd::input_ended;
+      }
+      // The first field of the 4-field format is the line's first token.
+      scan_on(line, kFourFields, 0, scan);
+      token = scan.count >= 1 ? scan.text(0) : std::string_view();
+      if (!token.empty()) state.comment = token == ";";
+      if (state.comment) state.echo = true;
+      if (Answers::kEchoes && state.echo) answers.echo(sink, line);
+      if (!state.comment) break;
+    }
+    answers.taken(sink, in, line);
+    if (token == "e") {
+      answers.exit(sink, in, line);
+      return LoopEnd::exited;
+    }
+    if (token == "h") {
+      answers.help(sink, in, line);
+      continue;
+    }
+    Rejection why = take_case(line, scan, c);
+    if (why != Rejection::none) {
+      state.rejected = true;
+      answers.rejected(sink, in, line, why);
+      continue;
+    }
+    Decision d = decide_valid(c);
+    if (!d) {
+      emit_error(sink, guard_line(d.error));
+      return LoopEnd::guard;
+    }
+    answers.answered(sink, in, line, c, d);
+  }
+}
+
+}  // namespace tfo

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The output policies of the answer loop (engine/answer_loop.h): how the
+// dialogue, the batch answers and the JSON objects lay out the same events.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/help.h"
+#include "engine/line_input.h"
+#include "engine/modes.h"
+#include "engine/sink.h"
+#include "report/report.h"
+#include "tfo/decide.h"
+#include "tfo/parse.h"
+#include "tfo/text.h"
+#include "tfo/types.h"
+
+namespace tfo {
+
+// The answers' rarer texts, kept out of line so that the loop stays small.
+
+/// "SOURCE:LINE: TEXT" for the line just read, with a line feed.
+void emit_batch_line(Sink& sink, const LineInput& in, std::string_view line, std::string& scratch);
+/// "tfo-decide: SOURCE:LINE: " and the rejection's message without its bells,
+/// on standard error.
+void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
+                          std::string& scratch);
+/// The JSON object of a case, with the fields `extras` asks for.
+void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
+                    const Decision& d, Extras extras, std::string& scratch);
+/// The JSON object of a rejected line.
+void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
+                         Rejection rejection, std::string& scratch);
+/// The JSON object of a command: "exit" or "help".
+void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
+                       std::string_view command, std::string& scratch);
+/// What `extras` asks for after a table: the steps under "Explanation:", the
+/// changes under "Suggestions:".
+void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras);
+
+/// The dialogue's verdict and table, and what `extras` adds after them.
+inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, Extras extras) {
+  emit(sink, kSeparator);
+  emit(sink, "==> ");
+  emit(sink, verdict_text(d.verdict));
+  commit(sink, put_report(reserve(sink, kMaxReport), c, d));
+  if (extras.any()) emit_extras(sink, c, d, extras);
+}
+
+/// The interactive dialogue: help, prompts, the echo after the first comment,
+/// verdicts and tables; a rejected line gets its message on standard error.
+struct DialogueAnswers {
+  static constexpr bool kEchoes = true;
+  Extras extras;
+
+  void begin(Sink& sink) { print_help(sink); }
+  void prompt(Sink& sink) { emit(sink, kPrompt); }
+  void echo(Sink& sink, std::string_view line) { emit(sink, line); }
+  void taken(Sink&, const LineInput&, std::string_view) {}
+  void exit(Sink& sink, const LineInput&, std::string_view) { emit(sink, " OK exit now\n"); }
+  void help(Sink& sink, const LineInput&, std::string_view) { print_help(sink); }
+  void rejected(Sink& sink, const LineInput&, std::string_view, Rejection why) {
+    emit_error(sink, rejection_text(why));
+  }
+  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d) {
+    emit_verdict(sink, c, d, extras);
+  }
+};
+
+/// For scripts: each line that is no comment as "SOURCE:LINE: TEXT", then
+/// what the dialogue prints for it; no help at the start, no prompt, no echo.
+/// A rejected line gets "tfo-decide: SOURCE:LINE: MESSAGE" on standard error.
+struct BatchAnswers {
+  static constexpr bool kEchoes = false;
+  Extras extras;
+  std::string scratch;
+
+  void begin(Sink&) {}
+  void prompt(Sink&) {}
+  void echo(Sink&, std::string_view) {}
+  void taken(Sink& sink, const LineInput& in, std::string_view line) {
+    emit_batch_line(sink, in, line, scratch);
+  }
+  void exit(Sink& sink, const LineInput&, std::string_view) { emit(sink, " OK exit now\n"); }
+  void help(Sink& sink, const LineInput&, std::string_view) { print_help(sink); }
+  void rejected(Sink& sink, const LineInput& in, std::string_view, Rejection why) {
+    emit_batch_rejection(sink, in, why, scratch);
+  }
+  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d) {
+    emit_verdict(sink, c, d, extras);
+  }
+};
+
+/// One JSON object for each line that is no comment: a case, a rejected line
+/// or a command.
+struct JsonAnswers {
+  static constexpr bool kEchoes = false;
+  Extras extras;
+  std::string scratch;
+
+  void begin(Sink&) {}
+  void prompt(Sink&) {}
+  void echo(Sink&, std::string_view) {}
+  void taken(Sink&, const LineInput&, std::string_view) {}
+  void exit(Sink& sink, const LineInput& in, std::string_view line) {
+    emit_json_command(sink, in, line, "exit", scratch);
+  }
+  void help(Sink& sink, const LineInput& in, std::string_view line) {
+    emit_json_command(sink, in, line, "help", scratch);
+  }
+  void rejected(Sink& sink, const LineInput& in, std::string_view line, Rejection why) {
+    emit_json_rejection(sink, in, line, why, scratch);
+  }
+  void answered(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
+                const Decision& d) {
+    emit_json_case(sink, in, line, c, d, extras, scratch);
+  }
+};
+
+/// The dialogue's end: the exit banner, then "ERROR: cannot read standard
+/// input" and/or "ERROR: cannot write standard output" on standard error.
+/// Returns the exit status: 0, or 1 after such an error.
+int finish_dialogue(Sink& sink, bool input_failed);
+
+/// How the reading of the input ended, for the end of the answers for scripts.
+struct InputEnd {
+  bool failed = false;         ///< standard input stopped on an error
+  int error = 0;               ///< its errno
+  bool source_failed = false;  ///< a named source could not be read (already reported)
+};
+
+/// The end of the answers for scripts: a read error of standard input
+/// ("tfo-decide: -: REASON") and a write error of standard output on standard
+/// error. Returns the exit status: 1 after such an error, a failed named
+/// source or a rejected line, else 0.
+int finish_script(Sink& sink, const InputEnd& end, bool rejected);
+
+}  // namespace tfo

@@ -1,0 +1,677 @@
+// SPDX-License-Identifier: MIT
+#include "engine/engine.h"
+
+#include <poll.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/answer_loop.h"
+#include "engine/answers.h"
+#include "engine/descriptor.h"
+#include "parse/byte_paths.h"
+#include "tfo/console.h"
+
+// How a block's answer is made. A block begins where the reader begins a
+// piece of a line: after a line feed, or 254 bytes into a longer line. The
+// loop's state at that point (engine/answer_loop.h) is whether lines are
+// echoed, whether the reader is within a run of comment lines, and, for
+// scripts, the number of the line. The main thread cuts blocks after a short
+// line whose first token is neither ";" nor absent, so that the comment state
+// after it is known at once; only where the last lines of a block hold no
+// such line is it cut after its last line feed (or where a long line is cut
+// into pieces), and the comment state worked out from its pieces. Every
+// block but the first begins with its prompt already printed by the block
+// before. Whether lines are echoed is known only once the blocks before are
+// answered: a block is answered with the echo state known when it was handed
+// out, and answered again, in order, if that turns out wrong; the echo, once
+// on, stays on, so this happens at most for the blocks in flight, and only in
+// the dialogue, the one mode that echoes.
+
+namespace tfo {
+namespace {
+
+// The loop on one input, in the mode's layout. Flattened, so that the
+// reader, the decision and the report are inlined into each mode's loop:
+// left to itself, with three callers each, GCC inlined them into none, and
+// the dialogue ran 15% more instructions a line (callgrind, 100,000 accepted
+// lines: 119.9 M against 105.4 M flattened).
+template <class Answers>
+[[gnu::flatten]] LoopEnd answer_with(LineInput& in, Sink& sink, Answers& answers, LoopState& state,
+                                     bool first) {
+  return answer_lines(in, sink, answers, state, first);
+}
+
+// The policy of each mode, made once for a run or a worker.
+struct Policies {
+  DialogueAnswers dialogue;
+  BatchAnswers batch;
+  JsonAnswers json;
+  OutputMode output;
+
+  explicit Policies(const AnswerMode& mode) : output(mode.output) {
+    dialogue.extras = batch.extras = json.extras = mode.extras;
+  }
+
+  LoopEnd run(LineInput& in, Sink& sink, LoopState& state, bool first) {
+    switch (output) {
+      case OutputMode::batch:
+        return answer_with(in, sink, batch, state, first);
+      case OutputMode::json:
+        return answer_with(in, sink, json, state, first);
+      case OutputMode::dialogue:
+        break;
+    }
+    return answer_with(in, sink, dialogue, state, first);
+  }
+};
+
+// After "e": a seekable descriptor is left just after the "e" line, so that
+// whoever reads it next (`{ tfo-decide; cat; } < file`) gets the rest.
+void give_back(int fd, std::size_t unread) {
+  if (fd >= 0 && unread > 0) {
+    ::lseek(fd, -static_cast<off_t>(unread), SEEK_CUR);
+  }
+}
+
+int finish(Sink& sink, const AnswerMode& mode, LoopEnd end, const InputEnd& input, bool rejected) {
+  if (end == LoopEnd::guard) {
+    flush(sink);
+    return 1;
+  }
+  if (mode.output == OutputMode::dialogue) return finish_dialogue(sink, input.failed);
+  return finish_script(sink, input, rejected);
+}
+
+// writev(2) of all the pieces, going on after short writes and
+// interruptions. Returns false when a write fails.
+bool write_all_pieces(int fd, iovec* pieces, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = ::writev(fd, pieces, static_cast<int>(count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+      continue;
+    }
+    if (n <= 0) return false;
+    auto done = static_cast<std::size_t>(n);
+    while (count > 0 && done >= pieces->iov_len) {
+      done -= pieces->iov_len;
+      ++pieces;
+      --count;
+    }
+    if (count > 0) {
+      pieces->iov_base = static_cast<char*>(pieces->iov_base) + done;
+      pieces->iov_len -= done;
+    }
+  }
+  return true;
+}
+
+struct Block {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  bool filling = false;      // being read into, not yet handed out
+  bool first = false;        // the help text comes first
+  bool comment_in = false;   // begins within a run of comment lines
+  bool echo_in = false;      // the echo state it was answered with
+  bool read_failed = false;  // reading stopped on an error after this block's bytes
+  int read_error = 0;
+  std::size_t first_line = 1;  // the number of the line its first piece belongs to
+  off_t offset = 0;            // where its bytes begin in the input
+  // The answer.
+  std::string out, err;
+  bool echo_out = false;
+  bool rejected = false;
+  LoopEnd end = LoopEnd::input_ended;
+  std::size_t consumed = 0;  // bytes read by the loop when it stopped
+  bool done = false;
+};
+
+// One thread's reader and sink, about 192 KiB, made with new Worker (the
+// buffers left uninitialised; emscripten's C++ library lacks
+// std::make_unique_for_overwrite).
+struct Worker {
+  LineInput in;
+  Sink sink;
+};
+
+void answer_block(Block& b, Worker& w, Policies& policies, bool shared) {
+  b.out.clear();
+  b.err.clear();
+  Sink& sink = w.sink;
+  bind_spills(sink, &b.out, &b.err, shared);
+  LineInput& in = w.in;
+  bind_memory(in, {b.data.get(), b.size});
+  in.next_line = b.first_line;
+  LoopState state;
+  state.echo = b.echo_in;
+  state.comment = b.comment_in;
+  state.prompted = !b.first;
+  b.end = policies.run(in, sink, state, b.first);
+  flush(sink);
+  b.echo_out = state.echo;
+  b.rejected = state.rejected;
+  b.consumed = in.begin;
+}
+
+// Where the reader's next piece ends, of the `size` bytes at `data`: after
+// the first line feed within kMaxLine bytes, or after kMaxLine bytes.
+std::size_t piece_length(const char* data, std::size_t size) {
+  std::size_t found = line_feed_end(data, std::min(size, kMaxLine));
+  if (found != 0) return found;
+  return std::min(size, kMaxLine);
+}
+
+// The first token of a piece: the reader's comment state after it is
+// `token == ";"` when it has one, unchanged otherwise.
+std::string_view first_token(const char* p, const char* end) {
+  p = find_edge_plain(p, end, false);
+  const char* stop = find_edge_plain(p, end, true);
+  return {p, static_cast<std::size_t>(stop - p)};
+}
+
+// The comment state after the pieces of data[0, size), from `comment` before them.
+bool comment_after(const char* data, std::size_t size, bool comment) {
+  for (std::size_t at = 0; at < size;) {
+    std::size_t len = piece_length(data + at, size - at);
+    std::string_view token = first_token(data + at, data + at + len);
+    if (!token.empty()) comment = token == ";";
+    at += len;
+  }
+  return comment;
+}
+
+// Where the `count`-th line feed of data[0, size) ends, or `size` when there
+// are fewer; `count` is at least 1.
+std::size_t end_of_feeds(const char* data, std::size_t size, std::size_t count) {
+  if (count_line_feeds(data, size) < count) return size;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n' && ++seen == count) return i + 1;
+  }
+  return size;
+}
+
+// How many lines back from the end of a block a line to cut after is looked for.
+constexpr int kLinesLookedBack = 64;
+
+// Where to end a block of data[0, size), which begins a piece and is not the
+// end of the input; `comment` is the comment state before it and becomes the
+// state after the cut. Prefers the end of a line of one piece whose first
+// token is there and is no ";" (the state after it is then known at once);
+// else cuts after the last line feed, or where the reader ends a piece of a
+// long line, and works the state out from the block's pieces. Returns 0 when
+// the bytes hold neither a line feed nor a whole piece.
+std::size_t find_cut(const char* data, std::size_t size, std::size_t max_pieces, bool& comment) {
+  // At most max_pieces line feeds, so that the answer of a block stays bounded
+  // (a line of two bytes can have a help text of two kilobytes as its answer).
+  std::size_t limit = end_of_feeds(data, size, max_pieces);
+  const void* last = ::memrchr(data, '\n', limit);
+  if (last == nullptr) {
+    if (limit < kMaxLine) return 0;
+    std::size_t cut = limit / kMaxLine * kMaxLine;
+    comment = comment_after(data, cut, comment);
+    return cut;
+  }
+  const std::size_t last_end = static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+  std::size_t line_end = last_end;
+  for (int k = 0; k < kLinesLookedBack; ++k) {
+    // The first line of the block may be the rest of a longer one: not taken.
+    const void* before = line_end > 1 ? ::memrchr(data, '\n', line_end - 1) : nullptr;
+    if (before == nullptr) break;
+    std::size_t line_start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
+    if (line_end - line_start <= kMaxLine) {
+      std::string_view token = first_token(data + line_start, data + line_end);
+      if (!token.empty() && token != ";") {
+        comment = false;
+        return line_end;
+      }
+    }
+    line_end = line_start;
+  }
+  comment = comment_after(data, last_end, comment);
+  return last_end;
+}
+
+// Bytes from a descriptor or from memory.
+struct Source {
+  int fd = -1;
+  std::string_view memory;
+  bool streams = false;  // a pipe or socket: read what has come, do not wait for a block
+  bool seekable = false;
+  off_t start = 0;  // where a seekable descriptor stood before the first block
+  bool failed = false;
+  int error = 0;
+
+  enum class Got { bytes, end, nothing_yet };
+
+  // Reads up to `size` bytes into `buffer`, adding their count to `n`. With
+  // `wait` false, a stream that has nothing yet gives nothing_yet.
+  Got read(char* buffer, std::size_t size, std::size_t& n, bool wait) {
+    if (fd < 0) {
+      std::size_t got = std::min(size, memory.size());
+      std::memcpy(buffer, memory.data(), got);
+      memory.remove_prefix(got);
+      n += got;
+      return got == 0 ? Got::end : Got::bytes;
+    }
+    if (streams && !wait) {
+      pollfd p{fd, POLLIN, 0};
+      int ready = ::poll(&p, 1, 0);
+      if (ready == 0) return Got::nothing_yet;
+    }
+    ssize_t got = read_waiting(fd, buffer, size);
+    if (got < 0) {
+      failed = true;
+      error = errno;
+      return Got::end;
+    }
+    if (got == 0) return Got::end;
+    n += static_cast<std::size_t>(got);
+    return Got::bytes;
+  }
+};
+
+// How the answers reach standard output.
+enum class Output {
+  sink,    // through the sink: strings in tests, or a descriptor with a writer thread
+  writev,  // whole blocks handed to writev(2) in order, as they are, not copied again
+};
+
+// The most blocks one writev(2) takes.
+constexpr std::size_t kBlocksPerWrite = 16;
+
+class Engine {
+ public:
+  Engine(Source& source, Sink& sink, const AnswerMode& mode, const BlockPlan& plan, Output output)
+      : source_(source),
+        sink_(sink),
+        mode_(mode),
+        plan_(plan),
+        output_(output),
+        shared_(sink.shared),
+        capacity_(std::max<std::size_t>(4 * plan.block_size, 4 * kMaxLine)),
+        carry_(new char[capacity_]) {
+    blocks_.resize(static_cast<std::size_t>(std::max(plan.jobs, 1)) *
+                   std::max<std::size_t>(plan.blocks_per_job, 1));
+    for (auto& b : blocks_) {
+      b = std::make_unique<Block>();
+      b->data.reset(new char[capacity_]);
+    }
+  }
+
+  int run() {
+    // With fewer threads than asked for, or none, the blocks are still
+    // answered: by this thread, when no worker could be started.
+    try {
+      for (int i = 0; i < plan_.jobs; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
+    int status = answer();
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    return status;
+  }
+
+ private:
+  enum class Filled { block, empty, nothing_yet };
+
+  Block& slot(std::size_t n) { return *blocks_[n % blocks_.size()]; }
+
+  // The main thread: reads and hands out blocks, takes their answers in
+  // order and sends them on their way to standard output.
+  int answer() {
+    std::size_t handed = 0;  // blocks handed out
+    std::size_t taken = 0;   // blocks whose answers were taken, in order
+    bool comment = false;    // the comment state after the blocks handed out
+    bool echo = false;       // the echo state after the blocks taken
+    bool rejected = false;   // a block taken had a rejected line
+    std::size_t line = 1;    // the number of the line the next block begins in
+    off_t offset = 0;        // where the next block begins in the input
+    InputEnd input;
+    LoopEnd end = LoopEnd::input_ended;
+    // One past the last block handed out that holds a ";" while the echo was
+    // off: a block after it is answered with the echo on, which a comment
+    // there would switch on; a block with no ";" has no comment line.
+    std::size_t semicolon_end = 0;
+    const bool echoes = mode_.output == OutputMode::dialogue;
+    const bool numbers = !echoes;
+    if (output_ != Output::sink) flush(sink_);
+    while (!input_ended_ || taken < handed) {
+      while (!input_ended_ && handed - released_ < blocks_.size()) {
+        Block& b = slot(handed);
+        // A stream is waited for only when every answer so far is out; the
+        // first block, with the help text and the first prompt, goes out
+        // before anything is waited for.
+        Filled filled = fill(b, comment, handed == 0, taken == handed && handed > 0);
+        if (filled == Filled::nothing_yet && handed == 0) filled = hand_out_empty(b);
+        if (filled == Filled::nothing_yet) break;
+        if (filled == Filled::empty && handed > 0 && !b.read_failed) break;
+        b.first_line = line;
+        b.offset = offset;
+        offset += static_cast<off_t>(b.size);
+        if (numbers) line += count_line_feeds(b.data.get(), b.size);
+        b.echo_in = echoes && (echo || b.comment_in || semicolon_end > taken);
+        if (echoes && !echo && std::memchr(b.data.get(), ';', b.size) != nullptr) {
+          semicolon_end = handed + 1;
+        }
+        submit(b);
+        ++handed;
+      }
+      if (taken == handed) {
+        if (input_ended_) break;
+        // Every slot holds a block still to be written.
+        if (handed - released_ == blocks_.size()) write_pending();
+        continue;
+      }
+      Block& b = slot(taken);
+      // What is ready to go out goes before the engine waits for more.
+      if (!is_done(b)) write_pending();
+      wait(b);
+      ++taken;
+      if (echoes && b.echo_in != echo) {
+        b.echo_in = echo;
+        if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
+        answer_block(b, *own_, *policies_, shared_);
+      }
+      if (echoes) echo = b.echo_out;
+      rejected = rejected || b.rejected;
+      send(b);
+      if (!b.err.empty() && !output_failed(sink_)) emit_error(sink_, b.err);
+      if (b.read_failed) {
+        input.failed = true;
+        input.error = b.read_error;
+      }
+      if (b.end != LoopEnd::input_ended) {
+        end = b.end;
+        if (end == LoopEnd::exited && source_.seekable) {
+          ::lseek(source_.fd, source_.start + b.offset + static_cast<off_t>(b.consumed), SEEK_SET);
+        }
+        break;
+      }
+      if (output_failed(sink_)) break;
+      // Before the engine waits for a stream, whoever reads standard output
+      // sees every answer so far.
+      if (taken == handed && source_.streams) {
+        write_pending();
+        flush(sink_);
+      }
+    }
+    write_pending();
+    drain(handed, taken);
+    return finish(sink_, mode_, end, input, rejected);
+  }
+
+  // Sends a block's answer on: into the sink, into the next writev, or to a
+  // worker that writes it at its offset. Its slot is free once it is out.
+  void send(Block& b) {
+    switch (output_) {
+      case Output::sink:
+        emit(sink_, b.out);
+        ++released_;
+        return;
+      case Output::writev:
+        pending_.push_back(&b);
+        if (pending_.size() == kBlocksPerWrite) write_pending();
+        return;
+    }
+  }
+
+  // Writes the blocks gathered for writev, in order, and frees their slots.
+  void write_pending() {
+    if (pending_.empty()) return;
+    iovec pieces[kBlocksPerWrite];
+    std::size_t count = 0;
+    for (Block* b : pending_) {
+      if (!b->out.empty()) pieces[count++] = {b->out.data(), b->out.size()};
+    }
+    if (!output_failed(sink_) && !write_all_pieces(sink_.out.fd, pieces, count)) {
+      sink_.out.failed = true;
+    }
+    released_ += pending_.size();
+    pending_.clear();
+  }
+
+  // Reads the next block into `b`: the bytes left over from the last one,
+  // then more, cut where find_cut says. `comment` goes from the state before
+  // the block to the state after it. A stream that has nothing more yet is
+  // waited for only with `may_wait`; else what has come is handed out if it
+  // holds a whole line, and nothing_yet returned if not.
+  Filled fill(Block& b, bool& comment, bool first, bool may_wait) {
+    if (!b.filling) {
+      b.filling = true;
+      b.first = first;
+      b.comment_in = comment;
+      b.read_failed = false;
+      std::memcpy(b.data.get(), carry_.get(), carry_size_);
+      b.size = carry_size_;
+      carry_size_ = 0;
+    }
+    std::size_t target = plan_.block_size;
+    for (;;) {
+      while (b.size < target && !input_ended_) {
+        Source::Got got = source_.read(b.data.get() + b.size, target - b.size, b.size, false);
+        if (got == Source::Got::nothing_yet) {
+          // What has come is answered first, if it holds a whole line.
+          if (b.size > 0 && cut(b, comment)) return Filled::block;
+          if (!may_wait) return Filled::nothing_yet;
+          got = source_.read(b.data.get() + b.size, target - b.size, b.size, true);
+        }
+        if (got == Source::Got::end) {
+          input_ended_ = true;
+          b.read_failed = source_.failed;
+          b.read_error = source_.error;
+        }
+      }
+      if (input_ended_) {
+        b.filling = false;
+        return b.size == 0 ? Filled::empty : Filled::block;
+      }
+      if (cut(b, comment)) return Filled::block;
+      target = capacity_;
+    }
+  }
+
+  // Hands out what has come of a block, none of it: the first block's help
+  // text and prompt, while a stream has sent nothing yet.
+  Filled hand_out_empty(Block& b) {
+    carry_size_ = b.size;
+    std::memcpy(carry_.get(), b.data.get(), carry_size_);
+    b.size = 0;
+    b.filling = false;
+    return Filled::block;
+  }
+
+  // Ends the block where find_cut says and keeps the rest for the next one.
+  bool cut(Block& b, bool& comment) {
+    bool state = comment;
+    std::size_t at = find_cut(b.data.get(), b.size, plan_.max_pieces, state);
+    if (at == 0) return false;
+    comment = state;
+    carry_size_ = b.size - at;
+    std::memcpy(carry_.get(), b.data.get() + at, carry_size_);
+    b.size = at;
+    b.filling = false;
+    return true;
+  }
+
+  void submit(Block& b) {
+    if (threads_.empty()) {
+      if (!own_) own_ = std::unique_ptr<Worker>(new Worker);
+      answer_block(b, *own_, *policies_, shared_);
+      b.done = true;
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      b.done = false;
+      queue_.push_back(&b);
+    }
+    work_ready_.notify_one();
+  }
+
+  bool is_done(Block& b) {
+    std::lock_guard lock(mutex_);
+    return b.done;
+  }
+
+  void wait(Block& b) {
+    std::unique_lock lock(mutex_);
+    block_done_.wait(lock, [&] { return b.done; });
+  }
+
+  // Waits for the blocks still handed out, whose answers are not wanted.
+  void drain(std::size_t handed, std::size_t taken) {
+    for (; taken < handed; ++taken) wait(slot(taken));
+  }
+
+  void work() {
+    auto worker = std::unique_ptr<Worker>(new Worker);
+    Policies policies(mode_);
+    for (;;) {
+      Block* b = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        b = queue_.front();
+        queue_.pop_front();
+      }
+      answer_block(*b, *worker, policies, shared_);
+      {
+        std::lock_guard lock(mutex_);
+        b->done = true;
+      }
+      block_done_.notify_all();
+    }
+  }
+
+  Source& source_;
+  Sink& sink_;
+  const AnswerMode mode_;
+  const BlockPlan& plan_;
+  const Output output_;
+  const bool shared_;
+  const std::size_t capacity_;  // the most bytes a block holds
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::unique_ptr<char[]> carry_;
+  std::size_t carry_size_ = 0;
+  bool input_ended_ = false;
+  std::size_t released_ = 0;     // blocks whose slots are free again, in order
+  std::vector<Block*> pending_;  // blocks taken and not yet handed to writev
+  std::unique_ptr<Worker> own_;  // for blocks answered again on this thread
+  std::unique_ptr<Policies> policies_ = std::make_unique<Policies>(mode_);
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_, block_done_;
+  std::deque<Block*> queue_;  // blocks to answer
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode) {
+  Policies policies(mode);
+  LoopState state;
+  LoopEnd end = policies.run(in, sink, state, true);
+  if (end == LoopEnd::exited && !in.from_memory && !in.named && in.read_more == nullptr) {
+    give_back(in.fd, in.end - in.begin);
+  }
+  InputEnd input{in.failed, in.error, in.source_failed};
+  return finish(sink, mode, end, input, state.rejected);
+}
+
+int available_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+bool blocks_fit(int in_fd, const Sink& sink, const BlockPlan& plan) {
+  if (plan.jobs < 2 || (sink.merged && !sink.shared)) return false;
+  struct stat st {};
+  if (::fstat(in_fd, &st) != 0) return false;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+  return S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) >= plan.min_input;
+}
+
+namespace {
+
+// How the engine writes to the sink's standard output: itself, block by
+// block, where that is a descriptor that no writer thread serves. Workers
+// writing their own blocks at known offsets (pwrite) did not pay: the kernel
+// takes one lock per file for every write, and fifteen threads writing 359 MB
+// into a tmpfs file took 0.40 to 0.45 s against 0.31 to 0.38 s with one writev
+// at a time.
+Output output_of(const Sink& sink) {
+  const Stream& out = sink.out;
+  if (out.text != nullptr || out.spill != nullptr || out.writer != nullptr || out.fd < 0) {
+    return Output::sink;
+  }
+  return Output::writev;
+}
+
+}  // namespace
+
+int answer_in_blocks(int in_fd, Sink& sink, const AnswerMode& mode, const BlockPlan& plan) {
+  Source source;
+  source.fd = in_fd;
+  struct stat st {};
+  if (::fstat(in_fd, &st) == 0) {
+    source.streams = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+    source.seekable = S_ISREG(st.st_mode);
+  }
+  // The blocks' offsets count from where the descriptor stood.
+  if (source.seekable) source.start = ::lseek(in_fd, 0, SEEK_CUR);
+  return Engine(source, sink, mode, plan, output_of(sink)).run();
+}
+
+int answer_in_blocks(std::string_view input, Sink& sink, const AnswerMode& mode,
+                     const BlockPlan& plan) {
+  Source source;
+  source.memory = input;
+  return Engine(source, sink, mode, plan, output_of(sink)).run();
+}
+
+// The buffers left uninitialised, as std::make_unique_for_overwrite leaves
+// them; spelt out because the C++ library emscripten 3.1.6 ships lacks it.
+namespace {
+std::unique_ptr<Console> new_console() { return std::unique_ptr<Console>(new Console); }
+}  // namespace
+
+int run_console(int in_fd, int out_fd, int err_fd) {
+  auto console = new_console();
+  bind_descriptor(console->in, in_fd);
+  bind_descriptors(console->sink, out_fd, err_fd);
+  return answer_all(console->in, console->sink, AnswerMode{});
+}
+
+int run_dialogue(std::string_view input, std::string& out, std::string& err) {
+  auto console = new_console();
+  bind_memory(console->in, input);
+  bind_strings(console->sink, &out, &err);
+  return answer_all(console->in, console->sink, AnswerMode{});
+}
+
+}  // namespace tfo

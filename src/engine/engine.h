@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// The answering engine: every line of the input answered in order, in any
+// output mode, on one thread or on several. On several threads the input is
+// cut into blocks of whole lines, workers answer the blocks with the same
+// loop as one thread, and the answers are written in input order: byte for
+// byte what one thread prints.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "engine/line_input.h"
+#include "engine/modes.h"
+#include "engine/sink.h"
+
+namespace tfo {
+
+/// What the answers look like.
+struct AnswerMode {
+  OutputMode output = OutputMode::dialogue;
+  Extras extras;
+};
+
+/// The console's buffers, about 192 KiB: keep them on the heap, not on the stack.
+struct Console {
+  LineInput in;
+  Sink sink;
+};
+
+/// Answers every line of `in` on this thread and flushes the sink. The
+/// dialogue prints its help first and its exit banner last. Returns the exit
+/// status: 0; 1 after a read or write error (reported on standard error),
+/// after a guard line for a case the decision cannot take, or, for scripts,
+/// when a line was rejected or a named source could not be read. After "e"
+/// on a seekable standard input, its offset is left just after the "e" line.
+int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode);
+
+/// How the input is cut and how many threads answer it.
+struct BlockPlan {
+  int jobs = 1;                      ///< worker threads
+  std::size_t block_size = 1 << 15;  ///< bytes read for one block before it is cut
+  std::size_t max_pieces = 1 << 10;  ///< at most this many line feeds in one block
+  /// Blocks in flight: this many for each worker, so that a slow block does
+  /// not leave the others idle.
+  std::size_t blocks_per_job = 2;
+  /// Regular files that fit this many bytes are not worth the threads.
+  std::size_t min_input = std::size_t{1} << 18;
+};
+
+/// The processors this process may run on (sched_getaffinity), at least 1.
+int available_cores();
+
+/// Whether the lines of `in_fd` may be answered in blocks: more than one job,
+/// standard output and standard error separate or sharing one buffer (a
+/// terminal on standard error, or one file through two descriptions, is left
+/// to one thread), and the input a regular file of at least `plan.min_input`
+/// bytes, a pipe or a socket.
+bool blocks_fit(int in_fd, const Sink& sink, const BlockPlan& plan);
+
+/// Answers the lines of the descriptor as answer_all does, in blocks on
+/// `plan.jobs` threads. At most `plan.jobs * plan.blocks_per_job` blocks are
+/// held at a time. A pipe is read as its bytes come: what has come is
+/// answered and written before the engine waits for more. After "e" nothing
+/// more is answered and, on a seekable descriptor, its offset is left just
+/// after the "e" line.
+int answer_in_blocks(int in_fd, Sink& sink, const AnswerMode& mode, const BlockPlan& plan);
+
+/// The same on bytes in memory, for tests: the bytes are cut into blocks as
+/// a file would be.
+int answer_in_blocks(std::string_view input, Sink& sink, const AnswerMode& mode,
+                     const BlockPlan& plan);
+
+}  // namespace tfo
