@@ -3,9 +3,11 @@
 // threads (--jobs=2, --jobs=3) are those of one thread (--jobs=1), byte for
 // byte on standard output and standard error, with the same exit status, in
 // every output mode: the dialogue, --batch and --json, each with or without
-// --explain and --suggest, and with both streams on one file.
+// --explain and --suggest, with both streams on one file or not, and with
+// standard input a regular file or a pipe.
 //
-// The first byte chooses the mode, the extras, the streams and the filler;
+// The first byte chooses the mode, the extras, the streams, the filler and
+// the kind of standard input;
 // the rest is lines that are repeated, with filler lines between (comments,
 // GSM cases, rejected lines or long lines without a line feed), until the
 // input is a regular file large enough to be worth the threads, so that the
@@ -54,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool suggest = (choice & 8) != 0;
   bool merged = (choice & 16) != 0;
   int kind = choice >> 5 & 3;
+  bool pipe = (choice & 128) != 0;
   // Suggestions are costly: fewer copies of the fuzzed lines, more filler.
   std::size_t copies = suggest ? 3 : 9;
   std::string input;
@@ -68,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (explain) args.emplace_back("--explain");
   if (suggest) args.emplace_back("--suggest");
   args.emplace_back("--jobs=1");
-  Run one = run_tool(args, input, merged);
+  Run one = run_tool(args, input, merged, pipe);
   for (const char* jobs : {"--jobs=2", "--jobs=3"}) {
     args.back() = jobs;
-    Run many = run_tool(args, input, merged);
+    Run many = run_tool(args, input, merged, pipe);
     require(many.status == one.status, "the same exit status on more threads", jobs);
     require(many.out == one.out, "the same standard output on more threads", jobs);
     require(many.err == one.err, "the same standard error on more threads", jobs);

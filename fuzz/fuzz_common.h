@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -109,16 +111,36 @@ struct Run {
 };
 
 /// Runs the program with these arguments (the program's name is put first),
-/// standard input a memory file holding `in`, standard output and standard
-/// error memory files (one and the same with `merged`).
-inline Run run_tool(const std::vector<std::string>& args, std::string_view in,
-                    bool merged = false) {
-  static const int in_fd = make_memfd("stdin");
+/// standard input a memory file holding `in` (or with `pipe` a pipe that a
+/// thread fills with it), standard output and standard error memory files
+/// (one and the same with `merged`).
+inline Run run_tool(const std::vector<std::string>& args, std::string_view in, bool merged = false,
+                    bool pipe = false) {
+  static const int memory_in_fd = make_memfd("stdin");
   static const int out_fd = make_memfd("stdout");
   static const int err_fd = make_memfd("stderr");
-  for (int fd : {in_fd, out_fd, err_fd}) reset_fd(fd);
-  write_fd(in_fd, in);
-  require(::lseek(in_fd, 0, SEEK_SET) == 0, "rewind standard input");
+  for (int fd : {memory_in_fd, out_fd, err_fd}) reset_fd(fd);
+  int in_fd = memory_in_fd;
+  int ends[2] = {-1, -1};
+  std::thread feeder;
+  if (pipe) {
+    // A write to a pipe whose reader stopped (after "e") fails, not kills.
+    static const bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    require(ignored && ::pipe2(ends, O_CLOEXEC) == 0, "a pipe");
+    in_fd = ends[0];
+    feeder = std::thread([in, fd = ends[1]] {
+      std::string_view rest = in;
+      while (!rest.empty()) {
+        ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+    });
+  } else {
+    write_fd(in_fd, in);
+    require(::lseek(in_fd, 0, SEEK_SET) == 0, "rewind standard input");
+  }
   // Copies: getopt may reorder the pointers, and the words must be writable.
   std::vector<std::string> words = {"tfo-decide"};
   words.insert(words.end(), args.begin(), args.end());
@@ -128,6 +150,10 @@ inline Run run_tool(const std::vector<std::string>& args, std::string_view in,
   Run run;
   run.status = run_command_line(static_cast<int>(words.size()), argv.data(), in_fd, out_fd,
                                 merged ? out_fd : err_fd);
+  if (pipe) {
+    ::close(ends[0]);
+    feeder.join();
+  }
   run.out = read_whole(out_fd);
   if (!merged) run.err = read_whole(err_fd);
   return run;
