@@ -240,6 +240,24 @@ std::vector<CommandLineCase> view_cases() {
        usage_error("'/nonexistent/FR_AMR_X' is neither a codec type nor a readable file: No such "
                    "file or directory"),
        2},
+      // Both names are checked before either file is read: the bad lines of
+      // the first are not reported beside the usage error of the second.
+      {"matrix_usage_error_after_a_file_of_bad_sides",
+       {"--matrix", "@0", "/nonexistent/FR_AMR_X"},
+       {"x FR_AMR 99\nshort\n"},
+       "",
+       "",
+       usage_error("'/nonexistent/FR_AMR_X' is neither a codec type nor a readable file: No such "
+                   "file or directory"),
+       2},
+      {"matrix_usage_error_after_empty_standard_input",
+       {"--matrix", "-", "/nonexistent/FR_AMR_X"},
+       {},
+       "",
+       "",
+       usage_error("'/nonexistent/FR_AMR_X' is neither a codec type nor a readable file: No such "
+                   "file or directory"),
+       2},
       {"matrix_with_an_extra_operand",
        {"--matrix", "FR_AMR", "HR_AMR", "GSM_FR"},
        {},

@@ -416,6 +416,22 @@ TEST(Terminal, HistoryKeepsTheNewestThousandEntries) {
   EXPECT_EQ(t.err, "");
 }
 
+// A history file whose last line lacks its line feed (cut short, or written
+// by hand): the new entry goes on a line of its own, not glued to it.
+TEST(Terminal, HistoryAppendsAfterALastLineWithoutLineFeed) {
+  REQUIRE_EDITING();
+  Home h;
+  fs::create_directories(h.folder);
+  write_file(h.history, "e 1\nno line feed at the end");
+  Terminal t({}, h.env());
+  ASSERT_TRUE(t.started());
+  EXPECT_TRUE(t.type_at_prompt(1, std::string(kSame) + "\r")) << t.screen;
+  EXPECT_TRUE(t.type_at_prompt(2, "e\r")) << t.screen;
+  EXPECT_EQ(t.wait_for_exit(), 0);
+  EXPECT_EQ(read_file(h.history), "e 1\nno line feed at the end\n" + std::string(kSame) + "\ne\n");
+  EXPECT_EQ(t.err, "");
+}
+
 // What may stand in the way of the history file, and whether the tool says so.
 struct Trouble {
   const char* name;

@@ -181,14 +181,23 @@ void append_to_file(LineEditor& ed, std::string_view entry) {
   ed.folder_made = true;
   int fd =
       ::open(ed.path.c_str(),
-             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+             O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     return give_up(ed, errno == ELOOP
                            ? "history file " + ed.path + " is a symbolic link"
                            : "cannot write history file " + ed.path + ": " + reason(errno));
   }
-  // One write, so that sessions appending at the same time do not mix lines.
-  std::string record(entry);
+  // One write, so that sessions appending at the same time do not mix lines;
+  // after a last line without its line feed (a file cut short, or written
+  // by hand), one first, so that the new entry is not glued to it.
+  std::string record;
+  struct stat st {};
+  char last = '\n';
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 &&
+      last != '\n') {
+    record += '\n';
+  }
+  record.append(entry);
   record += '\n';
   ssize_t n;
   do {

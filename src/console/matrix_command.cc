@@ -50,10 +50,16 @@ bool read_fd(int fd, std::string& text, int& error) {
   }
 }
 
-// Fills the axis from a type name or a file, as given on the command line.
-// Returns 0, 1 after bad lines or a read error (reported), 2 when the name is
-// neither a type nor a file.
-int load_axis(std::string_view given, MatrixAxis& axis, int in_fd, int err_fd) {
+// Where an axis's sides come from: a type's preferred configurations, or
+// the lines of a file ("-": standard input).
+struct AxisSource {
+  int fd = -1;         // the file to read, or -1 for a type
+  bool owned = false;  // opened here, to be closed
+};
+
+// Fills the axis from a type name, or opens its file. Returns 0, or 2 after
+// the usage error of a name that is neither a type nor a readable file.
+int open_axis(std::string_view given, MatrixAxis& axis, AxisSource& source, int in_fd, int err_fd) {
   if (std::optional<CodecType> type = codec_type_from_name(given)) {
     axis.name = bare_type_name(*type);
     for (PreferredConfig& config : preferred_configs(*type)) {
@@ -62,23 +68,31 @@ int load_axis(std::string_view given, MatrixAxis& axis, int in_fd, int err_fd) {
     return 0;
   }
   axis.name = given;
+  if (axis.name == "-") {
+    source.fd = in_fd;
+    return 0;
+  }
+  source.fd = ::open(axis.name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source.fd < 0) {
+    write_all(err_fd, "tfo-decide: '" + axis.name +
+                          "' is neither a codec type nor a readable file: " + std::strerror(errno) +
+                          "\nTry 'tfo-decide --help'.\n");
+    return 2;
+  }
+  source.owned = true;
+  return 0;
+}
+
+// Reads the sides of an axis's file, if it has one. Returns 0, or 1 after bad
+// lines or a read error (reported).
+int read_axis(MatrixAxis& axis, AxisSource& source, int err_fd) {
+  if (source.fd < 0) return 0;
   std::string text;
   int error = 0;
+  bool read = read_fd(source.fd, text, error);
+  if (source.owned) ::close(source.fd);
+  source.fd = -1;
   const std::string& name = axis.name;
-  bool read = false;
-  if (name == "-") {
-    read = read_fd(in_fd, text, error);
-  } else {
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = errno;
-      write_all(err_fd, "tfo-decide: '" + name + "' is neither a codec type nor a readable file: " +
-                            std::strerror(error) + "\nTry 'tfo-decide --help'.\n");
-      return 2;
-    }
-    read = read_fd(fd, text, error);
-    ::close(fd);
-  }
   if (!read) {
     write_all(err_fd, "tfo-decide: " + name + ": " + std::strerror(error) + "\n");
     return 1;
@@ -114,10 +128,17 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   }
   MatrixAxis rows;
   MatrixAxis columns;
-  int row_status = load_axis(request.rows, rows, in_fd, err_fd);
-  if (row_status == 2) return 2;
-  int column_status = load_axis(request.columns, columns, in_fd, err_fd);
-  if (column_status == 2) return 2;
+  // Both names are checked before either file is read: a usage error is
+  // the one message of its run.
+  AxisSource row_source;
+  AxisSource column_source;
+  if (open_axis(request.rows, rows, row_source, in_fd, err_fd) == 2) return 2;
+  if (open_axis(request.columns, columns, column_source, in_fd, err_fd) == 2) {
+    if (row_source.owned) ::close(row_source.fd);
+    return 2;
+  }
+  int row_status = read_axis(rows, row_source, err_fd);
+  int column_status = read_axis(columns, column_source, err_fd);
   int status = row_status != 0 || column_status != 0 ? 1 : 0;
   // Without sides on an axis there is no grid to show; what is wrong was said.
   if (rows.sides.empty() || columns.sides.empty()) return 1;
