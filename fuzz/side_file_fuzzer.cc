@@ -10,11 +10,13 @@
 // The exit status is 1 exactly when there was a message.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_common.h"
+#include "tfo/codec_types.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 
@@ -28,6 +30,9 @@ struct Expected {
   Side side;
   std::string message;  // "" for a side
 };
+
+// Stands for any one message.
+const std::string kAnyMessage = "*";
 
 std::string bare_message(std::string_view text) {
   while (!text.empty() && text.front() == '\a') text.remove_prefix(1);
@@ -52,6 +57,43 @@ std::vector<Expected> expected_lines(std::string_view bytes) {
       // The side is the local side of a case made of the line's fields and
       // GSM_FR, as the dialogue would read it. (parse_side of the same fields
       // disagrees for some: fuzz/findings/parse_side_vs_side_file.)
+      // A number field is a number and nothing else, OM one character: a
+      // field such as "1GSM_HR" is no number followed by a type.
+      auto whole_number = [](std::string_view f) {
+        if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
+        return !f.empty() && f.find_first_not_of("0123456789") == std::string_view::npos;
+      };
+      bool shaped = fields.size() == 3 ? whole_number(fields[2])
+                                       : whole_number(fields[4]) && fields[5].size() == 1;
+      if (!shaped) {
+        e.message = bare_message(rejection_text(Rejection::not_supported));
+        all.push_back(std::move(e));
+        continue;
+      }
+      // A written-out side of a type that is no AMR or GSM type; and one whose
+      // ACS begins as a number would, which a made-up line reads in another
+      // format: any one message for the line.
+      std::optional<CodecType> named = codec_type_from_name(fields[1]);
+      if (fields.size() == 6 && (!named || is_wb_type(*named))) {
+        e.message = bare_message(rejection_text(Rejection::local_type_not_allowed));
+        all.push_back(std::move(e));
+        continue;
+      }
+      // A written-out GSM side is the type alone, whatever its other fields say.
+      if (fields.size() == 6 && is_gsm_type(*named)) {
+        e.label = std::string(fields[0]);
+        e.side = *preferred_side(*named, 0);
+        all.push_back(std::move(e));
+        continue;
+      }
+      auto digit = [](char c) { return c >= '0' && c <= '9'; };
+      std::string_view acs = fields.size() == 6 ? fields[2] : std::string_view();
+      if (!acs.empty() && (digit(acs[0]) ||
+                           ((acs[0] == '+' || acs[0] == '-') && acs.size() > 1 && digit(acs[1])))) {
+        e.message = kAnyMessage;
+        all.push_back(std::move(e));
+        continue;
+      }
       std::string text;
       for (std::size_t i = 1; i < fields.size(); ++i) text.append(fields[i]).append(" ");
       text += fields.size() == 3 ? "GSM_FR 0" : "GSM_FR - - 1 n";
@@ -143,9 +185,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Expected> lines = expected_lines(bytes);
   std::string messages;
   std::vector<const Expected*> sides;
+  std::string err = run.err;
   for (const Expected& e : lines) {
     if (e.message.empty()) {
       sides.push_back(&e);
+    } else if (e.message == kAnyMessage) {
+      // The tool's one message for the line stands in for it.
+      std::string start = "tfo-decide: " + path + ":" + std::to_string(e.line) + ": ";
+      std::size_t at = err.find(start);
+      std::size_t end = at == std::string::npos ? at : err.find('\n', at);
+      if (end != std::string::npos) {
+        messages += err.substr(at, end + 1 - at);
+        err.erase(at, end + 1 - at);
+      } else {
+        messages += start + "(a message)\n";
+      }
     } else {
       messages += "tfo-decide: " + path + ":" + std::to_string(e.line) + ": " + e.message + "\n";
     }
