@@ -655,6 +655,15 @@ int available_cores() {
 
 bool blocks_fit(int in_fd, const Sink& sink, const BlockPlan& plan) {
   if (plan.jobs < 2 || (sink.merged && !sink.shared)) return false;
+  // Through a pipe or a socket one thread already makes the bytes faster
+  // than the pipe takes them; blocks only took the reader's processor away
+  // (10^7 accepted lines through `| cat`: 7.6 s on all cores, 6.4 s on one
+  // thread, 5.4 s for cat's floor).
+  struct stat out {};
+  if (sink.out.text == nullptr && sink.out.spill == nullptr && ::fstat(sink.out.fd, &out) == 0 &&
+      (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode))) {
+    return false;
+  }
   struct stat st {};
   if (::fstat(in_fd, &st) != 0) return false;
   if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;

@@ -56,10 +56,10 @@ struct BlockPlan {
 int available_cores();
 
 /// Whether the lines of `in_fd` may be answered in blocks: more than one job,
-/// standard output and standard error separate or sharing one buffer (a
-/// terminal on standard error, or one file through two descriptions, is left
-/// to one thread), and the input a regular file of at least `plan.min_input`
-/// bytes, a pipe or a socket.
+/// standard output no pipe or socket, standard output and standard error
+/// separate or sharing one buffer (a terminal on standard error, or one file
+/// through two descriptions, is left to one thread), and the input a regular
+/// file of at least `plan.min_input` bytes, a pipe or a socket.
 bool blocks_fit(int in_fd, const Sink& sink, const BlockPlan& plan);
 
 /// Answers the lines of the descriptor as answer_all does, in blocks on
