@@ -209,6 +209,7 @@ bool comment_after(const char* data, std::size_t size, bool comment) {
 // Where the `count`-th line feed of data[0, size) ends, or `size` when there
 // are fewer; `count` is at least 1.
 std::size_t end_of_feeds(const char* data, std::size_t size, std::size_t count) {
+  if (count_line_feeds(data, size) < count) return size;
   std::size_t at = 0;
   for (std::size_t seen = 0; seen < count; ++seen) {
     const void* feed = std::memchr(data + at, '\n', size - at);
