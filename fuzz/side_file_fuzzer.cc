@@ -31,9 +31,6 @@ struct Expected {
   std::string message;  // "" for a side
 };
 
-// Stands for any one message.
-const std::string kAnyMessage = "*";
-
 std::string bare_message(std::string_view text) {
   while (!text.empty() && text.front() == '\a') text.remove_prefix(1);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
@@ -70,9 +67,7 @@ std::vector<Expected> expected_lines(std::string_view bytes) {
         all.push_back(std::move(e));
         continue;
       }
-      // A written-out side of a type that is no AMR or GSM type; and one whose
-      // ACS begins as a number would, which a made-up line reads in another
-      // format: any one message for the line.
+      // A written-out side of a type that is no AMR or GSM type.
       std::optional<CodecType> named = codec_type_from_name(fields[1]);
       if (fields.size() == 6 && (!named || is_wb_type(*named))) {
         e.message = bare_message(rejection_text(Rejection::local_type_not_allowed));
@@ -86,16 +81,19 @@ std::vector<Expected> expected_lines(std::string_view bytes) {
         all.push_back(std::move(e));
         continue;
       }
-      auto digit = [](char c) { return c >= '0' && c <= '9'; };
-      std::string_view acs = fields.size() == 6 ? fields[2] : std::string_view();
-      if (!acs.empty() && (digit(acs[0]) ||
-                           ((acs[0] == '+' || acs[0] == '-') && acs.size() > 1 && digit(acs[1])))) {
-        e.message = kAnyMessage;
-        all.push_back(std::move(e));
-        continue;
+      // A mode string's characters other than x and X mark modes absent: as
+      // '-' they mean the same, and an ACS such as "-1------" is then not
+      // read as a number by the made-up line.
+      std::vector<std::string> words(fields.begin(), fields.end());
+      if (words.size() == 6) {
+        for (std::size_t i : {2, 3}) {
+          for (char& c : words[i]) {
+            if (c != 'x' && c != 'X') c = '-';
+          }
+        }
       }
       std::string text;
-      for (std::size_t i = 1; i < fields.size(); ++i) text.append(fields[i]).append(" ");
+      for (std::size_t i = 1; i < words.size(); ++i) text.append(words[i]).append(" ");
       text += fields.size() == 3 ? "GSM_FR 0" : "GSM_FR - - 1 n";
       ParsedCase parsed = parse_case(text);
       if (parsed) {
@@ -185,21 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Expected> lines = expected_lines(bytes);
   std::string messages;
   std::vector<const Expected*> sides;
-  std::string err = run.err;
   for (const Expected& e : lines) {
     if (e.message.empty()) {
       sides.push_back(&e);
-    } else if (e.message == kAnyMessage) {
-      // The tool's one message for the line stands in for it.
-      std::string start = "tfo-decide: " + path + ":" + std::to_string(e.line) + ": ";
-      std::size_t at = err.find(start);
-      std::size_t end = at == std::string::npos ? at : err.find('\n', at);
-      if (end != std::string::npos) {
-        messages += err.substr(at, end + 1 - at);
-        err.erase(at, end + 1 - at);
-      } else {
-        messages += start + "(a message)\n";
-      }
     } else {
       messages += "tfo-decide: " + path + ":" + std::to_string(e.line) + ": " + e.message + "\n";
     }
