@@ -58,7 +58,8 @@ std::string_view guard_line(CaseError error);
 ///   prompt(sink)                        before the lines of each reading cycle
 ///   echo(sink, line)                    each line read while the echo is on
 ///   taken(sink, in, line)               each line that is no comment
-///   exit(sink, in, line), help(...)     the commands "e" and "h"
+///   exit_command(sink, in, line)        the command "e", which ends the answers
+///   help_command(sink, in, line)        the command "h"
 ///   rejected(sink, in, line, why)       a line that is no case
 ///   answered(sink, in, line, c, d)      a case and its decision
 /// `Answers::kEchoes` says whether echo() prints anything at all.
@@ -91,11 +92,11 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
     }
     answers.taken(sink, in, line);
     if (token == "e") {
-      answers.exit(sink, in, line);
+      answers.exit_command(sink, in, line);
       return LoopEnd::exited;
     }
     if (token == "h") {
-      answers.help(sink, in, line);
+      answers.help_command(sink, in, line);
       continue;
     }
     Rejection why = take_case(line, scan, c);

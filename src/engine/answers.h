@@ -58,8 +58,10 @@ struct DialogueAnswers {
   void prompt(Sink& sink) { emit(sink, kPrompt); }
   void echo(Sink& sink, std::string_view line) { emit(sink, line); }
   void taken(Sink&, const LineInput&, std::string_view) {}
-  void exit(Sink& sink, const LineInput&, std::string_view) { emit(sink, " OK exit now\n"); }
-  void help(Sink& sink, const LineInput&, std::string_view) { print_help(sink); }
+  void exit_command(Sink& sink, const LineInput&, std::string_view) {
+    emit(sink, " OK exit now\n");
+  }
+  void help_command(Sink& sink, const LineInput&, std::string_view) { print_help(sink); }
   void rejected(Sink& sink, const LineInput&, std::string_view, Rejection why) {
     emit_error(sink, rejection_text(why));
   }
@@ -68,10 +70,9 @@ struct DialogueAnswers {
   }
 };
 
-/// For scripts: each line that is no comment as "SOURCE:LINE: TEXT", then
-/// what the dialogue prints for it; no help at the start, no prompt, no echo.
-/// A rejected line gets "tfo-decide: SOURCE:LINE: MESSAGE" on standard error.
-struct BatchAnswers {
+/// What the answers for scripts share: no help at the start, no prompt, no
+/// echo, and room for the texts they make.
+struct ScriptAnswers {
   static constexpr bool kEchoes = false;
   Extras extras;
   std::string scratch;
@@ -79,11 +80,19 @@ struct BatchAnswers {
   void begin(Sink&) {}
   void prompt(Sink&) {}
   void echo(Sink&, std::string_view) {}
+};
+
+/// For scripts: each line that is no comment as "SOURCE:LINE: TEXT", then
+/// what the dialogue prints for it. A rejected line gets "tfo-decide:
+/// SOURCE:LINE: MESSAGE" on standard error.
+struct BatchAnswers : ScriptAnswers {
   void taken(Sink& sink, const LineInput& in, std::string_view line) {
     emit_batch_line(sink, in, line, scratch);
   }
-  void exit(Sink& sink, const LineInput&, std::string_view) { emit(sink, " OK exit now\n"); }
-  void help(Sink& sink, const LineInput&, std::string_view) { print_help(sink); }
+  void exit_command(Sink& sink, const LineInput&, std::string_view) {
+    emit(sink, " OK exit now\n");
+  }
+  void help_command(Sink& sink, const LineInput&, std::string_view) { print_help(sink); }
   void rejected(Sink& sink, const LineInput& in, std::string_view, Rejection why) {
     emit_batch_rejection(sink, in, why, scratch);
   }
@@ -94,19 +103,12 @@ struct BatchAnswers {
 
 /// One JSON object for each line that is no comment: a case, a rejected line
 /// or a command.
-struct JsonAnswers {
-  static constexpr bool kEchoes = false;
-  Extras extras;
-  std::string scratch;
-
-  void begin(Sink&) {}
-  void prompt(Sink&) {}
-  void echo(Sink&, std::string_view) {}
+struct JsonAnswers : ScriptAnswers {
   void taken(Sink&, const LineInput&, std::string_view) {}
-  void exit(Sink& sink, const LineInput& in, std::string_view line) {
+  void exit_command(Sink& sink, const LineInput& in, std::string_view line) {
     emit_json_command(sink, in, line, "exit", scratch);
   }
-  void help(Sink& sink, const LineInput& in, std::string_view line) {
+  void help_command(Sink& sink, const LineInput& in, std::string_view line) {
     emit_json_command(sink, in, line, "help", scratch);
   }
   void rejected(Sink& sink, const LineInput& in, std::string_view line, Rejection why) {
