@@ -404,8 +404,7 @@ class Engine {
       ++taken;
       if (echoes && b.echo_in != echo) {
         b.echo_in = echo;
-        if (!own) own = std::unique_ptr<Worker>(new Worker);
-        answer_block(b, *own, *main_policies, shared, plan.answer_budget);
+        answer_here(b);
       }
       // A block that spent its budget is answered on here, in order, and the
       // blocks cut from now on hold no more lines than it answered; they grow
@@ -424,8 +423,7 @@ class Engine {
         b.comment_in = b.comment_out;
         b.echo_in = b.echo_out;
         b.first_line = b.next_line;
-        if (!own) own = std::unique_ptr<Worker>(new Worker);
-        answer_block(b, *own, *main_policies, shared, plan.answer_budget);
+        answer_here(b);
       }
       if (echoes) echo = b.echo_out;
       rejected = rejected || b.rejected;
@@ -455,8 +453,15 @@ class Engine {
     return finish(sink, mode, end, input, rejected);
   }
 
-  // Sends a block's answer on: into the sink, into the next writev, or to a
-  // worker that writes it at its offset. Its slot is free once it is out.
+  // Answers a block on this thread: where no worker could be started, and
+  // for a block answered again or answered on past its budget.
+  void answer_here(Block& b) {
+    if (!own) own = std::unique_ptr<Worker>(new Worker);
+    answer_block(b, *own, *main_policies, shared, plan.answer_budget);
+  }
+
+  // Sends a block's answer on: into the sink, or into the next writev. Its
+  // slot is free once it is out.
   void send(Block& b) {
     switch (output) {
       case Output::sink:
@@ -561,8 +566,7 @@ class Engine {
 
   void submit(Block& b) {
     if (threads.empty()) {
-      if (!own) own = std::unique_ptr<Worker>(new Worker);
-      answer_block(b, *own, *main_policies, shared, plan.answer_budget);
+      answer_here(b);
       b.done = true;
       return;
     }
