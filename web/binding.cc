@@ -63,11 +63,60 @@ void put_kinds(std::string& out) {
   tfo::append_json_outcome_kinds(out);
 }
 
+// What the dialogue does with a line that it prints no rejection for: "exit"
+// when it reads nothing after it, "help" when it prints its opening text again,
+// "comment" when it goes on without a word about it; "" when it rejects the line.
+// Worked out by running the dialogue, so that the commands stay the library's.
+std::string_view dialogue_effect(const std::string& line, std::string_view message) {
+  std::string out;
+  std::string err;
+  tfo::run_dialogue(line + "\n", out, err);
+  if (out.find(message) != std::string::npos || err.find(message) != std::string::npos) return "";
+  std::string twice;
+  std::string twice_err;
+  tfo::run_dialogue(line + "\n" + line + "\n", twice, twice_err);
+  if (twice == out) return "exit";
+  std::string none;
+  std::string none_err;
+  tfo::run_dialogue("", none, none_err);
+  std::string_view opening = std::string_view(none).substr(0, 64);
+  std::size_t first = out.find(opening);
+  if (first != std::string::npos && out.find(opening, first + 1) != std::string::npos) {
+    return "help";
+  }
+  return "comment";
+}
+
+// The type whose preferred configurations a rejected number was not one of:
+// the first type the line names for the local side, the last for the distant.
+std::optional<tfo::CodecType> type_of_number(std::string_view line, tfo::Rejection why) {
+  bool local = why == tfo::Rejection::local_preferred_not_allowed;
+  if (!local && why != tfo::Rejection::distant_preferred_not_allowed) return std::nullopt;
+  std::optional<tfo::CodecType> found;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t end = line.find_first_of(" \t\r\n", i);
+    if (end == std::string_view::npos) end = line.size();
+    if (end > i) {
+      std::optional<tfo::CodecType> type = tfo::codec_type_from_name(line.substr(i, end - i));
+      if (type) {
+        found = type;
+        if (local) break;
+      }
+    }
+    i = end + 1;
+  }
+  return found;
+}
+
 }  // namespace
 
 /// The decision of one line as the dialogue reads it: for an accepted line
 /// the verdict, its text and the table as the tool prints them, the sets and
-/// the steps; for a rejected one the tool's message without its bells.
+/// the steps; for a rejected one the tool's message without its bells, with
+/// "numbers_of", the type whose preferred configurations a rejected number is
+/// none of, when it is that; for a line the dialogue takes as a command or a
+/// comment, "command": "exit", "help" or "comment".
 std::string decide_line(const std::string& line) {
   std::string out;
   tfo::ParsedCase parsed = tfo::parse_case(line);
@@ -75,10 +124,21 @@ std::string decide_line(const std::string& line) {
     std::string_view message = tfo::rejection_text(parsed.rejection);
     while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
     if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+    std::string_view effect = dialogue_effect(line, message);
+    if (!effect.empty()) {
+      out += "{\"accepted\":false,\"command\":";
+      tfo::append_json_string(out, effect);
+      out += '}';
+      return out;
+    }
     out += "{\"accepted\":false,\"rejection\":";
     tfo::append_json_string(out, tfo::rejection_name(parsed.rejection));
     out += ",\"message\":";
     tfo::append_json_string(out, message);
+    if (std::optional<tfo::CodecType> type = type_of_number(line, parsed.rejection)) {
+      out += ",\"numbers_of\":";
+      tfo::append_json_string(out, tfo::bare_type_name(*type));
+    }
     out += '}';
     return out;
   }
@@ -214,10 +274,13 @@ std::string outcome_kinds() {
   return out;
 }
 
-/// The page's own words: headings, labels and the names of the tabs, by key.
+/// The page's own words: headings, labels, the names of the tabs, the
+/// glossary and the page's answers to what is no case, by key. {name} marks
+/// where the page puts a value.
 std::string page_texts() {
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kTexts = {{
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kTexts = {{
       {"title", "tfo-decide"},
+      {"tabs", "Views"},
       {"tab_case", "Decide a case"},
       {"tab_matrix", "Matrix of two types"},
       {"local_side", "Local side"},
@@ -227,11 +290,42 @@ std::string page_texts() {
       {"by_number", "preferred configuration"},
       {"by_sets", "sets written out"},
       {"number", "Number"},
-      {"line", "Line, as the dialogue takes it"},
+      {"line", "Or type the case as one line: the local side, then the distant side"},
+      {"line_hint",
+       "Each side is a type and a preferred number, as in FR_AMR 12  HR_AMR 10, or a type "
+       "with its ACS, SCS, MACS and OM written out, as in FR_AMR x--x-x-x xxxxxxxx 4 y."},
+      {"first_case", "FR_AMR 12  HR_AMR 10"},
       {"steps", "Steps"},
+      {"report_table", "Table of the mode sets"},
+      {"glossary_heading", "Terms"},
+      {"glossary",
+       "ACS\tActive Codec Set: the modes a side uses\n"
+       "SCS\tSupported Codec Set: the modes a side could use\n"
+       "iACS\timmediate ACS: the modes TFO can run on at once\n"
+       "oACS\toptimised ACS: the modes TFO runs on after the changes the sides may make\n"
+       "cSCS\tcommon SCS: the modes both sides support\n"
+       "MACS\tthe most modes an ACS may hold\n"
+       "OM\toptimisation mode: whether a side may change its configuration"},
+      {"numbers", "{type} has the preferred configurations {numbers}."},
+      {"range", "{first} to {last}"},
+      {"empty_line", "Nothing to decide yet: choose the two sides above, or type a case here."},
+      {"help_line",
+       "In the console this line shows the help. Here, choose the two sides above, or type a "
+       "case such as FR_AMR 12  HR_AMR 10."},
+      {"exit_line", "In the console this line ends the dialogue; here there is nothing to end."},
+      {"comment_line", "The console takes this line as a comment and answers nothing."},
       {"rows", "Local (rows)"},
       {"columns", "Distant (columns)"},
       {"corner", "local \xe2\x86\x93 distant \xe2\x86\x92"},
+      {"local", "local"},
+      {"distant", "distant"},
+      {"cell_name", "{local} {row}, {distant} {column}: {meaning}"},
+      {"matrix_name", "{rows} against {columns}; the arrow keys move between the cells"},
+      {"matrix_hint",
+       "Point at a cell, or move to it with the arrow keys, to see its case; a click or Enter "
+       "decides it on the first tab."},
+      {"never_tfo",
+       "{rows} and {columns} never run TFO together: every cell is {letter}, {meaning}."},
       {"empty_set", "\xe2\x80\x93"},
       {"om_yes_no", "y n"},
   }};

@@ -14,6 +14,7 @@
   };
   const kindIndex = {};
   X.kinds.forEach((k, i) => { kindIndex[k.letter] = i; });
+  const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, k) => values[k]);
 
   document.title = X.heading;
   $('heading').textContent = X.heading;
@@ -25,6 +26,12 @@
     legend.append(li);
   });
   legend.append(make('li', 'count', X.total));
+  // A matrix in which no cell runs TFO says so first.
+  const impossible = X.kinds.find((k) => k.name === 'impossible');
+  if (R * C > 0 && M.counts[impossible.letter] === R * C) {
+    $('none').textContent = fill(X.none, { letter: impossible.letter, meaning: impossible.meaning });
+    $('none').hidden = false;
+  }
 
   const longest = (list) => list.reduce((n, s) => Math.max(n, s.label.length), 1);
   const RW = Math.max(72, Math.min(260, 16 + 8 * longest(M.rows)));
@@ -33,6 +40,8 @@
   const rowhead = $('rowhead'), body = $('body'), detail = $('detail');
   grid.dataset.rows = String(R);
   grid.dataset.columns = String(C);
+  grid.setAttribute('aria-rowcount', String(R));
+  grid.setAttribute('aria-colcount', String(C));
   space.style.width = (RW + C * CW) + 'px';
   space.style.height = (HH + R * CH) + 'px';
   colhead.style.height = HH + 'px';
@@ -67,15 +76,19 @@
     t.style.width = ((c1 - c0) * CW) + 'px';
     t.style.height = ((r1 - r0) * CH) + 'px';
     t.style.gridTemplateColumns = 'repeat(' + (c1 - c0) + ', ' + CW + 'px)';
+    // A row of the grid within the tile, for screen readers; the cells are
+    // laid out by the tile's own grid.
     const html = [];
     for (let r = r0; r < r1; ++r) {
       const row = M.cells[r];
+      html.push('<div role="row" aria-rowindex="', r + 1, '">');
       for (let c = c0; c < c1; ++c) {
         const cell = row[c];
-        html.push('<div class="cell k', kindIndex[cell.kind], (r === ar && c === ac) ? ' active' : '',
+        html.push('<div role="gridcell" aria-colindex="', c + 1, '" class="cell k', kindIndex[cell.kind],
                   '" data-r="', r, '" data-c="', c, '" data-verdict="', cell.verdict,
                   '">', cell.kind, '</div>');
       }
+      html.push('</div>');
     }
     t.innerHTML = html.join('');
     return t;
@@ -132,6 +145,7 @@
     sync(tiles, keys, (k) => makeTile(Math.floor(k / 65536), k % 65536), body);
     sync(colTiles, cols, makeColTile, colhead);
     sync(rowTiles, rows, makeRowTile, rowhead);
+    markActive();
   }
   function schedule() {
     if (!pending) { pending = true; requestAnimationFrame(render); }
@@ -152,8 +166,35 @@
   function cellElement(r, c) {
     const t = tiles.get(Math.floor(r / T) * 65536 + Math.floor(c / T));
     if (!t) return null;
-    const width = Math.min(C, Math.floor(c / T) * T + T) - Math.floor(c / T) * T;
-    return t.children[(r % T) * width + (c % T)] || null;
+    const row = t.children[r % T];
+    return row ? row.children[c % T] || null : null;
+  }
+  // The cell the keyboard is on is the grid's active descendant, named by
+  // its sides and its kind; a cell scrolled out of the document is none.
+  let marked = null;
+  function cellName(r, c) {
+    return fill(X.cell_name, { local: X.local, row: M.rows[r].label, distant: X.distant,
+      column: M.columns[c].label, meaning: X.kinds[kindIndex[M.cells[r][c].kind]].meaning });
+  }
+  function markActive() {
+    const e = ar >= 0 ? cellElement(ar, ac) : null;
+    if (e === marked) return;
+    if (marked) {
+      marked.classList.remove('active');
+      marked.removeAttribute('id');
+      marked.removeAttribute('aria-label');
+      marked.removeAttribute('aria-selected');
+    }
+    marked = e;
+    if (e) {
+      e.classList.add('active');
+      e.id = 'active-cell';
+      e.setAttribute('aria-label', cellName(ar, ac));
+      e.setAttribute('aria-selected', 'true');
+      grid.setAttribute('aria-activedescendant', 'active-cell');
+    } else {
+      grid.removeAttribute('aria-activedescendant');
+    }
   }
   const modes = (list) => list.length ? list.join(' ') : '\u2013';
   function sideRows(table, name, s) {
@@ -181,7 +222,7 @@
       row.append(make('th', '', k), make('td', '', modes(v)));
       sets.append(row);
     }
-    const parts = [rows, make('h2', '', X.verdict_heading),
+    const parts = [make('p', 'summary', cellName(r, c)), rows, make('h2', '', X.verdict_heading),
                    make('pre', 'verdict', X.verdicts[cell.verdict]), sets,
                    make('h2', '', X.steps_heading)];
     if (X.steps) {
@@ -198,8 +239,6 @@
   function setActive(r, c) {
     r = Math.max(0, Math.min(R - 1, r));
     c = Math.max(0, Math.min(C - 1, c));
-    const old = ar >= 0 ? cellElement(ar, ac) : null;
-    if (old) old.classList.remove('active');
     ar = r; ac = c;
     // Scrolls the cell into view, clear of the headers.
     const y = HH + r * CH, x = RW + c * CW;
@@ -208,8 +247,6 @@
     if (x - RW < grid.scrollLeft) grid.scrollLeft = x - RW;
     if (x + CW > grid.scrollLeft + grid.clientWidth) grid.scrollLeft = x + CW - grid.clientWidth;
     render();
-    const e = cellElement(r, c);
-    if (e) e.classList.add('active');
     show(r, c);
   }
   grid.addEventListener('keydown', (e) => {

@@ -31,13 +31,13 @@ constexpr std::string_view kPageHead = R"page(<!DOCTYPE html>
 constexpr std::string_view kPageBody = R"page(</style>
 </head>
 <body>
-<header><h1 id="heading"></h1><ul id="legend"></ul></header>
-<div id="main">
-<div id="grid" tabindex="0" role="region" aria-label="matrix: arrow keys move between cells">
-<div id="space"><div id="colhead"><div id="corner"></div></div><div id="rowhead"></div><div id="body"></div></div>
+<header><h1 id="heading"></h1><p id="none" hidden></p><ul id="legend"></ul></header>
+<main id="main">
+<div id="grid" tabindex="0" role="grid" aria-label="matrix: arrow keys move between cells">
+<div id="space"><div id="colhead" aria-hidden="true"><div id="corner"></div></div><div id="rowhead" aria-hidden="true"></div><div id="body"></div></div>
 </div>
-<aside id="detail" aria-live="polite"></aside>
-</div>
+<aside id="detail" tabindex="0" aria-label="the case of the cell"></aside>
+</main>
 <script type="application/json" id="matrix">)page";
 
 constexpr std::string_view kPageMiddle = R"page(</script>
@@ -152,6 +152,8 @@ std::string html_matrix_page(std::string_view matrix_json, std::string_view head
                                  "explanations than the page holds. tfo-decide --explain gives "
                                  "them for one case.");
   append_json_field(x, "total", std::to_string(cells.size()) + " cells in all");
+  append_json_field(x, "cell_name", "{local} {row}, {distant} {column}: {meaning}");
+  append_json_field(x, "none", "No pair of these sides runs TFO: every cell is {letter}, {meaning}.");
   x += "\"om\":[\"no\",\"yes\"],\"steps\":";
   x += with_steps ? "true" : "false";
   x += ",\"kinds\":";

@@ -11,15 +11,19 @@ createTfo().then((tfo) => {
     if (text !== undefined) e.textContent = text;
     return e;
   };
+  // Puts values into a text's {name} places.
+  const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, k) => values[k]);
   const types = JSON.parse(tfo.codecTypes());
   const kinds = JSON.parse(tfo.outcomeKinds()).kinds;
   const kindIndex = {};
   kinds.forEach((k, i) => { kindIndex[k.letter] = i; });
+  const impossible = kinds.find((k) => k.name === 'impossible');
   const typeByName = {};
   types.forEach((t) => { typeByName[t.name] = t; });
   const words = JSON.parse(tfo.pageTexts());
   for (const e of document.querySelectorAll('[data-text]')) e.textContent = words[e.dataset.text];
   document.title = words.title;
+  $('tabs').setAttribute('aria-label', words.tabs);
   $('version').textContent = tfo.version();
 
   // One side's fields: the type, then a preferred number or the sets written out.
@@ -56,10 +60,11 @@ createTfo().then((tfo) => {
     function refresh() {
       const t = typeByName[type.value];
       const keep = number.value;
-      number.replaceChildren(...t.configurations.map((c) => new Option(String(c.number), String(c.number))));
+      number.replaceChildren(...(t ? t.configurations : []).map(
+        (c) => new Option(String(c.number), String(c.number))));
       if ([...number.options].some((o) => o.value === keep)) number.value = keep;
       // Only narrowband and GSM sides can be written out.
-      form.disabled = t.family === 'wideband';
+      form.disabled = t !== undefined && t.family === 'wideband';
       if (form.disabled) form.value = 'number';
       const bySets = form.value === 'sets';
       number.parentElement.hidden = bySets;
@@ -79,9 +84,16 @@ createTfo().then((tfo) => {
       macs.value = String(f.MACS);
       om.value = f.OM;
     }
+    // Shows no side: the line in the field is none the form could show.
+    function clear() {
+      for (const s of [type, number, om]) s.selectedIndex = -1;
+      for (const i of [acs, scs, macs]) i.value = '';
+      refresh();
+    }
     return {
       controls: [type, form, number, ...written],
       set,
+      clear,
       text() {
         if (form.value === 'number') return type.value + ' ' + number.value;
         return [type.value, acs.value, scs.value, macs.value, om.value].join(' ');
@@ -93,20 +105,111 @@ createTfo().then((tfo) => {
   const distant = sideForm($('distant'), 'distant');
   const line = $('case');
   const result = $('result');
+  const status = $('status');
+
+  // "0 to 15", "0, 2, 5 to 9": the numbers of a type's preferred configurations.
+  function numberList(numbers) {
+    const parts = [];
+    for (let i = 0; i < numbers.length;) {
+      let j = i;
+      while (j + 1 < numbers.length && numbers[j + 1] === numbers[j] + 1) ++j;
+      parts.push(j - i >= 2 ? fill(words.range, { first: numbers[i], last: numbers[j] })
+        : numbers.slice(i, j + 1).join(', '));
+      i = j + 1;
+    }
+    return parts.join(', ');
+  }
+
+  // The tool's table with the two sides one above the other, for a narrow
+  // screen: each line's fields that start left of the distant side's name go
+  // to the local part, the others (after the line's first field) to the
+  // distant part. Lines before the table stay whole.
+  function stackedReport(report) {
+    const columns = (text) => {
+      const fields = [];
+      let at = 0;
+      for (const f of text.split('\t')) {
+        fields.push({ at, text: f });
+        at = Math.floor((at + f.length) / 8) * 8 + 8;
+      }
+      return fields;
+    };
+    const lines = report.replace(/\n$/, '').split('\n');
+    const first = lines.findIndex((l) => l.startsWith('\t') && l.split('\t').filter((f) => f.trim()).length >= 2);
+    const box = make('div', 'report-stacked');
+    if (first < 0) {
+      box.append(make('pre', 'report-text', report));
+      return box;
+    }
+    const head = columns(lines[first]);
+    const split = head[head.length - 1].at;
+    const before = lines.slice(0, first).join('\n').trim();
+    if (before) box.append(make('pre', 'report-text', before));
+    const near = [], far = [];
+    for (const l of lines.slice(first)) {
+      const fields = columns(l);
+      const label = fields[0].at === 0 ? fields[0].text : '';
+      near.push(fields.filter((f) => f.at < split).map((f) => f.text).join('\t').trimEnd());
+      far.push([label, ...fields.filter((f) => f.at >= split).map((f) => f.text)].join('\t').trimEnd());
+    }
+    box.append(make('pre', 'report-side', near.join('\n')), make('pre', 'report-side', far.join('\n')));
+    return box;
+  }
+
+  function glossary() {
+    const box = make('section', 'glossary');
+    box.setAttribute('aria-labelledby', 'glossary-heading');
+    const h = make('h2', '', words.glossary_heading);
+    h.id = 'glossary-heading';
+    const dl = make('dl');
+    for (const entry of words.glossary.split('\n')) {
+      const [term, meaning] = entry.split('\t');
+      dl.append(make('dt', '', term), make('dd', '', meaning));
+    }
+    box.append(h, dl);
+    return box;
+  }
 
   const modes = (list) => (list.length ? list.join(' ') : words.empty_set);
-  // Shows the decision of the line; with `fill`, also its sides in the form.
-  function show(text, fill) {
-    if (text.trim() === '') { result.replaceChildren(); return; }
+  // Shows the decision of the line; with `fill`, also its sides in the form
+  // (or no side, for a rejected line).
+  function show(text, fillForm) {
+    if (text.trim() === '') {
+      result.replaceChildren(make('p', 'note', words.empty_line));
+      status.textContent = words.empty_line;
+      return;
+    }
     const d = JSON.parse(tfo.decideLine(text));
-    if (fill && d.accepted) {
-      local.set(d.local_form);
-      distant.set(d.distant_form);
+    if (d.command) {
+      const said = words[d.command + '_line'];
+      const p = make('p', 'note', said);
+      p.dataset.command = d.command;
+      result.replaceChildren(p);
+      status.textContent = said;
+      return;
+    }
+    if (fillForm) {
+      if (d.accepted) {
+        local.set(d.local_form);
+        distant.set(d.distant_form);
+      } else {
+        local.clear();
+        distant.clear();
+      }
     }
     if (!d.accepted) {
       const p = make('p', 'message', d.message);
       p.dataset.rejection = d.rejection;
-      result.replaceChildren(p);
+      const parts = [p];
+      let said = d.message;
+      if (d.numbers_of) {
+        const numbers = typeByName[d.numbers_of].configurations.map((c) => c.number);
+        const n = make('p', 'numbers', fill(words.numbers, { type: d.numbers_of, numbers: numberList(numbers) }));
+        parts.push(n);
+        said += ' ' + n.textContent;
+      }
+      result.replaceChildren(...parts);
+      status.textContent = said;
       return;
     }
     const head = make('div', 'verdict-line');
@@ -116,20 +219,31 @@ createTfo().then((tfo) => {
     verdict.dataset.verdict = d.verdict;
     head.append(badge, verdict);
     const parts = [head];
-    if (d.report !== '') parts.push(make('pre', 'report', d.report));
+    const table = make('div', 'table-box');
     const sets = make('table', 'sets');
     for (const [k, v] of [['iACS', modes(d.iACS)], ['oACS', modes(d.oACS)], ['cSCS', modes(d.cSCS)]]) {
       const tr = make('tr');
       tr.append(make('th', '', k), make('td', '', v));
       sets.append(tr);
     }
-    parts.push(sets);
+    const figures = make('div', 'figures');
+    if (d.report !== '') {
+      const report = make('pre', 'report', d.report);
+      report.tabIndex = 0;
+      report.setAttribute('role', 'region');
+      report.setAttribute('aria-label', words.report_table);
+      figures.append(report, stackedReport(d.report));
+    }
+    figures.append(sets);
+    table.append(figures, glossary());
+    parts.push(table);
     if (d.steps.length) {
       const ol = make('ol', 'steps');
       for (const s of d.steps) ol.append(make('li', '', s));
-      parts.push(make('h3', '', words.steps), ol);
+      parts.push(make('h2', '', words.steps), ol);
     }
     result.replaceChildren(...parts);
+    status.textContent = d.text;
   }
 
   // The fragment holds the line and the tab, so that a link reproduces them.
@@ -161,7 +275,8 @@ createTfo().then((tfo) => {
   }
   line.addEventListener('input', () => { show(line.value, true); saveFragment(); });
 
-  // The second tab: every preferred configuration of one type against every one of another.
+  // The second tab: every preferred configuration of one type against every
+  // one of another, a grid with one tab stop and the arrow keys inside.
   const rowsType = $('rows-type'), columnsType = $('columns-type');
   for (const t of types) {
     rowsType.append(new Option(t.name, t.name));
@@ -169,68 +284,143 @@ createTfo().then((tfo) => {
   }
   rowsType.value = 'FR_AMR';
   columnsType.value = 'HR_AMR';
+  let buttons = [];  // buttons[r][c]
+  let at = [0, 0];   // the cell that takes the tab stop
+  function moveTo(r, c, focus) {
+    r = Math.max(0, Math.min(buttons.length - 1, r));
+    c = Math.max(0, Math.min(buttons[0].length - 1, c));
+    buttons[at[0]][at[1]].tabIndex = -1;
+    at = [r, c];
+    const b = buttons[r][c];
+    b.tabIndex = 0;
+    if (focus) b.focus();
+  }
   function drawMatrix() {
     const m = JSON.parse(tfo.typeMatrix(rowsType.value, columnsType.value));
     const table = $('type-matrix');
+    table.setAttribute('aria-label', fill(words.matrix_name, { rows: rowsType.value, columns: columnsType.value }));
     const thead = make('thead'), tbody = make('tbody');
     const hr = make('tr');
     hr.append(make('th', '', words.corner));
-    for (const c of m.columns) hr.append(make('th', '', c.label));
+    for (const c of m.columns) {
+      const th = make('th', '', c.label);
+      th.scope = 'col';
+      hr.append(th);
+    }
     thead.append(hr);
+    const cellText = $('type-cell');
+    cellText.textContent = words.matrix_hint;
+    buttons = [];
     m.rows.forEach((row, r) => {
       const tr = make('tr');
-      tr.append(make('th', '', row.label));
+      const th = make('th', '', row.label);
+      th.scope = 'row';
+      tr.append(th);
+      buttons.push([]);
       m.columns.forEach((col, c) => {
         const cell = m.cells[r][c];
         const td = make('td', 'k' + kindIndex[cell.kind]);
         td.dataset.verdict = cell.verdict;
         const b = make('button', '', cell.kind);
+        b.tabIndex = -1;
         b.title = cell.text;
-        b.addEventListener('focus', () => { $('type-cell').textContent = rowsType.value + ' ' + row.label + '  ' + columnsType.value + ' ' + col.label + ': ' + cell.text; });
-        b.addEventListener('mouseenter', () => b.dispatchEvent(new Event('focus')));
+        b.setAttribute('aria-label', fill(words.cell_name, {
+          local: words.local, row: row.label, distant: words.distant, column: col.label,
+          meaning: kinds[kindIndex[cell.kind]].meaning,
+        }));
+        const describe = () => {
+          cellText.textContent = rowsType.value + ' ' + row.label + '  ' + columnsType.value + ' ' + col.label + ': ' + cell.text;
+        };
+        b.addEventListener('focus', () => { moveTo(r, c, false); describe(); });
+        b.addEventListener('mouseenter', describe);
         b.addEventListener('click', () => {
           line.value = rowsType.value + ' ' + row.label + '  ' + columnsType.value + ' ' + col.label;
-          selectTab('case');
+          selectTab('case', false);
           show(line.value, true);
           saveFragment();
         });
+        buttons[r].push(b);
         td.append(b);
         tr.append(td);
       });
       tbody.append(tr);
     });
     table.replaceChildren(thead, tbody);
+    at = [0, 0];
+    buttons[0][0].tabIndex = 0;
     const legend = $('type-legend');
     legend.replaceChildren(...kinds.map((k, i) => {
       const li = make('li');
       li.append(make('span', 'cell k' + i, k.letter), make('span', '', k.meaning), make('b', '', String(m.counts[k.letter])));
       return li;
     }));
+    const none = $('type-none');
+    const total = m.rows.length * m.columns.length;
+    none.hidden = m.counts[impossible.letter] !== total;
+    none.textContent = none.hidden ? '' : fill(words.never_tfo, {
+      rows: rowsType.value, columns: columnsType.value, letter: impossible.letter,
+      meaning: impossible.meaning,
+    });
   }
+  $('type-matrix').addEventListener('keydown', (e) => {
+    const page = 8;
+    let [r, c] = at;
+    switch (e.key) {
+      case 'ArrowUp': r -= 1; break;
+      case 'ArrowDown': r += 1; break;
+      case 'ArrowLeft': c -= 1; break;
+      case 'ArrowRight': c += 1; break;
+      case 'PageUp': r -= page; break;
+      case 'PageDown': r += page; break;
+      case 'Home': c = 0; if (e.ctrlKey) r = 0; break;
+      case 'End': c = buttons[0].length - 1; if (e.ctrlKey) r = buttons.length - 1; break;
+      default: return;
+    }
+    e.preventDefault();
+    moveTo(r, c, true);
+  });
   rowsType.addEventListener('change', () => { drawMatrix(); saveFragment(); });
   columnsType.addEventListener('change', () => { drawMatrix(); saveFragment(); });
 
-  function selectTab(name) {
-    for (const n of ['case', 'matrix']) {
-      $('tab-' + n).setAttribute('aria-selected', String(n === name));
+  // The tabs: one tab stop; the arrow keys, Home and End move between them
+  // and show the tab they reach.
+  const tabNames = ['case', 'matrix'];
+  function selectTab(name, focus) {
+    for (const n of tabNames) {
+      const tab = $('tab-' + n);
+      tab.setAttribute('aria-selected', String(n === name));
+      tab.tabIndex = n === name ? 0 : -1;
       $('panel-' + n).hidden = n !== name;
     }
+    if (focus) $('tab-' + name).focus();
     if (name === 'matrix') drawMatrix();
   }
-  $('tab-case').addEventListener('click', () => { selectTab('case'); saveFragment(); });
-  $('tab-matrix').addEventListener('click', () => { selectTab('matrix'); saveFragment(); });
+  for (const n of tabNames) {
+    $('tab-' + n).addEventListener('click', () => { selectTab(n, false); saveFragment(); });
+  }
+  $('tabs').addEventListener('keydown', (e) => {
+    const i = tabNames.findIndex((n) => $('tab-' + n) === document.activeElement);
+    if (i < 0) return;
+    let j;
+    switch (e.key) {
+      case 'ArrowLeft': j = (i + tabNames.length - 1) % tabNames.length; break;
+      case 'ArrowRight': j = (i + 1) % tabNames.length; break;
+      case 'Home': j = 0; break;
+      case 'End': j = tabNames.length - 1; break;
+      default: return;
+    }
+    e.preventDefault();
+    selectTab(tabNames[j], true);
+    saveFragment();
+  });
 
   function load() {
     const p = new URLSearchParams(location.hash.slice(1));
     if (p.has('rows') && typeByName[p.get('rows')]) rowsType.value = p.get('rows');
     if (p.has('columns') && typeByName[p.get('columns')]) columnsType.value = p.get('columns');
-    selectTab(p.get('tab') === 'matrix' ? 'matrix' : 'case');
-    if (p.has('case')) {
-      line.value = p.get('case');
-      show(line.value, true);
-    } else {
-      fromForm();
-    }
+    selectTab(p.get('tab') === 'matrix' ? 'matrix' : 'case', false);
+    line.value = p.has('case') ? p.get('case') : words.first_case;
+    show(line.value, true);
   }
   window.addEventListener('hashchange', load);
   load();
