@@ -79,7 +79,8 @@ std::string_view dialogue_effect(const std::string& line, std::string_view messa
   std::string none;
   std::string none_err;
   tfo::run_dialogue("", none, none_err);
-  std::string_view opening = std::string_view(none).substr(0, 64);
+  // The first half of what the dialogue prints for no input is within its help text.
+  std::string_view opening = std::string_view(none).substr(0, none.size() / 2);
   std::size_t first = out.find(opening);
   if (first != std::string::npos && out.find(opening, first + 1) != std::string::npos) {
     return "help";

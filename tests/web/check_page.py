@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The page and the HTML matrix in headless Chromium, held to the native tool.
 
-Usage: check_page.py DIST_DIR NATIVE_BUILD_DIR SCREENSHOT_DIR
+Usage: check_page.py DIST_DIR NATIVE_BUILD_DIR SCREENSHOT_DIR AXE_JS
 
 The page (served by python3 -m http.server, and once from a file:// URL):
 - generated lines typed into #case: #result shows the native tool's verdict
@@ -16,13 +16,27 @@ The HTML matrix (tfo-decide --html --matrix):
 - labels carrying markup and script show as their characters and run nothing;
 - hovering and the arrow keys show the cell's case;
 - a 1,000 x 1,000 matrix opens; its size and times are printed.
+Accessibility and layout, at desktop width and on a 375 px phone:
+- axe-core (AXE_JS) finds no violation in any state: the opening case, sides
+  written out, a rejected line, a command, the matrix tab, the HTML matrix;
+- on the phone no column of the tool's table is cut off (its two sides
+  stacked), the HTML matrix's case sits below its grid, the matrix tab's
+  text about a cell above the matrix;
+- the tabs and both matrices follow the WAI-ARIA tabs and grid patterns: one
+  tab stop, the arrow keys inside, cells named by their sides and kind.
+A first-time user: the page opens on an AMR case with its table and a
+glossary; a rejected line clears the form and says which numbers the type
+has; commands, comments and an empty line get a plain answer; a matrix in
+which no cell runs TFO says so at the top.
 The browser's log holds no error on any page.
 """
+import base64
 import functools
 import http.server
 import json
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -118,7 +132,8 @@ def case_lines(native_dir, count):
     for line in data.split("\n"):
         # Cases and rejected lines only: no comments, commands or blank lines, and
         # no line the dialogue would take in pieces.
-        if line.strip() == "" or line.startswith(";") or line.strip() in ("e", "h"):
+        # (The page answers those in its own words: check_first_use.)
+        if line.strip() == "" or line.split()[0] in (";", "e", "h"):
             continue
         if len(line.encode()) > 200 or any(c < " " and c != "\t" or c > "~" for c in line):
             continue
@@ -493,8 +508,348 @@ return arguments[0].map(([r, c]) => [m.cells[r][c].verdict,
               timing[3], scroll[0], scroll[1], steps[0], steps[1], steps[2]))
 
 
+# --- accessibility, the phone and a first-time user ---------------------------------------
+
+PHONE = {"width": 375, "height": 812, "deviceScaleFactor": 1, "mobile": True}
+
+
+def set_width(driver, phone):
+    if phone:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+    else:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def check_axe(driver, axe_js, where):
+    """Runs axe-core on the document as it stands: every rule, no violation allowed."""
+    if not driver.execute_script("return typeof window.axe === 'object'"):
+        driver.execute_script(axe_js)
+    found = driver.execute_async_script("""
+const done = arguments[arguments.length - 1];
+axe.run(document, {resultTypes: ['violations']}).then(
+  (r) => done(r.violations.map((v) => [v.id, v.impact, v.nodes.slice(0, 3).map((n) => n.target.join(' '))])),
+  (e) => done([['axe failed', String(e), []]]));""")
+    if found:
+        fail("%s: axe-core finds %r" % (where, found))
+
+
+def full_screenshot(driver, path):
+    """The whole page, beyond the window's height, as the emulated width shows it."""
+    size = driver.execute_cdp_cmd("Page.getLayoutMetrics", {})["cssContentSize"]
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "captureBeyondViewport": True,
+        "clip": {"x": 0, "y": 0, "width": size["width"], "height": size["height"], "scale": 1}})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+
+
+# Every table and block of text shown in #result, with how far it reaches.
+CLIPPED = """
+const out = [];
+for (const e of document.querySelectorAll('#result pre, #result table, #result dl')) {
+  if (e.getClientRects().length === 0) continue;
+  const r = e.getBoundingClientRect();
+  if (e.scrollWidth > e.clientWidth + 1 || r.right > window.innerWidth + 0.5)
+    out.push([e.className, e.scrollWidth, e.clientWidth, r.right]);
+}
+if (document.documentElement.scrollWidth > window.innerWidth)
+  out.push(['page', document.documentElement.scrollWidth, window.innerWidth]);
+return out;
+"""
+
+SHOWN_TABLE = """
+return [...document.querySelectorAll('#result pre.report, #result pre.report-side')]
+  .filter((e) => e.getClientRects().length > 0).map((e) => e.textContent);
+"""
+
+
+def table_fields(texts):
+    return sorted(f.strip() for text in texts for line in text.split("\n")
+                  for f in line.split("\t") if f.strip())
+
+
+def check_phone_table(driver, tool, line):
+    driver.execute_script(SET_CASE, line)
+    clipped = driver.execute_script(CLIPPED)
+    if clipped:
+        fail("%r at 375 px: cut off: %r" % (line, clipped))
+    shown = driver.execute_script(SHOWN_TABLE)
+    report = driver.execute_script("return document.querySelector('#result .report').textContent")
+    if len(shown) != 2:
+        fail("%r at 375 px: the table shows as %d blocks, not the two sides" % (line, len(shown)))
+    # Every field of the tool's table is shown, the mode names once more for the second
+    # side; the lines before the table are shown as they are.
+    lines = report.split("\n")
+    first = next(i for i, l in enumerate(lines) if l.startswith("\t"))
+    table = lines[first:]
+    labels = [l.split("\t")[0].strip() for l in table if l.strip() and not l.startswith("\t")]
+    if table_fields(shown) != sorted(table_fields(["\n".join(table)]) + labels):
+        fail("%r at 375 px: the stacked sides do not hold the table's fields:\n%s" % (
+            line, "\n--\n".join(shown)))
+    before = driver.execute_script(
+        "const e = document.querySelector('#result .report-text'); return e ? e.textContent : ''")
+    if before != "\n".join(lines[:first]).strip():
+        fail("%r at 375 px: the text before the table shows as %r" % (line, before))
+    for part, names in zip(shown, (("SCS", "ACS", "iACS", "oACS", "cSCS"), ("ACS", "SCS"))):
+        head = [l for l in part.split("\n") if l.startswith("\t") and "SCS" in l][0]
+        if tuple(head.split("\t")[1:]) != names:
+            fail("%r at 375 px: a side's columns are %r" % (line, head))
+
+
+def check_states(driver, page_url, tool, axe_js, directory, screens, docs):
+    """axe-core on every state at both widths; the phone's layout; the screenshots."""
+    matrix_path = os.path.join(directory, "a11y-matrix.html")
+    html_matrix(tool, "FR_AMR", "HR_AMR", matrix_path)
+    for phone in (False, True):
+        width = "375 px" if phone else "desktop"
+        set_width(driver, phone)
+        driver.get("about:blank")
+        driver.get(page_url)
+        wait_ready(driver)
+        check_axe(driver, axe_js, "the page as it opens (%s)" % width)
+        if phone:
+            for line in ("FR_AMR 12  HR_AMR 10", "FR_AMR_WB 0 UMTS_AMR_WB 2",
+                         "UMTS_AMR 3  UMTS_AMR_2 5",
+                         "FR_AMR x--x-x-x xxxxxxxx 4 y  HR_AMR ---x-x-x --xxxxxx 3 n"):
+                check_phone_table(driver, tool, line)
+            driver.execute_script(SET_CASE, "FR_AMR 12  HR_AMR 10")
+        full_screenshot(driver, os.path.join(screens, "page-phone.png" if phone else
+                                             "page-desktop.png"))
+        for line, state in (("UMTS_AMR 3  UMTS_AMR_2 5", "an AMR case with a text before its table"),
+                            ("FR_AMR x--x-x-x xxxxxxxx 4 y  HR_AMR ---x-x-x --xxxxxx 3 n",
+                             "written-out sides"),
+                            ("FR_AMR 99  HR_AMR 10", "a rejected line"),
+                            ("h", "the help command"), ("", "an empty line")):
+            driver.execute_script(SET_CASE, line)
+            check_axe(driver, axe_js, "%s (%s)" % (state, width))
+        driver.find_element(By.ID, "tab-matrix").click()
+        check_axe(driver, axe_js, "the matrix tab (%s)" % width)
+        Select(driver.find_element(By.ID, "columns-type")).select_by_value("UMTS_AMR")
+        check_axe(driver, axe_js, "the matrix tab, no cell running TFO (%s)" % width)
+        Select(driver.find_element(By.ID, "columns-type")).select_by_value("HR_AMR")
+        driver.execute_script("document.querySelector('#type-matrix button[tabindex=\"0\"]').focus()")
+        check_axe(driver, axe_js, "the matrix tab, a cell focused (%s)" % width)
+        if phone:
+            # The text about the cell is above the matrix, in view with its top rows.
+            place = driver.execute_script("""
+const t = document.getElementById('type-cell').getBoundingClientRect();
+const m = document.getElementById('type-matrix-box').getBoundingClientRect();
+return [t.bottom <= m.top, t.bottom <= window.innerHeight];""")
+            if place != [True, True]:
+                fail("the matrix tab at 375 px: the cell's text is below the matrix or the fold")
+            full_screenshot(driver, os.path.join(screens, "page-matrix-phone.png"))
+        driver.get("file://" + matrix_path)
+        wait_ready(driver)
+        check_axe(driver, axe_js, "the HTML matrix (%s)" % width)
+        ActionChains(driver).send_keys(Keys.TAB).send_keys(Keys.ARROW_DOWN).perform()
+        check_axe(driver, axe_js, "the HTML matrix, a cell active (%s)" % width)
+        if phone:
+            place = driver.execute_script("""
+const g = document.getElementById('grid').getBoundingClientRect();
+const d = document.getElementById('detail').getBoundingClientRect();
+return [d.top >= g.bottom - 0.5, d.right <= window.innerWidth + 0.5,
+        document.documentElement.scrollWidth <= window.innerWidth];""")
+            if place != [True, True, True]:
+                fail("the HTML matrix at 375 px: the case is not below the grid: %r" % place)
+            full_screenshot(driver, os.path.join(screens, "matrix-phone.png"))
+        check_log(driver, "accessibility, " + width)
+    set_width(driver, False)
+    if docs:
+        for name in ("page-desktop.png", "page-phone.png", "matrix-phone.png"):
+            shutil.copy(os.path.join(screens, name), os.path.join(docs, name))
+    print("page and HTML matrix: axe-core finds no violation in 22 states at desktop width "
+          "and 375 px; on the phone no column of the table is cut off, the matrix's case is "
+          "below its grid, the tab's cell text above its matrix")
+
+
+CTRL_END = "control+end"
+
+
+def active_name(driver):
+    return driver.execute_script("""
+const e = document.activeElement;
+return [e.id || e.tagName, e.getAttribute('aria-label'), e.getAttribute('aria-selected')];""")
+
+
+def check_keyboard(driver, page_url, tool, directory):
+    driver.get("about:blank")
+    driver.get(page_url + "#case=FR_AMR+12++HR_AMR+10")
+    wait_ready(driver)
+    def keys(key):
+        # CTRL_END: End with Control held.
+        if key == CTRL_END:
+            ActionChains(driver).key_down(Keys.CONTROL).send_keys(Keys.END).key_up(
+                Keys.CONTROL).perform()
+        else:
+            ActionChains(driver).send_keys(key).perform()
+    # The tabs: one tab stop, the arrow keys move and show.
+    driver.execute_script("document.getElementById('tab-case').focus()")
+    for key, want in ((Keys.ARROW_RIGHT, "matrix"), (Keys.ARROW_RIGHT, "case"),
+                      (Keys.ARROW_LEFT, "matrix"), (Keys.HOME, "case"), (Keys.END, "matrix")):
+        keys(key)
+        got = driver.execute_script("""
+return [document.activeElement.id, ...['case', 'matrix'].map((n) => [
+  document.getElementById('tab-' + n).getAttribute('aria-selected'),
+  document.getElementById('tab-' + n).tabIndex, document.getElementById('panel-' + n).hidden])];""")
+        other = "case" if want == "matrix" else "matrix"
+        expected = {want: ["true", 0, False], other: ["false", -1, True]}
+        if got != ["tab-" + want, expected["case"], expected["matrix"]]:
+            fail("the tabs after %r: %r" % (key, got))
+    # The page's matrix: one tab stop, which the arrow keys move.
+    stops = driver.execute_script(
+        "return document.querySelectorAll('#type-matrix [tabindex=\"0\"], #type-matrix a').length")
+    if stops != 1:
+        fail("the page's matrix has %d tab stops" % stops)
+    driver.execute_script("document.getElementById('columns-type').focus()")
+    keys(Keys.TAB)
+    if active_name(driver)[1] != "local 0, distant 0: immediate TFO, no change needed":
+        fail("Tab from the columns' type reaches %r" % (active_name(driver),))
+    for key, want in ((Keys.ARROW_DOWN, "local 1, distant 0: immediate TFO, no change needed"),
+                      (Keys.ARROW_DOWN, "local 2, distant 0: TFO not possible"),
+                      (Keys.ARROW_RIGHT, "local 2, distant 1: TFO not possible"),
+                      (Keys.ARROW_RIGHT, "local 2, distant 2: immediate TFO, no change needed"),
+                      (Keys.END, "local 2, distant 10: TFO not possible"),
+                      (Keys.ARROW_RIGHT, "local 2, distant 10: TFO not possible"),
+                      (CTRL_END, "local 15, distant 10: immediate TFO, then "
+                       "optimisation of the modes"),
+                      (Keys.PAGE_UP, "local 7, distant 10: TFO not possible"),
+                      (Keys.HOME, "local 7, distant 0: TFO not possible")):
+        keys(key)
+        if active_name(driver)[1] != want:
+            fail("the page's matrix after %r: %r, not %r" % (key, active_name(driver), want))
+    text = driver.execute_script("return document.getElementById('type-cell').textContent")
+    want = "FR_AMR 7  HR_AMR 0: " + json.loads(
+        native(tool, ["--json"], b"FR_AMR 7  HR_AMR 0\n")[0])["text"]
+    if text.rstrip("\n") != want:
+        fail("the page's matrix describes the cell as %r, not %r" % (text, want))
+    stops = driver.execute_script(
+        "return [...document.querySelectorAll('#type-matrix [tabindex=\"0\"]')].map((e) => e.getAttribute('aria-label'))")
+    if stops != ["local 7, distant 0: TFO not possible"]:
+        fail("the page's matrix's tab stop did not follow the keys: %r" % stops)
+    keys(Keys.TAB)
+    if driver.execute_script("return document.activeElement.closest('#type-matrix') !== null"):
+        fail("Tab does not leave the page's matrix")
+    driver.execute_script("document.querySelector('#type-matrix [tabindex=\"0\"]').focus()")
+    keys(Keys.ENTER)
+    if driver.find_element(By.ID, "case").get_attribute("value") != "FR_AMR 7  HR_AMR 0" or \
+            driver.find_element(By.ID, "panel-case").get_attribute("hidden") is not None:
+        fail("Enter on a cell of the page's matrix does not decide its case")
+
+    # The HTML matrix: the grid is one tab stop; the arrow keys move its active cell.
+    path = os.path.join(directory, "keys.html")
+    html_matrix(tool, "FR_AMR", "HR_AMR", path)
+    driver.get("file://" + path)
+    wait_ready(driver)
+    keys(Keys.TAB)
+    if active_name(driver)[0] != "grid":
+        fail("Tab in the HTML matrix reaches %r, not the grid" % (active_name(driver),))
+    read = """
+const g = document.getElementById('grid');
+const e = document.getElementById(g.getAttribute('aria-activedescendant'));
+return [g.getAttribute('role'), e.getAttribute('role'), e.parentElement.getAttribute('role'),
+        e.parentElement.getAttribute('aria-rowindex'), e.getAttribute('aria-colindex'),
+        e.getAttribute('aria-label'), document.querySelectorAll('#active-cell').length,
+        document.getElementById('detail').hasAttribute('aria-live'),
+        document.querySelector('#detail .summary').textContent];"""
+    for key, want in ((None, ["1", "1", "local 0, distant 0: immediate TFO, no change needed"]),
+                      (Keys.ARROW_DOWN, ["2", "1", "local 1, distant 0: immediate TFO, no change needed"]),
+                      (Keys.ARROW_RIGHT, ["2", "2", "local 1, distant 1: immediate TFO, no change needed"]),
+                      (Keys.ARROW_RIGHT, ["2", "3", "local 1, distant 2: TFO not possible"]),
+                      (CTRL_END, ["16", "9", "local 15, distant 10: immediate TFO, "
+                                                 "then optimisation of the modes"])):
+        if key:
+            keys(key)
+        got = driver.execute_script(read)
+        if got != ["grid", "gridcell", "row"] + want + [1, False, want[2]]:
+            fail("the HTML matrix after %r: %r" % (key, got))
+    keys(Keys.TAB)
+    if active_name(driver)[0] != "detail":
+        fail("Tab from the HTML matrix's grid reaches %r" % (active_name(driver),))
+    check_log(driver, "the keyboard")
+    print("keyboard: the tabs, the page's matrix and the HTML matrix take one tab stop each and "
+          "move with the arrow keys; cells are named by their sides and kind")
+
+
+def check_first_use(driver, page_url, tool, directory):
+    driver.get("about:blank")
+    driver.get(page_url)
+    wait_ready(driver)
+    # The page opens on an AMR case with its table, and the glossary beside it.
+    line = driver.find_element(By.ID, "case").get_attribute("value")
+    compare_result(driver.execute_script(READ_RESULT), native_answers(tool, [line])[0], line)
+    shown = driver.execute_script(READ_RESULT)
+    if line != "FR_AMR 12  HR_AMR 10" or not shown["report"]:
+        fail("the page opens on %r, with the table %r" % (line, shown["report"]))
+    terms = driver.execute_script(
+        "return [...document.querySelectorAll('#result .glossary dt')].map((e) => e.textContent)")
+    if terms != ["ACS", "SCS", "iACS", "oACS", "cSCS", "MACS", "OM"]:
+        fail("the glossary explains %r" % terms)
+    # A rejected line: no side in the form, and the numbers there are.
+    read = """
+const r = document.getElementById('result');
+return [[...r.querySelectorAll('p')].map((p) => p.textContent),
+        ['local-type', 'local-number', 'distant-type', 'distant-number'].map(
+          (id) => document.getElementById(id).value)];"""
+    for line, numbers in (
+            ("FR_AMR 99  HR_AMR 10", ["FR_AMR has the preferred configurations 0 to 15."]),
+            ("FR_AMR 1  HR_AMR 7", ["HR_AMR has the preferred configurations 0 to 5, 8 to 10."]),
+            ("UMTS_AMR2 1  UMTS_AMR2 -1",
+             ["UMTS_AMR_2 has the preferred configurations 0 to 15."]),
+            ("FR_AMR 1  HR_AMX 7", [])):
+        driver.execute_script(SET_CASE, "UMTS_AMR 3  UMTS_AMR_2 5")
+        driver.execute_script(SET_CASE, line)
+        got = driver.execute_script(read)
+        kind, message, _ = native_answers(tool, [line])[0]
+        if kind != "rejected" or got != [[message] + numbers, ["", "", "", ""]]:
+            fail("the rejected line %r: %r" % (line, got))
+    # Commands, a comment and an empty line: a plain answer.
+    for line, want in (
+            ("h", "In the console this line shows the help. Here, choose the two sides above, "
+                  "or type a case such as FR_AMR 12  HR_AMR 10."),
+            ("e", "In the console this line ends the dialogue; here there is nothing to end."),
+            (";", "The console takes this line as a comment and answers nothing."),
+            ("", "Nothing to decide yet: choose the two sides above, or type a case here."),
+            ("   ", "Nothing to decide yet: choose the two sides above, or type a case here.")):
+        driver.execute_script(SET_CASE, line)
+        got = driver.execute_script(
+            "return [[...document.querySelectorAll('#result > *')].map((e) => e.className + ': ' "
+            "+ e.textContent), document.getElementById('status').textContent]")
+        if got != [["note: " + want], want]:
+            fail("the line %r is answered %r" % (line, got))
+    # Two types that never run TFO together say so at the top of the matrix.
+    driver.find_element(By.ID, "tab-matrix").click()
+    none = "FR_AMR and UMTS_AMR never run TFO together: every cell is -, TFO not possible."
+    for columns, want in (("UMTS_AMR", none), ("HR_AMR", None)):
+        Select(driver.find_element(By.ID, "columns-type")).select_by_value(columns)
+        got = driver.execute_script(
+            "const e = document.getElementById('type-none'); return e.hidden ? null : e.textContent")
+        if got != want:
+            fail("the matrix of FR_AMR and %s says %r at the top" % (columns, got))
+    path = os.path.join(directory, "none.html")
+    html_matrix(tool, "FR_AMR", "UMTS_AMR", path)
+    for rows, columns, want in (
+            ("FR_AMR", "UMTS_AMR", "No pair of these sides runs TFO: every cell is -, TFO not "
+                                   "possible."),
+            ("FR_AMR", "HR_AMR", None)):
+        html_matrix(tool, rows, columns, path)
+        driver.get("file://" + path)
+        wait_ready(driver)
+        got = driver.execute_script(
+            "const e = document.getElementById('none'); return e.hidden ? null : e.textContent")
+        if got != want:
+            fail("the HTML matrix of %s and %s says %r at the top" % (rows, columns, got))
+    check_log(driver, "a first-time user")
+    print("first use: opens on an AMR case with its table and a glossary; rejected lines clear "
+          "the form and give the type's numbers; h, e, ; and empty lines answered plainly; "
+          "matrices with no TFO say so")
+
+
 def main():
-    dist, native_dir, screens = sys.argv[1:4]
+    dist, native_dir, screens, axe_path = sys.argv[1:5]
+    with open(axe_path, encoding="utf-8") as f:
+        axe_js = f.read()
+    # TFO_DOCS_DIR: where the three screenshots of the README are copied (doc/images).
+    docs = os.environ.get("TFO_DOCS_DIR")
     os.makedirs(screens, exist_ok=True)
     tool = os.path.join(native_dir, "tfo-decide")
     class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -506,6 +861,11 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     driver = start_browser()
     try:
+        page_url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+        with tempfile.TemporaryDirectory() as directory:
+            check_first_use(driver, page_url, tool, directory)
+            check_keyboard(driver, page_url, tool, directory)
+            check_states(driver, page_url, tool, axe_js, directory, screens, docs)
         check_page(driver, "http://127.0.0.1:%d/" % server.server_address[1], native_dir, screens)
         # Once loaded, the page needs no server.
         server.shutdown()
