@@ -153,7 +153,8 @@ std::string html_matrix_page(std::string_view matrix_json, std::string_view head
                                  "them for one case.");
   append_json_field(x, "total", std::to_string(cells.size()) + " cells in all");
   append_json_field(x, "cell_name", "{local} {row}, {distant} {column}: {meaning}");
-  append_json_field(x, "none", "No pair of these sides runs TFO: every cell is {letter}, {meaning}.");
+  append_json_field(x, "none",
+                    "No pair of these sides runs TFO: every cell is {letter}, {meaning}.");
   x += "\"om\":[\"no\",\"yes\"],\"steps\":";
   x += with_steps ? "true" : "false";
   x += ",\"kinds\":";

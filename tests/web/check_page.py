@@ -596,7 +596,7 @@ def check_phone_table(driver, tool, line):
             fail("%r at 375 px: a side's columns are %r" % (line, head))
 
 
-def check_states(driver, page_url, tool, axe_js, directory, screens, docs):
+def check_states(driver, page_url, tool, axe_js, directory, screens):
     """axe-core on every state at both widths; the phone's layout; the screenshots."""
     matrix_path = os.path.join(directory, "a11y-matrix.html")
     html_matrix(tool, "FR_AMR", "HR_AMR", matrix_path)
@@ -654,9 +654,6 @@ return [d.top >= g.bottom - 0.5, d.right <= window.innerWidth + 0.5,
             full_screenshot(driver, os.path.join(screens, "matrix-phone.png"))
         check_log(driver, "accessibility, " + width)
     set_width(driver, False)
-    if docs:
-        for name in ("page-desktop.png", "page-phone.png", "matrix-phone.png"):
-            shutil.copy(os.path.join(screens, name), os.path.join(docs, name))
     print("page and HTML matrix: axe-core finds no violation in 22 states at desktop width "
           "and 375 px; on the phone no column of the table is cut off, the matrix's case is "
           "below its grid, the tab's cell text above its matrix")
@@ -848,7 +845,7 @@ def main():
     dist, native_dir, screens, axe_path = sys.argv[1:5]
     with open(axe_path, encoding="utf-8") as f:
         axe_js = f.read()
-    # TFO_DOCS_DIR: where the three screenshots of the README are copied (doc/images).
+    # TFO_DOCS_DIR: where the README's screenshots are copied (doc/images).
     docs = os.environ.get("TFO_DOCS_DIR")
     os.makedirs(screens, exist_ok=True)
     tool = os.path.join(native_dir, "tfo-decide")
@@ -865,7 +862,7 @@ def main():
         with tempfile.TemporaryDirectory() as directory:
             check_first_use(driver, page_url, tool, directory)
             check_keyboard(driver, page_url, tool, directory)
-            check_states(driver, page_url, tool, axe_js, directory, screens, docs)
+            check_states(driver, page_url, tool, axe_js, directory, screens)
         check_page(driver, "http://127.0.0.1:%d/" % server.server_address[1], native_dir, screens)
         # Once loaded, the page needs no server.
         server.shutdown()
@@ -914,6 +911,11 @@ def main():
         driver.quit()
         server.shutdown()
     print("screenshots in " + screens)
+    if docs:
+        for name in ("page.png", "matrix.png", "page-desktop.png", "page-phone.png",
+                     "matrix-phone.png"):
+            shutil.copy(os.path.join(screens, name), os.path.join(docs, name))
+        print("the README's screenshots copied to " + docs)
 
 
 if __name__ == "__main__":
