@@ -9,6 +9,7 @@
 
 #include "tfo/codec_types.h"
 #include "tfo/parse.h"
+#include "tfo/text.h"
 
 namespace tfo {
 namespace {
@@ -91,6 +92,30 @@ TEST(RejectionDetail, OneSideAsTheWholeText) {
       EXPECT_EQ(parsed.value, parse_side(row.text).value) << row.text;
     }
   }
+}
+
+TEST(RejectionDetail, AHandMadeSideThatNoLineGives) {
+  struct Row {
+    Side side;
+    std::string_view error;
+  };
+  const std::vector<Row> rows = {
+      {Side{FR_AMR, kAmr12_2, kAmr12_2, 1, 1}, ""},
+      {Side{GSM_EFR}, ""},
+      {Side{FR_AMR, kAmr12_2 | kAmr4_75, kAmr12_2 | kAmr4_75, 1, 0},
+       "ACS {12.2 4.75} has 2 modes, more than MACS 1"},
+      {Side{HR_AMR, kAmr12_2, 0, 1, 0},
+       "SCS '--------' names no mode (one character per mode from 12.2 down to 4.75, x for a "
+       "mode in the set)"},
+      {Side{UMTS_AMR, kAmr4_75, kAmr4_75, 1, 2}, "OM 2 is neither 0 nor 1"},
+      {Side{static_cast<CodecType>(12)}, "codec type 12 is none of the twelve"},
+      {Side{GSM_FR, kAmr12_2, 0, 1, 0},
+       "GSM_FR has no mode sets: its ACS and SCS are empty and its MACS is 1"},
+      {Side{UMTS_AMR_WB, kWb23_85, kWb23_85, 1, 0},
+       "UMTS_AMR-WB ACS {23.85} SCS {23.85} MACS 1 OM 0 is none of its preferred "
+       "configurations, 0 to 5"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(side_error_text(row.side), row.error) << row.error;
 }
 
 TEST(ListedConfigs, AsListShowsThem) {

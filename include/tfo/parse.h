@@ -42,6 +42,11 @@ enum class Rejection : std::uint8_t {
   distant_HR_AMR_modes,
 };
 
+/// The set an 8-character mode string describes, as a written-out side reads
+/// its ACS and SCS: "x" or "X" for a mode present, any other character for one
+/// absent, 12.2 first ("x--x-x-x"); the empty set for a text of another length.
+ModeSet parse_mode_string(std::string_view text);
+
 /// A case read from a line, or why the line is none.
 struct ParsedCase {
   Rejection rejection = Rejection::none;

@@ -15,6 +15,7 @@
 #include "parse/scanner.h"
 #include "parse/side_config.h"
 #include "tfo/codec_types.h"
+#include "tfo/decide.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 #include "views/views.h"
@@ -209,6 +210,30 @@ std::string side_rejection_detail(std::string_view text) {
   ScanResult scan = scan_line(text, kFourFields.substr(0, 2));
   if (scan.count != 2) scan = scan_line(text, kTenFields.substr(0, 5));
   return side_detail(parsed.rejection, scan, 0);
+}
+
+std::string side_error_text(const Side& side) {
+  switch (validate(side, Side{})) {
+    case CaseError::none:
+      return "";
+    case CaseError::local_type:
+      return "codec type " + std::to_string(static_cast<std::int32_t>(side.type)) +
+             " is none of the twelve";
+    case CaseError::local_OM:
+      return "OM " + std::to_string(side.OM) + " is neither 0 nor 1";
+    default:
+      break;
+  }
+  std::string name(bare_type_name(side.type));
+  if (is_gsm_type(side.type)) {
+    return name + " has no mode sets: its ACS and SCS are empty and its MACS is 1";
+  }
+  if (is_wb_type(side.type)) {
+    return name + " ACS " + set_text(side.ACS, true) + " SCS " + set_text(side.SCS, true) +
+           " MACS " + std::to_string(side.MACS) + " OM " + std::to_string(side.OM) +
+           " is none of its preferred configurations, " + listed_numbers_text(side.type);
+  }
+  return side_rejection_detail(side_text(side));
 }
 
 }  // namespace tfo
