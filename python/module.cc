@@ -614,6 +614,7 @@ void bind_values(py::module_& m) {
   scope["__name__"] = "tfo._tfo";
   py::exec(kOrderedEnum, scope);
   py::object base = scope["_OrderedEnum"];
+  m.attr("_OrderedEnum") = base;
   py::object verdict =
       make_enum(m, base, "Verdict",
                 "Every verdict the tool gives, in the tool's order; the names are the "
