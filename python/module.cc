@@ -562,16 +562,26 @@ class _OrderedEnum(enum.Enum):
         return self.value >= other.value if type(other) is type(self) else NotImplemented
 )";
 
+// Text that quotes a line's bytes, which need not be UTF-8: a byte that is
+// not is written as \xNN.
+py::str quoting_text(const std::string& text) {
+  PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()),
+                                           "backslashreplace");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
 }  // namespace
 
 [[noreturn]] void raise_parse_error(tfo::Rejection rejection, const std::string& detail) {
   std::string message = rejection_message(rejection);
   std::string_view code = tfo::rejection_name(rejection);
-  std::string text = (detail.empty() ? message : detail) + " (" + std::string(code) + ")";
-  py::object error = borrowed(cache->parse_error)(text);
+  const std::string& words = detail.empty() ? message : detail;
+  py::object error =
+      borrowed(cache->parse_error)(quoting_text(words + " (" + std::string(code) + ")"));
   error.attr("code") = borrowed(cache->rejections[static_cast<int>(rejection)]);
   error.attr("message") = message;
-  error.attr("detail") = detail.empty() ? message : detail;
+  error.attr("detail") = quoting_text(words);
   PyErr_SetObject(cache->parse_error, error.ptr());
   throw py::error_already_set();
 }

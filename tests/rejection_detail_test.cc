@@ -104,9 +104,10 @@ TEST(RejectionDetail, AHandMadeSideThatNoLineGives) {
       {Side{GSM_EFR}, ""},
       {Side{FR_AMR, kAmr12_2 | kAmr4_75, kAmr12_2 | kAmr4_75, 1, 0},
        "ACS {12.2 4.75} has 2 modes, more than MACS 1"},
-      {Side{HR_AMR, kAmr12_2, 0, 1, 0},
-       "SCS '--------' names no mode (one character per mode from 12.2 down to 4.75, x for a "
-       "mode in the set)"},
+      {Side{HR_AMR, kAmr12_2, 0, 1, 0}, "HR_AMR needs an SCS of one mode or more; it has none"},
+      {Side{FR_AMR}, "FR_AMR needs an ACS of one mode or more; it has none"},
+      {Side{HR_AMR, kAmr12_2, kAmr12_2, 1, 0},
+       "HR_AMR carries neither 12.2 nor 10.2, and SCS {12.2} holds {12.2}"},
       {Side{UMTS_AMR, kAmr4_75, kAmr4_75, 1, 2}, "OM 2 is neither 0 nor 1"},
       {Side{static_cast<CodecType>(12)}, "codec type 12 is none of the twelve"},
       {Side{GSM_FR, kAmr12_2, 0, 1, 0},

@@ -233,6 +233,8 @@ std::string side_error_text(const Side& side) {
            " MACS " + std::to_string(side.MACS) + " OM " + std::to_string(side.OM) +
            " is none of its preferred configurations, " + listed_numbers_text(side.type);
   }
+  if (side.ACS == 0) return name + " needs an ACS of one mode or more; it has none";
+  if (side.SCS == 0) return name + " needs an SCS of one mode or more; it has none";
   return side_rejection_detail(side_text(side));
 }
 
