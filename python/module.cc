@@ -111,7 +111,10 @@ struct ModeSetValue {
   tfo::ModeSet bits = 0;
   bool wideband = false;
 
-  friend bool operator==(const ModeSetValue&, const ModeSetValue&) = default;
+  // Equal when they hold the same modes: two empty sets of either family too.
+  friend bool operator==(const ModeSetValue& a, const ModeSetValue& b) {
+    return a.bits == b.bits && (a.wideband == b.wideband || a.bits == 0);
+  }
 };
 
 int mode_count(bool wideband) { return wideband ? 5 : 8; }
@@ -154,8 +157,8 @@ ModeSetValue to_mode_set(const py::handle& given, std::optional<bool> wideband,
     auto set = py::cast<ModeSetValue>(given);
     if (wideband && set.wideband != *wideband && set.bits != 0) {
       throw py::value_error(std::string(what) + ": " +
-                            (set.wideband ? "AMR-WB modes on a narrowband side"
-                                          : "narrowband AMR modes on an AMR-WB side"));
+                            (set.wideband ? "AMR-WB modes where AMR modes are wanted"
+                                          : "AMR modes where AMR-WB modes are wanted"));
     }
     return {set.bits, wideband.value_or(set.wideband)};
   }
@@ -822,7 +825,7 @@ void bind_side(py::module_& m) {
           "om", [](const tfo::Side& s) { return s.OM != 0; },
           "True when the side may modify its configuration.")
       .def_property_readonly("number", &listed_number,
-                             "The number of the preferred configuration the side is, or None.")
+                             "The lowest number of a preferred configuration that is this side, or None.")
       .def("__eq__", [](const tfo::Side& a, const tfo::Side& b) { return a == b; })
       .def("__eq__", [](const tfo::Side&, const py::object&) { return false; })
       .def(
