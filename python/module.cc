@@ -793,10 +793,11 @@ void bind_mode_set(py::module_& m) {
       .def(
           "__str__", [](const ModeSetValue& s) { return tfo::set_text(s.bits, s.wideband); },
           "The set as the tool prints it: '{12.2 7.40 4.75}'.")
-      .def(py::pickle([](const ModeSetValue& s) { return py::make_tuple(s.bits, s.wideband); },
-                      [](const py::tuple& t) {
-                        return ModeSetValue{t[0].cast<tfo::ModeSet>(), t[1].cast<bool>()};
-                      }));
+      .def("__reduce__", [](const py::object& self) {
+        const auto& s = py::cast<const ModeSetValue&>(self);
+        return py::make_tuple(py::type::handle_of(self),
+                              py::make_tuple(names_tuple(s), py::bool_(s.wideband)));
+      });
 }
 
 void bind_side(py::module_& m) {
@@ -852,15 +853,16 @@ void bind_side(py::module_& m) {
       .def("__str__", side_line,
            "The side as a line gives it: 'FR_AMR 12' for a preferred configuration, else "
            "written out ('FR_AMR x--x-x-x xxxxxxxx 4 y'; a GSM type by its name).")
-      .def(py::pickle(
-          [](const tfo::Side& s) {
-            return py::make_tuple(static_cast<int>(s.type), s.ACS, s.SCS, s.MACS, s.OM);
-          },
-          [](const py::tuple& t) {
-            return checked(tfo::Side{static_cast<tfo::CodecType>(t[0].cast<int>()),
-                                     t[1].cast<tfo::ModeSet>(), t[2].cast<tfo::ModeSet>(),
-                                     t[3].cast<std::int32_t>(), t[4].cast<std::int32_t>()});
-          }));
+      .def("__reduce__", [](const py::object& self) {
+        // Made again by the constructor, which checks it again.
+        const auto& s = py::cast<const tfo::Side&>(self);
+        bool wideband = is_wb(s.type);
+        return py::make_tuple(py::type::handle_of(self),
+                              py::make_tuple(cache->type_names.at(s.type),
+                                             names_tuple({s.ACS, wideband}),
+                                             names_tuple({s.SCS, wideband}), s.MACS,
+                                             py::bool_(s.OM != 0)));
+      });
 
   m.def(
       "codec_types",
@@ -925,7 +927,9 @@ void bind_side(py::module_& m) {
 void bind_decision(py::module_& m) {
   py::class_<DecisionValue>(m, "Decision",
                             "What a case comes to: the verdict, its text and kind, the mode sets "
-                            "and the table. Made by decide(); immutable.")
+                            "and the table. Made by decide(local, distant) or "
+                            "Decision(local, distant); immutable.")
+      .def(py::init(&decide_sides), py::arg("local"), py::arg("distant"))
       .def_property_readonly(
           "verdict", [](const DecisionValue& d) { return verdict_object(d.decision.verdict); },
           "The verdict, a tfo.Verdict.")
@@ -999,11 +1003,12 @@ void bind_decision(py::module_& m) {
                     " of " + side_repr(d.input.local) + " and " + side_repr(d.input.distant) +
                     ">";
            })
-      .def(py::pickle(
-          [](const DecisionValue& d) { return py::make_tuple(d.input.local, d.input.distant); },
-          [](const py::tuple& t) {
-            return decide_sides(checked(t[0].cast<tfo::Side>()), checked(t[1].cast<tfo::Side>()));
-          }));
+      .def("__reduce__", [](const py::object& self) {
+        // Decided again from its two sides.
+        const auto& d = py::cast<const DecisionValue&>(self);
+        return py::make_tuple(py::type::handle_of(self),
+                              py::make_tuple(d.input.local, d.input.distant));
+      });
 
   m.def(
       "decide",
@@ -1081,8 +1086,33 @@ void bind_matrix(py::module_& m) {
       });
 
   py::class_<Matrix>(m, "Matrix",
-                     "Every pair of two lists of sides, decided by matrix(); immutable. len() and "
-                     "iteration go by rows (tuples of Decision); m[i] is row i, m[i, j] a cell.")
+                     "Every pair of two lists of sides, decided by matrix(rows, cols) or "
+                     "Matrix(rows, cols, threads, row_labels, column_labels), whose labels "
+                     "replace the sides' own; immutable. len() and iteration go by rows (tuples of "
+                     "Decision); m[i] is row i, m[i, j] a cell.")
+      .def(py::init([](const py::object& rows, const py::object& cols,
+                       const std::optional<int>& threads,
+                       const std::optional<std::vector<std::string>>& row_labels,
+                       const std::optional<std::vector<std::string>>& column_labels) {
+             Matrix x;
+             take_sides(rows, "rows", x.rows, x.row_labels);
+             take_sides(cols, "cols", x.cols, x.col_labels);
+             for (const auto& [given, labels, sides] :
+                  {std::tuple{&row_labels, &x.row_labels, &x.rows},
+                   std::tuple{&column_labels, &x.col_labels, &x.cols}}) {
+               if (!*given) continue;
+               if ((*given)->size() != sides->size()) {
+                 throw py::value_error("as many labels as sides: " +
+                                       std::to_string((*given)->size()) + " labels for " +
+                                       std::to_string(sides->size()) + " sides");
+               }
+               *labels = **given;
+             }
+             decide_matrix(x, threads);
+             return x;
+           }),
+           py::arg("rows"), py::arg("cols"), py::arg("threads") = py::none(),
+           py::arg("row_labels") = py::none(), py::arg("column_labels") = py::none())
       .def_property_readonly(
           "shape", [](const Matrix& x) { return py::make_tuple(x.rows.size(), x.cols.size()); },
           "(rows, columns).")
@@ -1153,23 +1183,13 @@ void bind_matrix(py::module_& m) {
           },
           "The verdicts as a pandas.DataFrame of tfo.Verdict, labelled by row_labels and "
           "column_labels. Needs pandas, which the module does not: ImportError without it.")
-      .def(py::pickle(
-          [](const Matrix& x) {
-            return py::make_tuple(sides_tuple(x.rows), sides_tuple(x.cols), strings(x.row_labels),
-                                  strings(x.col_labels));
-          },
-          [](const py::tuple& t) {
-            Matrix x;
-            x.rows = t[0].cast<std::vector<tfo::Side>>();
-            x.cols = t[1].cast<std::vector<tfo::Side>>();
-            x.row_labels = t[2].cast<std::vector<std::string>>();
-            x.col_labels = t[3].cast<std::vector<std::string>>();
-            if (x.row_labels.size() != x.rows.size() || x.col_labels.size() != x.cols.size()) {
-              throw py::value_error("a pickled Matrix with as many labels as sides");
-            }
-            decide_matrix(x, std::nullopt);
-            return x;
-          }));
+      .def("__reduce__", [](const py::object& self) {
+        // Decided again from its sides, with its labels.
+        const auto& x = py::cast<const Matrix&>(self);
+        return py::make_tuple(py::type::handle_of(self),
+                              py::make_tuple(sides_tuple(x.rows), sides_tuple(x.cols), py::none(),
+                                             strings(x.row_labels), strings(x.col_labels)));
+      });
 
   m.def("matrix", make_matrix, py::arg("rows"), py::arg("cols"), py::arg("threads") = py::none(),
         "Decides every row side (local) against every column side (distant) and returns a "

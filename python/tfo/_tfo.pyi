@@ -101,6 +101,7 @@ class Case(NamedTuple):
     distant: Side
 
 class Decision:
+    def __init__(self, local: Side, distant: Side) -> None: ...
     @property
     def verdict(self) -> Verdict: ...
     @property
@@ -149,6 +150,14 @@ class ModeGrid(Grid):  # type: ignore[misc]
     def __getitem__(self, at: tuple[int, int]) -> ModeSet: ...
 
 class Matrix:
+    def __init__(
+        self,
+        rows: Iterable[Side] | Mapping[Any, Side],
+        cols: Iterable[Side] | Mapping[Any, Side],
+        threads: int | None = ...,
+        row_labels: Iterable[str] | None = ...,
+        column_labels: Iterable[str] | None = ...,
+    ) -> None: ...
     @property
     def shape(self) -> tuple[int, int]: ...
     @property
