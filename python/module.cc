@@ -151,8 +151,7 @@ std::string modes_listed(bool wideband) {
 // A mode set from what a caller may give: a ModeSet, one mode's name, an
 // 8-character mode string ("x--x-x-x", narrowband only) or an iterable of
 // names. The family is `wideband` when known, else the names'.
-ModeSetValue to_mode_set(const py::handle& given, std::optional<bool> wideband,
-                         const char* what) {
+ModeSetValue to_mode_set(const py::handle& given, std::optional<bool> wideband, const char* what) {
   if (py::isinstance<ModeSetValue>(given)) {
     auto set = py::cast<ModeSetValue>(given);
     if (wideband && set.wideband != *wideband && set.bits != 0) {
@@ -280,9 +279,10 @@ tfo::Side make_side(const py::object& type, const py::object& acs, const py::obj
     throw py::type_error("macs: an int, not " + type_name_of(macs));
   }
   if (!PyBool_Check(om.ptr())) {
-    throw py::type_error("om: True or False (whether the side may modify its configuration), "
-                         "not " +
-                         type_name_of(om) + " " + py::cast<std::string>(py::repr(om)));
+    throw py::type_error(
+        "om: True or False (whether the side may modify its configuration), "
+        "not " +
+        type_name_of(om) + " " + py::cast<std::string>(py::repr(om)));
   }
   tfo::Side side;
   side.type = type_from_name(py::cast<std::string>(type));
@@ -371,7 +371,8 @@ struct Matrix {
   }
   py::tuple row(std::size_t i) const {
     py::tuple cells(cols.size());
-    for (std::size_t j = 0; j < cols.size(); ++j) cells[j] = py::cast(decide_sides(rows[i], cols[j]));
+    for (std::size_t j = 0; j < cols.size(); ++j)
+      cells[j] = py::cast(decide_sides(rows[i], cols[j]));
     return cells;
   }
 };
@@ -389,8 +390,8 @@ void take_sides(const py::object& given, const char* what, std::vector<tfo::Side
   for (py::handle item : items) {
     py::handle side = is_mapping ? item[py::int_(1)] : item;
     if (!py::isinstance<tfo::Side>(side)) {
-      throw py::type_error(std::string(what) + ": item " + std::to_string(sides.size()) +
-                           " is " + type_name_of(side) + ", not tfo.Side");
+      throw py::type_error(std::string(what) + ": item " + std::to_string(sides.size()) + " is " +
+                           type_name_of(side) + ", not tfo.Side");
     }
     sides.push_back(py::cast<tfo::Side>(side));
     labels.push_back(is_mapping ? py::cast<std::string>(py::str(item[py::int_(0)]))
@@ -490,8 +491,8 @@ py::dict kind_counts(const Matrix& x) {
 }
 
 std::string matrix_repr(const Matrix& x) {
-  std::string text = "<tfo.Matrix " + std::to_string(x.rows.size()) + " x " +
-                     std::to_string(x.cols.size());
+  std::string text =
+      "<tfo.Matrix " + std::to_string(x.rows.size()) + " x " + std::to_string(x.cols.size());
   std::array<std::size_t, tfo::kOutcomeKindCount> by_kind{};
   for (int v = 0; v < tfo::kVerdictCount; ++v) {
     by_kind[static_cast<int>(tfo::outcome_kind(static_cast<tfo::Verdict>(v)))] += x.counts[v];
@@ -544,8 +545,8 @@ void add_member_property(const py::object& type, const char* name, const char* d
   py::cpp_function get([table](const py::object& self) {
     return (*table).at(py::cast<std::size_t>(self.attr("value")));
   });
-  py::object property = py::module_::import("builtins").attr("property")(get, py::none(),
-                                                                          py::none(), doc);
+  py::object property =
+      py::module_::import("builtins").attr("property")(get, py::none(), py::none(), doc);
   py::setattr(type, name, property);
 }
 
@@ -568,8 +569,8 @@ class _OrderedEnum(enum.Enum):
 // Text that quotes a line's bytes, which need not be UTF-8: a byte that is
 // not is written as \xNN.
 py::str quoting_text(const std::string& text) {
-  PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()),
-                                           "backslashreplace");
+  PyObject* decoded =
+      PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace");
   if (decoded == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
 }
@@ -637,9 +638,8 @@ void bind_values(py::module_& m) {
   py::object kind = make_enum(
       m, base, "OutcomeKind",
       "The five kinds of outcome, one letter each in the matrix views (.letter, .meaning).",
-      tfo::kOutcomeKindCount, 0, [](int i) {
-        return std::string(tfo::outcome_name(static_cast<tfo::OutcomeKind>(i)));
-      });
+      tfo::kOutcomeKindCount, 0,
+      [](int i) { return std::string(tfo::outcome_name(static_cast<tfo::OutcomeKind>(i))); });
   std::vector<py::object> letters;
   std::vector<py::object> meanings;
   for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
@@ -648,8 +648,7 @@ void bind_values(py::module_& m) {
     letters.push_back(py::str(std::string(1, tfo::outcome_letter(outcome))));
     meanings.push_back(py::str(std::string(tfo::outcome_meaning(outcome))));
   }
-  add_member_property(kind, "letter", "The kind's letter in the matrix: I, O, M, R or -.",
-                      letters);
+  add_member_property(kind, "letter", "The kind's letter in the matrix: I, O, M, R or -.", letters);
   add_member_property(kind, "meaning", "The kind in a few words, as the legend shows it.",
                       meanings);
   std::vector<py::object> texts;
@@ -741,10 +740,8 @@ void bind_mode_set(py::module_& m) {
       .def("__iter__", [](const ModeSetValue& s) { return py::iter(names_tuple(s)); })
       .def("__len__", [](const ModeSetValue& s) { return py::len(names_tuple(s)); })
       .def("__bool__", [](const ModeSetValue& s) { return s.bits != 0; })
-      .def("__contains__",
-           [](const ModeSetValue& s, const py::object& name) {
-             return names_frozenset(s).contains(name);
-           })
+      .def("__contains__", [](const ModeSetValue& s,
+                              const py::object& name) { return names_frozenset(s).contains(name); })
       .def("__eq__", [](const ModeSetValue& a, const ModeSetValue& b) { return a == b; })
       .def("__eq__",
            [](const ModeSetValue& a, const py::object& b) -> py::object {
@@ -815,18 +812,25 @@ void bind_side(py::module_& m) {
           "type", [](const tfo::Side& s) { return cache->type_names.at(s.type); },
           "The codec type's name, e.g. 'FR_AMR-WB'.")
       .def_property_readonly(
-          "acs", [](const tfo::Side& s) { return ModeSetValue{s.ACS, is_wb(s.type)}; },
+          "acs",
+          [](const tfo::Side& s) {
+            return ModeSetValue{s.ACS, is_wb(s.type)};
+          },
           "Active Codec Set: a tfo.ModeSet.")
       .def_property_readonly(
-          "scs", [](const tfo::Side& s) { return ModeSetValue{s.SCS, is_wb(s.type)}; },
+          "scs",
+          [](const tfo::Side& s) {
+            return ModeSetValue{s.SCS, is_wb(s.type)};
+          },
           "Supported Codec Set: a tfo.ModeSet.")
       .def_property_readonly(
           "macs", [](const tfo::Side& s) { return s.MACS; }, "Largest number of modes in an ACS.")
       .def_property_readonly(
           "om", [](const tfo::Side& s) { return s.OM != 0; },
           "True when the side may modify its configuration.")
-      .def_property_readonly("number", &listed_number,
-                             "The lowest number of a preferred configuration that is this side, or None.")
+      .def_property_readonly(
+          "number", &listed_number,
+          "The lowest number of a preferred configuration that is this side, or None.")
       .def("__eq__", [](const tfo::Side& a, const tfo::Side& b) { return a == b; })
       .def("__eq__", [](const tfo::Side&, const py::object&) { return false; })
       .def(
@@ -857,11 +861,10 @@ void bind_side(py::module_& m) {
         // Made again by the constructor, which checks it again.
         const auto& s = py::cast<const tfo::Side&>(self);
         bool wideband = is_wb(s.type);
-        return py::make_tuple(py::type::handle_of(self),
-                              py::make_tuple(cache->type_names.at(s.type),
-                                             names_tuple({s.ACS, wideband}),
-                                             names_tuple({s.SCS, wideband}), s.MACS,
-                                             py::bool_(s.OM != 0)));
+        return py::make_tuple(
+            py::type::handle_of(self),
+            py::make_tuple(cache->type_names.at(s.type), names_tuple({s.ACS, wideband}),
+                           names_tuple({s.SCS, wideband}), s.MACS, py::bool_(s.OM != 0)));
       });
 
   m.def(
@@ -880,7 +883,8 @@ void bind_side(py::module_& m) {
   auto type_of = [](const py::object& name) {
     std::string text = line_bytes(name);
     std::optional<tfo::CodecType> type = tfo::codec_type_from_name(text);
-    if (!type) raise_parse_error(tfo::Rejection::unknown_local_type, tfo::unknown_type_message(text));
+    if (!type)
+      raise_parse_error(tfo::Rejection::unknown_local_type, tfo::unknown_type_message(text));
     return *type;
   };
   m.def(
@@ -946,7 +950,8 @@ void bind_decision(py::module_& m) {
           },
           "The kind of outcome, a tfo.OutcomeKind (.letter is the matrix's letter).")
       .def_property_readonly(
-          "is_immediate", [](const DecisionValue& d) { return tfo::is_immediate(d.decision.verdict); },
+          "is_immediate",
+          [](const DecisionValue& d) { return tfo::is_immediate(d.decision.verdict); },
           "True when TFO runs at once, whatever follows.")
       .def_property_readonly(
           "pair_class",
@@ -955,13 +960,22 @@ void bind_decision(py::module_& m) {
           },
           "The kind of type pair, a tfo.PairClass.")
       .def_property_readonly(
-          "iacs", [](const DecisionValue& d) { return ModeSetValue{d.decision.iACS, d.wideband()}; },
+          "iacs",
+          [](const DecisionValue& d) {
+            return ModeSetValue{d.decision.iACS, d.wideband()};
+          },
           "Immediate ACS: a tfo.ModeSet (empty when the verdict computes none).")
       .def_property_readonly(
-          "oacs", [](const DecisionValue& d) { return ModeSetValue{d.decision.oACS, d.wideband()}; },
+          "oacs",
+          [](const DecisionValue& d) {
+            return ModeSetValue{d.decision.oACS, d.wideband()};
+          },
           "Optimised ACS: a tfo.ModeSet.")
       .def_property_readonly(
-          "cscs", [](const DecisionValue& d) { return ModeSetValue{d.decision.cSCS, d.wideband()}; },
+          "cscs",
+          [](const DecisionValue& d) {
+            return ModeSetValue{d.decision.cSCS, d.wideband()};
+          },
           "Common SCS: a tfo.ModeSet.")
       .def_property_readonly(
           "cmacs", [](const DecisionValue& d) { return d.decision.cMACS; },
@@ -999,9 +1013,8 @@ void bind_decision(py::module_& m) {
            })
       .def("__repr__",
            [](const DecisionValue& d) {
-             return "<tfo.Decision " + std::string(tfo::verdict_name(d.decision.verdict)) +
-                    " of " + side_repr(d.input.local) + " and " + side_repr(d.input.distant) +
-                    ">";
+             return "<tfo.Decision " + std::string(tfo::verdict_name(d.decision.verdict)) + " of " +
+                    side_repr(d.input.local) + " and " + side_repr(d.input.distant) + ">";
            })
       .def("__reduce__", [](const py::object& self) {
         // Decided again from its two sides.
@@ -1102,9 +1115,9 @@ void bind_matrix(py::module_& m) {
                    std::tuple{&column_labels, &x.col_labels, &x.cols}}) {
                if (!*given) continue;
                if ((*given)->size() != sides->size()) {
-                 throw py::value_error("as many labels as sides: " +
-                                       std::to_string((*given)->size()) + " labels for " +
-                                       std::to_string(sides->size()) + " sides");
+                 throw py::value_error(
+                     "as many labels as sides: " + std::to_string((*given)->size()) +
+                     " labels for " + std::to_string(sides->size()) + " sides");
                }
                *labels = **given;
              }
@@ -1143,8 +1156,7 @@ void bind_matrix(py::module_& m) {
            "How many cells have each kind: {tfo.OutcomeKind: count}, every kind, zeros included.")
       .def("__len__", [](const Matrix& x) { return x.rows.size(); })
       .def(
-          "__getitem__",
-          [](const Matrix& x, py::ssize_t i) { return x.row(x.row_at(i)); },
+          "__getitem__", [](const Matrix& x, py::ssize_t i) { return x.row(x.row_at(i)); },
           "m[i]: row i, a tuple of the Decision of each column.")
       .def(
           "__getitem__",
@@ -1172,8 +1184,8 @@ void bind_matrix(py::module_& m) {
             for (std::size_t i = 0; i < x.rows.size(); ++i) {
               py::list row;
               for (std::size_t j = 0; j < x.cols.size(); ++j) {
-                row.append(verdict_object(static_cast<tfo::Verdict>(
-                    (*x.verdicts.cells)[i * x.cols.size() + j])));
+                row.append(verdict_object(
+                    static_cast<tfo::Verdict>((*x.verdicts.cells)[i * x.cols.size() + j])));
               }
               data.append(row);
             }

@@ -21,7 +21,8 @@ TEST(RejectionDetail, NamesTheValueAndWhatItMayBe) {
   };
   const std::vector<Row> rows = {
       {"FR_AMR 12 HR_AMR 10", ""},
-      {"FR_AMR 99 HR_AMR 1", "local side: FR_AMR has no preferred configuration 99; it has 0 to 15"},
+      {"FR_AMR 99 HR_AMR 1",
+       "local side: FR_AMR has no preferred configuration 99; it has 0 to 15"},
       {"FR_AMR 1 HR_AMR 7",
        "distant side: HR_AMR has no preferred configuration 7; it has 0 to 5 and 8 to 10"},
       {"FR_AMR 1 FR_AMR-WB 2",
@@ -32,8 +33,9 @@ TEST(RejectionDetail, NamesTheValueAndWhatItMayBe) {
        "local side: unknown codec type 'XX' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, "
        "OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, "
        "OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB)"},
-      {"FR_AMR", "the line fits none of the three formats 'TYPE N TYPE N', 'TYPE N TYPE ACS SCS "
-                 "MACS OM' and 'TYPE ACS SCS MACS OM TYPE ACS SCS MACS OM'"},
+      {"FR_AMR",
+       "the line fits none of the three formats 'TYPE N TYPE N', 'TYPE N TYPE ACS SCS "
+       "MACS OM' and 'TYPE ACS SCS MACS OM TYPE ACS SCS MACS OM'"},
       // The 7-field format: the distant side written out from field 2.
       {"FR_AMR 1 FR_AMR xxxxxxxx xxxxxxxx 9 y",
        "distant side: MACS 9 is above 4, the most FR_AMR carries"},
@@ -55,7 +57,8 @@ TEST(RejectionDetail, NamesTheValueAndWhatItMayBe) {
        "x for a mode in the set)"},
       {"HR_AMR x------x x------x 2 y GSM_FR - - 1 n",
        "local side: HR_AMR carries neither 12.2 nor 10.2, and SCS {12.2 4.75} holds {12.2}"},
-      {"UMTS_AMR xxx----- xxx----- 2 q GSM_FR - - 1 n", "local side: OM 'q' is neither 'y' nor 'n'"},
+      {"UMTS_AMR xxx----- xxx----- 2 q GSM_FR - - 1 n",
+       "local side: OM 'q' is neither 'y' nor 'n'"},
       {"UMTS_AMR xxx----- xxx----- 2 y GSM_FR - - 1 n",
        "local side: ACS {12.2 10.2 7.95} has 3 modes, more than MACS 2"},
   };
