@@ -60,6 +60,10 @@ struct Cache {
   std::array<std::string, 5> wb_names;   // bit 4 (23.85) first
   PyObject* parse_error = nullptr;
   PyObject* case_type = nullptr;
+  PyObject* case_make = nullptr;  // Case._make: a Case from a tuple, without Python code
+  // Every mode set as a tfo.ModeSet, narrowband, then wideband.
+  std::array<PyObject*, 256> amr_mode_sets{};
+  std::array<PyObject*, 32> wb_mode_sets{};
 };
 Cache* cache = nullptr;
 
@@ -207,6 +211,11 @@ ModeSetValue same_family(const ModeSetValue& a, const py::handle& b) {
   return other;
 }
 
+// The tfo.ModeSet of a set, made once.
+py::object mode_set_object(tfo::ModeSet bits, bool wideband) {
+  return borrowed(wideband ? cache->wb_mode_sets[bits & 31] : cache->amr_mode_sets[bits]);
+}
+
 std::string mode_set_repr(const ModeSetValue& s) {
   std::string text = "tfo.ModeSet(";
   text += py::cast<std::string>(py::repr(names_tuple(s)));
@@ -315,7 +324,7 @@ DecisionValue decide_sides(const tfo::Side& local, const tfo::Side& distant) {
 }
 
 py::object make_case(const tfo::Side& local, const tfo::Side& distant) {
-  return borrowed(cache->case_type)(local, distant);
+  return borrowed(cache->case_make)(py::make_tuple(local, distant));
 }
 
 // ---------------------------------------------------------------------------
@@ -701,6 +710,7 @@ void bind_values(py::module_& m) {
                                                  py::arg("module") = "tfo");
   case_type.attr("__doc__") =
       "One case: the local and the distant side, a named tuple (local, distant = case).";
+  cache->case_make = py::object(case_type.attr("_make")).release().ptr();
   cache->case_type = case_type.release().ptr();
   m.attr("Case") = borrowed(cache->case_type);
 }
@@ -795,6 +805,15 @@ void bind_mode_set(py::module_& m) {
         return py::make_tuple(py::type::handle_of(self),
                               py::make_tuple(names_tuple(s), py::bool_(s.wideband)));
       });
+  // Immutable, so that one object of each set serves every side and decision.
+  for (int bits = 0; bits < 256; ++bits) {
+    cache->amr_mode_sets[bits] =
+        py::cast(ModeSetValue{static_cast<tfo::ModeSet>(bits), false}).release().ptr();
+  }
+  for (int bits = 0; bits < 32; ++bits) {
+    cache->wb_mode_sets[bits] =
+        py::cast(ModeSetValue{static_cast<tfo::ModeSet>(bits), true}).release().ptr();
+  }
 }
 
 void bind_side(py::module_& m) {
@@ -812,16 +831,10 @@ void bind_side(py::module_& m) {
           "type", [](const tfo::Side& s) { return cache->type_names.at(s.type); },
           "The codec type's name, e.g. 'FR_AMR-WB'.")
       .def_property_readonly(
-          "acs",
-          [](const tfo::Side& s) {
-            return ModeSetValue{s.ACS, is_wb(s.type)};
-          },
+          "acs", [](const tfo::Side& s) { return mode_set_object(s.ACS, is_wb(s.type)); },
           "Active Codec Set: a tfo.ModeSet.")
       .def_property_readonly(
-          "scs",
-          [](const tfo::Side& s) {
-            return ModeSetValue{s.SCS, is_wb(s.type)};
-          },
+          "scs", [](const tfo::Side& s) { return mode_set_object(s.SCS, is_wb(s.type)); },
           "Supported Codec Set: a tfo.ModeSet.")
       .def_property_readonly(
           "macs", [](const tfo::Side& s) { return s.MACS; }, "Largest number of modes in an ACS.")
@@ -961,21 +974,15 @@ void bind_decision(py::module_& m) {
           "The kind of type pair, a tfo.PairClass.")
       .def_property_readonly(
           "iacs",
-          [](const DecisionValue& d) {
-            return ModeSetValue{d.decision.iACS, d.wideband()};
-          },
+          [](const DecisionValue& d) { return mode_set_object(d.decision.iACS, d.wideband()); },
           "Immediate ACS: a tfo.ModeSet (empty when the verdict computes none).")
       .def_property_readonly(
           "oacs",
-          [](const DecisionValue& d) {
-            return ModeSetValue{d.decision.oACS, d.wideband()};
-          },
+          [](const DecisionValue& d) { return mode_set_object(d.decision.oACS, d.wideband()); },
           "Optimised ACS: a tfo.ModeSet.")
       .def_property_readonly(
           "cscs",
-          [](const DecisionValue& d) {
-            return ModeSetValue{d.decision.cSCS, d.wideband()};
-          },
+          [](const DecisionValue& d) { return mode_set_object(d.decision.cSCS, d.wideband()); },
           "Common SCS: a tfo.ModeSet.")
       .def_property_readonly(
           "cmacs", [](const DecisionValue& d) { return d.decision.cMACS; },
@@ -1083,7 +1090,7 @@ void bind_matrix(py::module_& m) {
             std::size_t cell = g.at(at);
             tfo::PairClass pair =
                 tfo::classify((*g.row_types)[cell / g.cols], (*g.col_types)[cell % g.cols]);
-            return ModeSetValue{(*g.cells)[cell], is_wb_class(pair)};
+            return mode_set_object((*g.cells)[cell], is_wb_class(pair));
           },
           "The oACS of cell (i, j), a tfo.ModeSet.");
 
