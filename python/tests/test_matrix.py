@@ -28,6 +28,7 @@ def test_every_cell_is_what_decide_gives():
     m = tfo.matrix(sides, sides[::-1])
     assert m.shape == (len(sides), len(sides))
     verdicts, oacs = memoryview(m.verdicts), memoryview(m.oacs)
+    assert m.verdicts.raw().tolist() == [cell for row in verdicts.tolist() for cell in row]
     assert verdicts.shape == m.verdicts.shape == m.shape and verdicts.format == "B"
     assert verdicts.readonly and verdicts.c_contiguous
     counts: dict = {}

@@ -56,6 +56,9 @@ cell_oacs: tfo.ModeSet = grid.oacs[1, 0]
 view: memoryview = memoryview(grid.verdicts)
 oacs_view: memoryview = memoryview(grid.oacs)
 again: tfo.Matrix = pickle.loads(pickle.dumps(grid))
+relabelled = tfo.Matrix([local], [distant], row_labels=["here"], column_labels=["there"])
+made_again: tfo.Decision = tfo.Decision(local, distant)
+flat: list[int] = grid.verdicts.raw().tolist()
 made = tfo.Side("FR_AMR", acs="12.2", scs={"12.2", "4.75"}, macs=2, om=True)
 written = tfo.Side("FR_AMR", acs="x--x-x-x", scs="xxxxxxxx", macs=4, om=True)
 try:
