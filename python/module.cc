@@ -1079,7 +1079,10 @@ void bind_matrix(py::module_& m) {
           [](const VerdictGrid& g, const std::pair<py::ssize_t, py::ssize_t>& at) {
             return verdict_object(static_cast<tfo::Verdict>((*g.cells)[g.at(at)]));
           },
-          "The tfo.Verdict of cell (i, j).");
+          "The tfo.Verdict of cell (i, j).")
+      .def("__getitem__", [](const Grid&, const py::object& at) -> py::object {
+        throw py::type_error("a grid is indexed by a cell (grid[i, j]), not " + type_name_of(at));
+      });
 
   py::class_<ModeGrid, Grid>(m, "ModeGrid",
                              "Each cell's oACS as mode bits (12.2 = 128 ... 4.75 = 1; 23.85 = 16 "
@@ -1092,7 +1095,10 @@ void bind_matrix(py::module_& m) {
                 tfo::classify((*g.row_types)[cell / g.cols], (*g.col_types)[cell % g.cols]);
             return mode_set_object((*g.cells)[cell], is_wb_class(pair));
           },
-          "The oACS of cell (i, j), a tfo.ModeSet.");
+          "The oACS of cell (i, j), a tfo.ModeSet.")
+      .def("__getitem__", [](const Grid&, const py::object& at) -> py::object {
+        throw py::type_error("a grid is indexed by a cell (grid[i, j]), not " + type_name_of(at));
+      });
 
   py::class_<MatrixIterator>(m, "_MatrixIterator")
       .def("__iter__", [](const py::object& self) { return self; })
@@ -1172,6 +1178,28 @@ void bind_matrix(py::module_& m) {
             return decide_sides(x.rows[cell / x.cols.size()], x.cols[cell % x.cols.size()]);
           },
           "m[i, j]: the Decision of row side i against column side j, made when asked for.")
+      .def(
+          "__getitem__",
+          [](const Matrix& x, const py::slice& rows) {
+            std::size_t start = 0;
+            std::size_t stop = 0;
+            std::size_t step = 0;
+            std::size_t length = 0;
+            if (!rows.compute(x.rows.size(), &start, &stop, &step, &length)) {
+              throw py::error_already_set();
+            }
+            py::tuple picked(length);
+            for (std::size_t k = 0; k < length; ++k) picked[k] = x.row(start + k * step);
+            return picked;
+          },
+          "m[a:b]: those rows, a tuple of rows.")
+      .def("__getitem__",
+           [](const Matrix&, const py::object& at) -> py::object {
+             throw py::type_error(
+                 "a Matrix is indexed by a row (m[i]), rows (m[a:b]) or a cell "
+                 "(m[i, j]), not " +
+                 type_name_of(at));
+           })
       .def("__iter__",
            [](const py::object& self) {
              return MatrixIterator{&py::cast<const Matrix&>(self), self, true};

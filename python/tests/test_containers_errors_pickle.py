@@ -47,6 +47,7 @@ def test_a_matrix_is_a_container_of_rows_and_cells():
     assert len(m) == rows == 2 and cols == 3
     assert m[0] == tuple(m[0, j] for j in range(cols)) and m[-1] == m[rows - 1]
     assert list(m) == [m[i] for i in range(rows)]
+    assert m[:] == tuple(m) and m[::-1] == (m[1], m[0]) and m[5:] == ()
     assert list(m.cells()) == [cell for row in m for cell in row]
     assert sum(m.counts().values()) == rows * cols
     assert list(m.counts()) == list(tfo.Verdict) and 0 in m.counts().values()
@@ -59,17 +60,27 @@ def test_a_matrix_is_a_container_of_rows_and_cells():
                        ).format(**{k.name: n for k, n in kinds.items()})
 
 
-@pytest.mark.parametrize("at,text", [
-    (2, "row out of the matrix of 2 rows"),
-    (-3, "row out of the matrix of 2 rows"),
-    ((0, 3), "cell (0, 3) is out of the grid of 2 x 3"),
-    ((-3, 0), "cell (-3, 0) is out of the grid of 2 x 3"),
+@pytest.mark.parametrize("at,error,text", [
+    (2, IndexError, "row out of the matrix of 2 rows"),
+    (-3, IndexError, "row out of the matrix of 2 rows"),
+    ((0, 3), IndexError, "cell (0, 3) is out of the grid of 2 x 3"),
+    ((-3, 0), IndexError, "cell (-3, 0) is out of the grid of 2 x 3"),
+    ("a", TypeError, "a Matrix is indexed by a row (m[i]), rows (m[a:b]) or a cell (m[i, j]), "
+                     "not str"),
 ])
-def test_out_of_the_matrix(at, text):
+def test_out_of_the_matrix(at, error, text):
     m = small_matrix()
-    with pytest.raises(IndexError) as caught:
+    with pytest.raises(error) as caught:
         m[at]
     assert str(caught.value) == text
+    if isinstance(at, tuple):
+        for grid in (m.verdicts, m.oacs):
+            with pytest.raises(IndexError) as caught:
+                grid[at]
+            assert str(caught.value) == text
+    with pytest.raises(TypeError) as caught:
+        m.verdicts[0]
+    assert str(caught.value) == "a grid is indexed by a cell (grid[i, j]), not int"
 
 
 def test_to_pandas_labels_the_verdicts():
