@@ -23,10 +23,12 @@ for dir in "${layers[@]}"; do
     fi
   done < <(grep -Hn '^#include "' src/"$dir"/* || true)
 done
+# A header of web/ or python/ beside the file (no folder in its name) is theirs.
 while IFS=: read -r file line text; do
-  case "$text" in
+  case "$file:$text" in
     *'"tfo/'*) ;;
+    web/*'#include "'[a-z_]*'.h"' | python/*'#include "'[a-z_]*'.h"') ;;
     *) echo "$file:$line: beyond the public API: $text"; bad=1 ;;
   esac
-done < <(grep -Hn '^#include "' include/tfo/*.h web/*.cc python/*.cc || true)
+done < <(grep -Hn '^#include "' include/tfo/*.h web/*.cc web/*.h python/*.cc python/*.h 2>/dev/null || true)
 exit $bad

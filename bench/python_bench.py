@@ -33,14 +33,11 @@ CASES = ["FR_AMR 12 HR_AMR 10", "UMTS_AMR-WB 5 OFR_AMR-WB 2", "GSM_FR 1 GSM_EFR 
 
 
 def tfo_line(side: "tfo.Side") -> str:
-    """The side as a side file takes it: TYPE NUMBER for a preferred
-    configuration, found again by comparing the values."""
-    for number in range(20):
-        try:
-            if tfo.preferred(side.type, number) == side:
-                return f"{side.type} {number}"
-        except tfo.ParseError:
-            pass
+    """The side as a side file takes it: TYPE NUMBER (a GSM type takes any number)."""
+    if side.number is not None:
+        return f"{side.type} {side.number}"
+    if not side.acs:
+        return f"{side.type} 0"
     raise ValueError(f"{side!r} is no preferred configuration")
 
 
@@ -92,11 +89,7 @@ def main() -> None:
     pool = []
     for type_ in ("HR_AMR", "FR_AMR", "UMTS_AMR", "UMTS_AMR_2", "OHR_AMR", "FR_AMR-WB",
                   "OHR_AMR-WB", "OFR_AMR-WB", "UMTS_AMR-WB", "GSM_EFR", "GSM_FR", "GSM_HR"):
-        for number in range(20):
-            try:
-                pool.append(tfo.preferred(type_, number))
-            except tfo.ParseError:
-                pass
+        pool.extend(tfo.preferred_configurations(type_).values() or [tfo.Side(type_)])
     rng = random.Random(20261222)
     rows = [rng.choice(pool) for _ in range(SIDES)]
     cols = [rng.choice(pool) for _ in range(SIDES)]

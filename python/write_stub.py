@@ -17,13 +17,13 @@ def main() -> None:
     template, output = sys.argv[1], sys.argv[2]
     with open(template) as file:
         text = file.read()
-    for name in ("Verdict", "Rejection", "PairClass"):
+    for name in ("OutcomeKind", "Verdict", "Rejection", "PairClass"):
         kind = getattr(_tfo, name)
         assert issubclass(kind, enum.Enum)
         members = "".join(f"    {m.name} = {m.value}\n" for m in kind)
-        empty = f"class {name}(enum.Enum): ...\n"
-        assert empty in text, empty
-        text = text.replace(empty, f"class {name}(enum.Enum):\n{members}")
+        marker = f"class {name}(_OrderedEnum):\n    # members\n"
+        assert marker in text, marker
+        text = text.replace(marker, f"class {name}(_OrderedEnum):\n{members}")
     try:
         with open(output) as file:
             if file.read() == text:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::span<const CodecTypeName> codec_type_names();
 /// case-sensitively ("UMTS_AMR2" is UMTS_AMR_2); nothing for any other text.
 std::optional<CodecType> codec_type_from_name(std::string_view name);
 
+/// "unknown codec type 'NAME' (valid: ...)", every input name listed in order:
+/// what the tool says of a type name it does not know.
+std::string unknown_type_message(std::string_view name);
+
 /// The printed name without its filling blanks ("FR_AMR", "OFR_AMR-WB"): the
 /// name the views and the JSON objects give a side's type. "????????????" for
 /// a value that is no type.
@@ -44,5 +49,19 @@ struct PreferredConfig {
 /// preferred_side gives them. A GSM type has the same side whatever the
 /// number: it comes once, as number 0. Empty for a value that is no type.
 std::vector<PreferredConfig> preferred_configs(CodecType type);
+
+/// The preferred configurations --list shows for the type: those of
+/// preferred_configs, and none for a GSM type, which has no mode sets.
+std::vector<PreferredConfig> listed_configs(CodecType type);
+
+/// The numbers of listed_configs as words, runs of three or more as ranges:
+/// "0 to 15", "0 to 5 and 8 to 10", "0 and 1"; "" when there are none.
+std::string listed_numbers_text(CodecType type);
+
+/// Why the type has no listed configuration `number`, naming the type, the
+/// number and those it has: "FR_AMR has no preferred configuration 99; it has
+/// 0 to 15", or for a GSM type the words of --list ("GSM_EFR has no preferred
+/// configurations; a GSM type has no mode sets"). "" when it has that one.
+std::string listed_config_error(CodecType type, std::int32_t number);
 
 }  // namespace tfo

@@ -3,7 +3,9 @@
 // formats, the preferred configurations and the checks of written-out sides.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tfo/types.h"
@@ -40,6 +42,11 @@ enum class Rejection : std::uint8_t {
   distant_HR_AMR_modes,
 };
 
+/// The set an 8-character mode string describes, as a written-out side reads
+/// its ACS and SCS: "x" or "X" for a mode present, any other character for one
+/// absent, 12.2 first ("x--x-x-x"); the empty set for a text of another length.
+ModeSet parse_mode_string(std::string_view text);
+
 /// A case read from a line, or why the line is none.
 struct ParsedCase {
   Rejection rejection = Rejection::none;
@@ -60,6 +67,8 @@ ParsedCase parse_case(std::string_view line);
 struct ParsedSide {
   Rejection rejection = Rejection::none;
   Side value;  ///< the side, when `rejection` is none
+  /// Bytes of the text up to the end of the side's last field, when `rejection` is none.
+  std::size_t length = 0;
 
   /// True when the text is a side.
   explicit operator bool() const { return rejection == Rejection::none; }
@@ -70,5 +79,21 @@ struct ParsedSide {
 /// only). A rejection is the local one the same fields give in a whole line;
 /// text that fits neither form is not_supported. Fields beyond are ignored.
 ParsedSide parse_side(std::string_view text);
+
+/// Reads one side as parse_side does, but the side must be the whole text:
+/// anything but whitespace after its last field makes it not_supported.
+ParsedSide parse_whole_side(std::string_view text);
+
+/// Why the line is no case, in words that name the value at fault and what
+/// it may be, after the side it is on: "local side: FR_AMR has no preferred
+/// configuration 99; it has 0 to 15", "distant side: MACS 9 is above 4, the
+/// most FR_AMR carries". For programs that show what to change; the dialogue
+/// prints rejection_text, which stays as it is. "" for a line that is a case.
+std::string rejection_detail(std::string_view line);
+
+/// The same for parse_whole_side's reading of the text, without the side's
+/// name ("FR_AMR has no preferred configuration 99; it has 0 to 15"); text
+/// after the side is named too. "" for a text that is a side.
+std::string side_rejection_detail(std::string_view text);
 
 }  // namespace tfo

@@ -54,6 +54,14 @@ std::string report_text(const Case& c, const Decision& decision);
 /// "????????????" for a value that is no type.
 std::string side_text(const Side& side);
 
+/// What keeps a hand-made side from being one that some line gives (see
+/// Side and validate), naming the value at fault: for a narrowband AMR side
+/// an empty set, or the words side_rejection_detail gives for its side_text
+/// ("ACS {12.2 4.75} has 2 modes, more than MACS 1"); for an AMR-WB side that it is none of its
+/// type's preferred configurations, for a GSM side that it has no mode sets.
+/// "" for a side some line gives.
+std::string side_error_text(const Side& side);
+
 /// A mode set as "{12.2 7.40 4.75}", highest first, "{}" when empty; with
 /// `wideband`, AMR-WB names ("{23.85 6.60}").
 std::string set_text(ModeSet set, bool wideband = false);

@@ -60,7 +60,8 @@ def compare(obj: dict) -> str | None:
             tfo.parse_case(line)
         except tfo.ParseError as error:
             want = obj["rejection"]
-            if error.code.name != want["code"] or error.message != want["message"]:
+            # The module's message is the tool's without its trailing blanks.
+            if error.code.name != want["code"] or error.message != want["message"].rstrip(" "):
                 return f"rejected as {error.code.name} {error.message!r}, tool: {want}"
             return None
         return "accepted, tool rejects it"

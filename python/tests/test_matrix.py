@@ -15,21 +15,12 @@ TYPES = ("HR_AMR", "FR_AMR", "UMTS_AMR", "UMTS_AMR_2", "OHR_AMR", "FR_AMR-WB", "
 def all_preferred() -> list[tfo.Side]:
     sides = []
     for type_ in TYPES:
-        for number in range(0, 20):
-            try:
-                sides.append(tfo.preferred(type_, number))
-            except tfo.ParseError:
-                pass
+        sides.extend(tfo.preferred_configurations(type_).values())
+        if not tfo.preferred_configurations(type_):
+            sides.append(tfo.Side(type_))
     sides.append(tfo.parse_side("FR_AMR x--x-x-x xxxxxxxx 4 y"))
     sides.append(tfo.parse_side("HR_AMR ---x-x-x --xxxxxx 3 n"))
     return sides
-
-
-def oacs_bits(decision: tfo.Decision) -> int:
-    wideband = decision.pair_class in (tfo.PairClass.wb_fixed_rate, tfo.PairClass.wb_adaptive)
-    names = (["23.85", "15.85", "12.65", "8.85", "6.60"] if wideband else
-             ["12.2", "10.2", "7.95", "7.40", "6.70", "5.90", "5.15", "4.75"])
-    return sum(1 << (len(names) - 1 - i) for i, name in enumerate(names) if name in decision.oacs)
 
 
 def test_every_cell_is_what_decide_gives():
@@ -37,6 +28,7 @@ def test_every_cell_is_what_decide_gives():
     m = tfo.matrix(sides, sides[::-1])
     assert m.shape == (len(sides), len(sides))
     verdicts, oacs = memoryview(m.verdicts), memoryview(m.oacs)
+    assert m.verdicts.raw().tolist() == [cell for row in verdicts.tolist() for cell in row]
     assert verdicts.shape == m.verdicts.shape == m.shape and verdicts.format == "B"
     assert verdicts.readonly and verdicts.c_contiguous
     counts: dict = {}
@@ -44,10 +36,10 @@ def test_every_cell_is_what_decide_gives():
         for j, distant in enumerate(sides[::-1]):
             d = tfo.decide(local, distant)
             assert m[i, j] == d
-            assert verdicts[i, j] == m.verdicts[i, j] == d.verdict.value
-            assert oacs[i, j] == oacs_bits(d)
+            assert m.verdicts[i, j] is d.verdict and verdicts[i, j] == d.verdict.value
+            assert m.oacs[i, j] == d.oacs and oacs[i, j] == d.oacs.bits
             counts[d.verdict] = counts.get(d.verdict, 0) + 1
-    assert m.counts() == counts
+    assert {v: n for v, n in m.counts().items() if n} == counts
     assert len(counts) >= 15
     assert m[-1, -1] == m[len(sides) - 1, len(sides) - 1]
 
@@ -56,14 +48,12 @@ def test_every_cell_is_what_decide_gives():
                                        ([], [tfo.preferred("FR_AMR", 1)])])
 def test_empty_matrices(rows, cols):
     m = tfo.matrix(rows, cols)
-    assert m.shape == (len(rows), len(cols)) and m.counts() == {}
+    assert m.shape == (len(rows), len(cols)) and set(m.counts().values()) == {0}
     assert memoryview(m.verdicts).nbytes == 0
 
 
 def test_bad_arguments():
     good = [tfo.preferred("FR_AMR", 1)]
-    with pytest.raises(ValueError):
-        tfo.matrix(good, [tfo.preferred("GSM_FR", 1), tfo.Side("FR_AMR")])
     with pytest.raises(ValueError):
         tfo.matrix(good, good, threads=0)
     with pytest.raises(TypeError):
@@ -82,8 +72,7 @@ def test_the_buffers_outlive_the_matrix():
     want = m.counts()
     view = memoryview(m.verdicts)
     del m
-    assert sum(1 for row in view.tolist() for cell in row if cell == 0) == want.get(
-        tfo.Verdict(0), 0)
+    assert sum(1 for row in view.tolist() for cell in row if cell == 0) == want[tfo.Verdict(0)]
 
 
 def random_sides(count: int, seed: int) -> list[tfo.Side]:

@@ -24,6 +24,15 @@ def test_any_text_parses_or_raises_parse_error(text):
             result = read(text)
         except tfo.ParseError as error:
             assert isinstance(error.code, tfo.Rejection) and error.message
+            # The words name the side the code names, end in the code, and
+            # have no blank at either end.
+            assert str(error) == f"{error.detail} ({error.code.name})"
+            assert str(error) == str(error).strip() and error.message == error.message.strip()
+            side = "distant" if "distant" in error.code.name else "local"
+            if read is tfo.parse_side or error.code is tfo.Rejection.not_supported:
+                assert not error.detail.startswith(("local side", "distant side"))
+            else:
+                assert error.detail.startswith(f"{side} side: "), (text, str(error))
             continue
         if read is tfo.parse_case:
             local, distant = result

@@ -14,29 +14,59 @@ EXAMPLE = ROOT / "examples" / "python" / "verdict_counts.py"
 PACKAGE = pathlib.Path(tfo.__file__).parent
 
 USES_EVERY_NAME = '''
+import pickle
 import tfo
 local: tfo.Side = tfo.preferred("FR_AMR", 12)
 distant: tfo.Side = tfo.parse_side("HR_AMR ---x-x-x --xxxxxx 3 n")
-pair: tuple[tfo.Side, tfo.Side] = tfo.parse_case(b"FR_AMR 12 HR_AMR 10")
-d: tfo.Decision = tfo.decide(local, distant)
+pair: tfo.Case = tfo.parse_case(b"FR_AMR 12 HR_AMR 10")
+first, second = pair
+d: tfo.Decision = tfo.decide(pair.local, pair.distant)
 verdict: tfo.Verdict = d.verdict
-at_once: bool = verdict is tfo.Verdict.immediate_FR_HR_matching
-kind: tfo.PairClass = d.pair_class
-sets: list[frozenset[str]] = [d.iacs, d.oacs, d.cscs, local.acs, local.scs]
-numbers: list[int] = [d.cmacs, local.macs, hash(local)]
-texts: list[str] = [d.text, d.report(), local.type, tfo.__version__, *d.explain()]
-flags: list[bool] = [local.om, local == distant]
-grid: tfo.Matrix = tfo.matrix([local, distant], [distant], threads=2)
+at_once: bool = verdict is tfo.Verdict.immediate_FR_HR_matching and d.is_immediate
+kind: tfo.OutcomeKind = d.kind
+letters: list[str] = [d.kind.letter, d.kind.meaning, verdict.kind.letter, verdict.text]
+pair_class: tfo.PairClass = d.pair_class
+sets: list[tfo.ModeSet] = [d.iacs, d.oacs, d.cscs, local.acs, local.scs]
+names: tuple[str, ...] = d.iacs.names
+mode_list: list[str] = list(d.iacs)
+bits: int = tfo.ModeSet.from_bits(d.oacs.bits).bits
+inside: bool = "4.75" in d.iacs and d.iacs <= local.scs and d.iacs == {"6.70", "5.90", "4.75"}
+numbers: list[int] = [d.cmacs, local.macs, hash(local), len(d.iacs)]
+number: int | None = local.number
+texts: list[str] = [d.text, d.report(), local.type, str(local), tfo.__version__, *d.explain()]
+flags: list[bool] = [local.om, local == distant, local < distant]
+ordered: list[tfo.Side] = sorted([distant, local])
+types: tuple[str, ...] = tfo.codec_types()
+configs: dict[int, tfo.Side] = tfo.preferred_configurations("HR_AMR")
+grid: tfo.Matrix = tfo.matrix((s for s in [local, distant]), configs.values(), threads=2)
+labelled: tfo.Matrix = tfo.matrix({"a": local}, {"b": distant})
 cell: tfo.Decision = grid[0, 0]
+row: tuple[tfo.Decision, ...] = grid[0]
+rows: list[tuple[tfo.Decision, ...]] = list(grid)
+cells: list[tfo.Decision] = list(grid.cells())
+size: int = len(grid)
+labels: tuple[str, ...] = grid.row_labels + grid.column_labels
+sides: tuple[tfo.Side, ...] = grid.rows + grid.columns
 count: dict[tfo.Verdict, int] = grid.counts()
+by_kind: dict[tfo.OutcomeKind, int] = grid.kind_counts()
+in_order: list[tuple[tfo.Verdict, int]] = sorted(grid.counts().items())
 shape: tuple[int, int] = grid.verdicts.shape
-byte: int = grid.oacs[1, 0]
-made = tfo.Side("FR_AMR", acs=["12.2"], scs={"12.2", "4.75"}, macs=2, om=True)
+cell_verdict: tfo.Verdict = grid.verdicts[0, 0]
+cell_oacs: tfo.ModeSet = grid.oacs[1, 0]
+view: memoryview = memoryview(grid.verdicts)
+oacs_view: memoryview = memoryview(grid.oacs)
+again: tfo.Matrix = pickle.loads(pickle.dumps(grid))
+relabelled = tfo.Matrix([local], [distant], row_labels=["here"], column_labels=["there"])
+made_again: tfo.Decision = tfo.Decision(local, distant)
+flat: list[int] = grid.verdicts.raw().tolist()
+made = tfo.Side("FR_AMR", acs="12.2", scs={"12.2", "4.75"}, macs=2, om=True)
+written = tfo.Side("FR_AMR", acs="x--x-x-x", scs="xxxxxxxx", macs=4, om=True)
 try:
     tfo.parse_case("")
 except tfo.ParseError as error:
     code: tfo.Rejection = error.code
     message: str = error.message
+    detail: str = error.detail
 '''
 
 

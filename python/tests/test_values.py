@@ -30,39 +30,57 @@ PARSED = [
 @pytest.mark.parametrize("line,local,distant", PARSED)
 def test_parse_case_gives_the_sides(line, local, distant):
     got = tfo.parse_case(line)
-    assert isinstance(got, tuple) and len(got) == 2
+    assert isinstance(got, tfo.Case) and len(got) == 2 and got == (got.local, got.distant)
     for side, (type_, acs, scs, macs, om) in zip(got, (local, distant)):
         assert side.type == type_
         if acs is not None:
             assert (side.acs, side.scs, side.macs, side.om) == (modes(acs), modes(scs), macs, om)
-        assert isinstance(side.acs, frozenset) and isinstance(side.macs, int)
+        assert isinstance(side.acs, tfo.ModeSet) and isinstance(side.macs, int)
 
 
-# A line and the rejection code it gives, with the start of its message.
+# A line, the rejection code it gives, the tool's message and the detail.
 REJECTED = [
-    ("", "not_supported", "ERROR"),
-    ("FR_AMR", "not_supported", "ERROR"),
-    ("XX 1 FR_AMR 1", "unknown_local_type", "ERROR: unknown local"),
-    ("FR_AMR 1 XX 1", "unknown_distant_type", "ERROR"),
-    ("FR_AMR 99 HR_AMR 1", "local_preferred_not_allowed", "ERROR"),
-    ("FR_AMR 1 HR_AMR 99", "distant_preferred_not_allowed", "ERROR"),
-    ("FR_AMR-WB x------x x------x 1 y GSM_FR - - 1 n", "local_type_not_allowed", "ERROR"),
-    ("FR_AMR 1 FR_AMR xxxxxxxx xxxxxxxx 9 y", "distant_MACS_above_4", "ERROR"),
-    ("HR_AMR x------x x------x 2 y GSM_FR - - 1 n", "local_HR_AMR_modes", "ERROR"),
-    ("FR_AMR 1 FR_AMR x------x -------x 2 y", "distant_ACS_not_in_SCS", "ERROR"),
+    ("", "not_supported", "ERROR! This combination of parameters is not supported by this program",
+     "the line fits none of the three formats 'TYPE N TYPE N', 'TYPE N TYPE ACS SCS MACS OM' and "
+     "'TYPE ACS SCS MACS OM TYPE ACS SCS MACS OM'"),
+    ("XX 1 FR_AMR 1", "unknown_local_type", "ERROR: unknown local Codec Type",
+     "local side: unknown codec type 'XX' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, "
+     "OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, "
+     "OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB)"),
+    ("FR_AMR 99 HR_AMR 1", "local_preferred_not_allowed",
+     "ERROR in local Codec Type: This Preferred Configuration is not allowed",
+     "local side: FR_AMR has no preferred configuration 99; it has 0 to 15"),
+    ("FR_AMR 1 HR_AMR 6", "distant_preferred_not_allowed",
+     "ERROR in distant Codec Type: This Preferred Configuration is not allowed",
+     "distant side: HR_AMR has no preferred configuration 6; it has 0 to 5 and 8 to 10"),
+    ("FR_AMR-WB x------x x------x 1 y GSM_FR - - 1 n", "local_type_not_allowed",
+     "ERROR: local Codec Type not allowed here",
+     "local side: FR_AMR-WB cannot be written out: an AMR-WB side is given by its preferred "
+     "number, 0 and 1"),
+    ("FR_AMR 1 FR_AMR xxxxxxxx xxxxxxxx 9 y", "distant_MACS_above_4",
+     "ERROR: d_MACS bigger than 4", "distant side: MACS 9 is above 4, the most FR_AMR carries"),
+    ("HR_AMR x------x x------x 2 y GSM_FR - - 1 n", "local_HR_AMR_modes",
+     "ERROR: Highest two AMR modes not allowed in local HR_AMR:",
+     "local side: HR_AMR carries neither 12.2 nor 10.2, and SCS {12.2 4.75} holds {12.2}"),
+    ("FR_AMR 1 FR_AMR x------x -------x 2 y", "distant_ACS_not_in_SCS",
+     "ERROR: d_ACS not in d_SCS",
+     "distant side: ACS {12.2 4.75} is not within SCS {4.75}: {12.2} is not in it"),
+    ("UMTS_AMR xxx----- xxx----- 2 y GSM_FR - - 1 n", "local_too_many_modes",
+     "ERROR: More modes in l_ACS than what l_MACS allows",
+     "local side: ACS {12.2 10.2 7.95} has 3 modes, more than MACS 2"),
 ]
 
 
-@pytest.mark.parametrize("line,code,start", REJECTED)
-def test_parse_case_raises_parse_error(line, code, start):
+@pytest.mark.parametrize("line,code,message,detail", REJECTED)
+def test_parse_case_raises_parse_error(line, code, message, detail):
     with pytest.raises(tfo.ParseError) as caught:
         tfo.parse_case(line)
     error = caught.value
     assert isinstance(error, ValueError)
     assert error.code is tfo.Rejection[code]
-    assert error.message.startswith(start)
-    assert "\a" not in error.message and not error.message.endswith("\n")
-    assert str(error) == error.message
+    assert error.message == message
+    assert error.detail == detail
+    assert str(error) == f"{detail} ({code})"
 
 
 def test_every_rejection_code_is_an_enum_member_with_the_json_name():
@@ -82,6 +100,8 @@ SIDES = [
     ("FR_AMR-WB x------x x------x 1 y", "local_type_not_allowed"),
     ("FR_AMR x--x-x-x xxxxxxxx 4 ?", "local_OM"),
     ("FR_AMR", "not_supported"),
+    ("FR_AMR 12 HR_AMR 10", "not_supported"),
+    ("FR_AMR x--x-x-x xxxxxxxx 4 yes", "not_supported"),
 ]
 
 
@@ -105,7 +125,7 @@ PREFERRED = [
     ("FR_AMR", 12, "FR_AMR 12 GSM_FR 1"),
     ("UMTS_AMR-WB", 5, "UMTS_AMR-WB 5 GSM_FR 1"),
     ("OHR_AMR_WB", 1, "OHR_AMR_WB 1 GSM_FR 1"),
-    ("GSM_HR", -7, "GSM_HR -7 GSM_FR 1"),
+    (b"UMTS_AMR2", 0, "UMTS_AMR2 0 GSM_FR 1"),
 ]
 
 
@@ -114,17 +134,30 @@ def test_preferred_is_the_side_a_line_gives(type_, number, line):
     assert tfo.preferred(type_, number) == tfo.parse_case(line)[0]
 
 
-@pytest.mark.parametrize("type_,number,code", [
-    ("FR_AMR", 99, "local_preferred_not_allowed"),
-    ("FR_AMR", 2**40, "local_preferred_not_allowed"),
-    ("FR", 1, "unknown_local_type"),
-    ("FR_AMR 1", 1, "unknown_local_type"),
-    ("", 1, "unknown_local_type"),
+VALID = ("valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, "
+         "UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, OFR_AMR-WB, OFR_AMR_WB, "
+         "UMTS_AMR-WB, UMTS_AMR_WB")
+
+
+# preferred() names one type and one number: its errors speak of no side.
+@pytest.mark.parametrize("type_,number,code,detail", [
+    ("FR_AMR", 99, "local_preferred_not_allowed",
+     "FR_AMR has no preferred configuration 99; it has 0 to 15"),
+    ("FR_AMR", 2**40, "local_preferred_not_allowed",
+     "FR_AMR has no preferred configuration 2147483647; it has 0 to 15"),
+    ("HR_AMR", 7, "local_preferred_not_allowed",
+     "HR_AMR has no preferred configuration 7; it has 0 to 5 and 8 to 10"),
+    ("GSM_EFR", 1, "local_preferred_not_allowed",
+     "GSM_EFR has no preferred configurations; a GSM type has no mode sets"),
+    ("FR", 1, "unknown_local_type", f"unknown codec type 'FR' ({VALID})"),
+    ("FR_AMR 1", 1, "unknown_local_type", f"unknown codec type 'FR_AMR 1' ({VALID})"),
 ])
-def test_preferred_raises_parse_error(type_, number, code):
+def test_preferred_raises_parse_error(type_, number, code, detail):
     with pytest.raises(tfo.ParseError) as caught:
         tfo.preferred(type_, number)
     assert caught.value.code is tfo.Rejection[code]
+    assert str(caught.value) == f"{detail} ({code})"
+    assert caught.value.detail == detail
 
 
 # A line and what the decision gives: verdict name, pair class, iACS, oACS,
@@ -168,40 +201,9 @@ def test_wideband_sets_use_wideband_names():
     assert d.report().count("\n") > 5
 
 
-# Hand-made sides that no line gives: decide raises ValueError, never more.
-NO_LINE_GIVES = [
-    (tfo.Side("FR_AMR"), tfo.Side("GSM_FR")),
-    (tfo.Side("GSM_FR"), tfo.Side("HR_AMR", acs=["12.2"], scs=["12.2"], macs=1)),
-    (tfo.Side("FR_AMR", acs=["12.2"], scs=["12.2"], macs=9), tfo.Side("GSM_FR")),
-    (tfo.Side("FR_AMR", acs=["12.2", "4.75"], scs=["12.2"], macs=4), tfo.Side("GSM_FR")),
-    (tfo.Side("UMTS_AMR-WB", acs=["23.85"], scs=["23.85"]), tfo.Side("GSM_FR")),
-    (tfo.Side("GSM_FR"), tfo.Side("GSM_FR", acs=["12.2"])),
-    (tfo.Side("GSM_FR"), tfo.Side("FR_AMR", acs=["12.2"], scs=["12.2"], macs=-1 << 70)),
-]
-
-
-@pytest.mark.parametrize("local,distant", NO_LINE_GIVES)
-def test_a_case_no_line_gives_raises_value_error(local, distant):
-    with pytest.raises(ValueError) as caught:
-        tfo.decide(local, distant)
-    assert not isinstance(caught.value, tfo.ParseError)
-
-
-@pytest.mark.parametrize("args,error", [
-    (("NOPE",), ValueError),
-    (("FR_AMR", ["23.85"]), ValueError),
-    (("UMTS_AMR-WB", ["12.2"]), ValueError),
-    (("FR_AMR", [1]), TypeError),
-    ((3,), TypeError),
-])
-def test_side_rejects_names_it_does_not_know(args, error):
-    with pytest.raises(error):
-        tfo.Side(*args)
-
-
 def test_side_is_an_immutable_value_whose_repr_reads_back():
-    sides = [tfo.preferred(t, n) for t, n in
-             [("FR_AMR", 12), ("HR_AMR", 1), ("UMTS_AMR-WB", 5), ("GSM_EFR", 1)]]
+    sides = [tfo.preferred(t, n) for t, n in [("FR_AMR", 12), ("HR_AMR", 1), ("UMTS_AMR-WB", 5)]]
+    sides.append(tfo.Side("GSM_EFR"))
     sides.append(tfo.parse_side("OHR_AMR x------x x-x----x 2 y"))
     for side in sides:
         again = eval(repr(side), {"tfo": tfo})
@@ -211,6 +213,8 @@ def test_side_is_an_immutable_value_whose_repr_reads_back():
             side.macs = 3
         with pytest.raises(AttributeError):
             side.extra = 1
+        with pytest.raises(AttributeError):
+            side.acs.bits = 1
     assert len(set(sides)) == len(sides)
     assert sides[0] != "FR_AMR 12" and sides[0] != sides[1]
 

@@ -2,49 +2,65 @@
 """The TFO decision of tfo-decide, as Python values.
 
     import tfo
-    local, distant = tfo.parse_case("FR_AMR 12 HR_AMR 10")
+    local, distant = tfo.parse_case("FR_AMR 12 HR_AMR 10")   # a tfo.Case
     d = tfo.decide(local, distant)
     d.verdict          # tfo.Verdict.immediate_FR_HR_matching
+    d.kind.letter      # 'I': the letter of the matrix
     d.text             # the verdict as the tool prints it
-    d.iacs             # frozenset({'6.70', '5.90', '4.75'}): mode names
+    d.iacs             # tfo.ModeSet(('6.70', '5.90', '4.75')): highest rate first
     print(d.report())  # the tool's table
     d.explain()        # the steps that led to the verdict, as --explain prints them
+    tfo.preferred_configurations("FR_AMR")       # {0: Side, ..., 15: Side}, as --list
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that
-no line gives raises ValueError from decide(); nothing prints or exits.
+no line gives raises ValueError when it is made; nothing prints or exits.
 """
 from tfo._tfo import (
+    Case,
     Decision,
     Grid,
     Matrix,
+    ModeGrid,
+    ModeSet,
+    OutcomeKind,
     PairClass,
     ParseError,
     Rejection,
     Side,
     Verdict,
+    VerdictGrid,
     __version__,
+    codec_types,
     decide,
     matrix,
     parse_case,
     parse_side,
     preferred,
+    preferred_configurations,
 )
 
 __all__ = [
+    "Case",
     "Decision",
     "Grid",
     "Matrix",
+    "ModeGrid",
+    "ModeSet",
+    "OutcomeKind",
     "PairClass",
     "ParseError",
     "Rejection",
     "Side",
     "Verdict",
+    "VerdictGrid",
     "__version__",
+    "codec_types",
     "decide",
     "matrix",
     "parse_case",
     "parse_side",
     "preferred",
+    "preferred_configurations",
 ]

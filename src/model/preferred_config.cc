@@ -101,4 +101,9 @@ TFO_FLATTEN TFO_NOINLINE std::vector<PreferredConfig> preferred_configs(CodecTyp
   return configs;
 }
 
+std::vector<PreferredConfig> listed_configs(CodecType type) {
+  if (is_gsm_type(type)) return {};
+  return preferred_configs(type);
+}
+
 }  // namespace tfo

@@ -2,15 +2,11 @@
 #include "parse/case_reader.h"
 
 #include "model/codec_type.h"
+#include "parse/byte_paths.h"
 #include "parse/side_config.h"
 
 namespace tfo {
 namespace {
-
-// The three line formats, tried in this order; only the count of converted
-// fields tells them apart.
-constexpr std::string_view kSevenFields = "sdsssdc";
-constexpr std::string_view kTenFields = "sssdcsssdc";
 
 // Each side is finished before the next name is looked at; the first failure
 // abandons the line.
@@ -95,6 +91,7 @@ ParsedSide parse_side(std::string_view text) {
       parsed.rejection = Rejection::unknown_local_type;
     } else if (std::optional<Side> side = preferred_side(parsed.value.type, scan.number(1))) {
       parsed.value = *side;
+      parsed.length = static_cast<std::size_t>(scan.field[1].end - text.data());
     } else {
       parsed.rejection = Rejection::local_preferred_not_allowed;
     }
@@ -109,11 +106,29 @@ ParsedSide parse_side(std::string_view text) {
           side_rejection(apply_explicit_config(parsed.value, scan.text(1), scan.text(2),
                                                scan.number(3), scan.character(4)),
                          false);
+      parsed.length = static_cast<std::size_t>(scan.field[4].end - text.data());
     }
   } else {
     parsed.rejection = Rejection::not_supported;
   }
-  if (!parsed) parsed.value = Side{};
+  if (!parsed) {
+    parsed.value = Side{};
+    parsed.length = 0;
+  }
+  return parsed;
+}
+
+ParsedSide parse_whole_side(std::string_view text) {
+  ParsedSide parsed = parse_side(text);
+  if (!parsed) return parsed;
+  for (char c : text.substr(parsed.length)) {
+    if (!is_space(c)) {
+      parsed.rejection = Rejection::not_supported;
+      parsed.value = Side{};
+      parsed.length = 0;
+      break;
+    }
+  }
   return parsed;
 }
 

@@ -15,7 +15,11 @@ namespace tfo {
 /// checks had written before the failing one.
 Rejection take_case(std::string_view line, ScanResult& scan, Case& c);
 
-/// The 4-field format, whose scan every line gets first.
+/// The three line formats, tried in this order; only the count of converted
+/// fields tells them apart. The 4-field format's scan is the one every line
+/// gets first.
 inline constexpr std::string_view kFourFields = "sdsd";
+inline constexpr std::string_view kSevenFields = "sdsssdc";
+inline constexpr std::string_view kTenFields = "sssdcsssdc";
 
 }  // namespace tfo

@@ -24,10 +24,6 @@ enum class SideCheck : std::uint8_t {
   HR_AMR_modes,    ///< 12.2 or 10.2 on HR_AMR
 };
 
-/// The set an 8-character mode string describes ("x" or "X" for a mode present,
-/// highest mode first); the empty set for a text of any other length.
-ModeSet parse_mode_string(std::string_view text);
-
 /// Checks a written-out side whose type is already stored, in a fixed order,
 /// and fills it. A GSM side becomes the GSM configuration whatever the fields
 /// say; an AMR-WB side is left untouched (no line writes one out).

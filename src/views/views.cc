@@ -75,8 +75,7 @@ std::string unknown_type_message(std::string_view name) {
 std::string list_view(CodecType type, bool json) {
   std::string_view name = bare_type_name(type);
   bool wideband = is_wb_type(type);
-  std::vector<PreferredConfig> configs;
-  if (!is_gsm_type(type)) configs = preferred_configs(type);
+  std::vector<PreferredConfig> configs = listed_configs(type);
   std::string out;
   if (json) {
     out += "{\"type\":";

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "parse/side_list.h"
+#include "tfo/codec_types.h"
 #include "tfo/decide.h"
 #include "tfo/types.h"
 
 namespace tfo {
-
-/// "unknown codec type 'NAME' (valid: ...)", every input name listed.
-std::string unknown_type_message(std::string_view name);
 
 /// The --list view of the type: the aligned text table, or with `json` one
 /// JSON object, each with its line feed.

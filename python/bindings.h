@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// The pieces of the extension module tfo._tfo, one registration function per
+// group of bindings, called in this order by module.cc. A file of further
+// bindings (such as the network view) defines its own `void bind_NAME(py::module_&)`,
+// declared here, and module.cc calls it after bind_matrix: tfo::Side,
+// tfo.Decision and the enumerations are registered by then, so its functions
+// take and give them as they are.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "tfo/tfo.h"
+
+namespace tfo_python {
+
+namespace py = pybind11;
+
+/// The enumerations Verdict, Rejection, PairClass and OutcomeKind, ParseError,
+/// Case, and the objects made once that the other bindings hand out.
+void bind_values(py::module_& m);
+/// tfo.ModeSet.
+void bind_mode_set(py::module_& m);
+/// tfo.Side, with codec_types(), preferred_configurations(), preferred(), parse_side().
+void bind_side(py::module_& m);
+/// tfo.Decision, decide() and parse_case().
+void bind_decision(py::module_& m);
+/// tfo.Grid, tfo.VerdictGrid, tfo.ModeGrid, tfo.Matrix and matrix().
+void bind_matrix(py::module_& m);
+
+/// Raises tfo.ParseError with `rejection` as its code, the tool's message for
+/// it, and `detail` (the library's words naming the value at fault).
+[[noreturn]] void raise_parse_error(tfo::Rejection rejection, const std::string& detail);
+/// The tfo.Verdict member of a verdict.
+py::object verdict_object(tfo::Verdict verdict);
+
+}  // namespace tfo_python
