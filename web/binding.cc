@@ -88,35 +88,13 @@ std::string_view dialogue_effect(const std::string& line, std::string_view messa
   return "comment";
 }
 
-// The type whose preferred configurations a rejected number was not one of:
-// the first type the line names for the local side, the last for the distant.
-std::optional<tfo::CodecType> type_of_number(std::string_view line, tfo::Rejection why) {
-  bool local = why == tfo::Rejection::local_preferred_not_allowed;
-  if (!local && why != tfo::Rejection::distant_preferred_not_allowed) return std::nullopt;
-  std::optional<tfo::CodecType> found;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    std::size_t end = line.find_first_of(" \t\r\n", i);
-    if (end == std::string_view::npos) end = line.size();
-    if (end > i) {
-      std::optional<tfo::CodecType> type = tfo::codec_type_from_name(line.substr(i, end - i));
-      if (type) {
-        found = type;
-        if (local) break;
-      }
-    }
-    i = end + 1;
-  }
-  return found;
-}
-
 }  // namespace
 
 /// The decision of one line as the dialogue reads it: for an accepted line
 /// the verdict, its text and the table as the tool prints them, the sets and
 /// the steps; for a rejected one the tool's message without its bells, with
-/// "numbers_of", the type whose preferred configurations a rejected number is
-/// none of, when it is that; for a line the dialogue takes as a command or a
+/// "detail", the library's words for the value at fault and what it may be
+/// (tfo::rejection_detail); for a line the dialogue takes as a command or a
 /// comment, "command": "exit", "help" or "comment".
 std::string decide_line(const std::string& line) {
   std::string out;
@@ -136,9 +114,9 @@ std::string decide_line(const std::string& line) {
     tfo::append_json_string(out, tfo::rejection_name(parsed.rejection));
     out += ",\"message\":";
     tfo::append_json_string(out, message);
-    if (std::optional<tfo::CodecType> type = type_of_number(line, parsed.rejection)) {
-      out += ",\"numbers_of\":";
-      tfo::append_json_string(out, tfo::bare_type_name(*type));
+    if (std::string detail = tfo::rejection_detail(line); !detail.empty()) {
+      out += ",\"detail\":";
+      tfo::append_json_string(out, detail);
     }
     out += '}';
     return out;
@@ -276,10 +254,10 @@ std::string outcome_kinds() {
 }
 
 /// The page's own words: headings, labels, the names of the tabs, the
-/// glossary and the page's answers to what is no case, by key. {name} marks
+/// glossary (the library's terms) and the page's answers to what is no case, by key. {name} marks
 /// where the page puts a value.
 std::string page_texts() {
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kTexts = {{
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kTexts = {{
       {"title", "tfo-decide"},
       {"tabs", "Views"},
       {"tab_case", "Decide a case"},
@@ -299,16 +277,6 @@ std::string page_texts() {
       {"steps", "Steps"},
       {"report_table", "Table of the mode sets"},
       {"glossary_heading", "Terms"},
-      {"glossary",
-       "ACS\tActive Codec Set: the modes a side uses\n"
-       "SCS\tSupported Codec Set: the modes a side could use\n"
-       "iACS\timmediate ACS: the modes TFO can run on at once\n"
-       "oACS\toptimised ACS: the modes TFO runs on after the changes the sides may make\n"
-       "cSCS\tcommon SCS: the modes both sides support\n"
-       "MACS\tthe most modes an ACS may hold\n"
-       "OM\toptimisation mode: whether a side may change its configuration"},
-      {"numbers", "{type} has the preferred configurations {numbers}."},
-      {"range", "{first} to {last}"},
       {"empty_line", "Nothing to decide yet: choose the two sides above, or type a case here."},
       {"help_line",
        "In the console this line shows the help. Here, choose the two sides above, or type a "
@@ -337,6 +305,14 @@ std::string page_texts() {
     out += ':';
     tfo::append_json_string(out, kTexts[i].second);
   }
+  // The glossary is the library's: one "TERM\tMEANING" line per term.
+  std::string terms;
+  for (const tfo::Term& term : tfo::glossary()) {
+    if (!terms.empty()) terms += '\n';
+    terms.append(term.name).append(1, '\t').append(term.meaning);
+  }
+  out += ",\"glossary\":";
+  tfo::append_json_string(out, terms);
   out += '}';
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tfo/decide.h"
 #include "tfo/explain.h"
@@ -69,5 +70,15 @@ std::string set_text(ModeSet set, bool wideband = false);
 /// A step of an explanation (tfo/explain.h) as one line of words, without a
 /// line feed: "4.75 selected: the lowest candidate".
 std::string step_text(const Step& step);
+
+/// A term of the table and of the sides, with a few words on what it means.
+struct Term {
+  std::string_view name;     ///< "iACS"
+  std::string_view meaning;  ///< "immediate ACS: the modes TFO can run on at once"
+};
+
+/// The terms a reader of the table meets, in the order a side and then the
+/// table show them: ACS, SCS, iACS, oACS, cSCS, MACS, OM.
+std::vector<Term> glossary();
 
 }  // namespace tfo

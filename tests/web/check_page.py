@@ -781,18 +781,23 @@ def check_first_use(driver, page_url, tool, directory):
         "return [...document.querySelectorAll('#result .glossary dt')].map((e) => e.textContent)")
     if terms != ["ACS", "SCS", "iACS", "oACS", "cSCS", "MACS", "OM"]:
         fail("the glossary explains %r" % terms)
-    # A rejected line: no side in the form, and the numbers there are.
+    # A rejected line: no side in the form, and the library's words for what may be there.
     read = """
 const r = document.getElementById('result');
 return [[...r.querySelectorAll('p')].map((p) => p.textContent),
         ['local-type', 'local-number', 'distant-type', 'distant-number'].map(
           (id) => document.getElementById(id).value)];"""
     for line, numbers in (
-            ("FR_AMR 99  HR_AMR 10", ["FR_AMR has the preferred configurations 0 to 15."]),
-            ("FR_AMR 1  HR_AMR 7", ["HR_AMR has the preferred configurations 0 to 5, 8 to 10."]),
+            ("FR_AMR 99  HR_AMR 10",
+             ["local side: FR_AMR has no preferred configuration 99; it has 0 to 15"]),
+            ("FR_AMR 1  HR_AMR 7",
+             ["distant side: HR_AMR has no preferred configuration 7; it has 0 to 5 and 8 to 10"]),
             ("UMTS_AMR2 1  UMTS_AMR2 -1",
-             ["UMTS_AMR_2 has the preferred configurations 0 to 15."]),
-            ("FR_AMR 1  HR_AMX 7", [])):
+             ["distant side: UMTS_AMR_2 has no preferred configuration -1; it has 0 to 15"]),
+            ("FR_AMR 1  HR_AMX 7",
+             ["distant side: unknown codec type 'HR_AMX' (valid: GSM_FR, GSM_HR, GSM_EFR, "
+              "FR_AMR, HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, "
+              "OHR_AMR-WB, OHR_AMR_WB, OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB)"])):
         driver.execute_script(SET_CASE, "UMTS_AMR 3  UMTS_AMR_2 5")
         driver.execute_script(SET_CASE, line)
         got = driver.execute_script(read)

@@ -107,19 +107,6 @@ createTfo().then((tfo) => {
   const result = $('result');
   const status = $('status');
 
-  // "0 to 15", "0, 2, 5 to 9": the numbers of a type's preferred configurations.
-  function numberList(numbers) {
-    const parts = [];
-    for (let i = 0; i < numbers.length;) {
-      let j = i;
-      while (j + 1 < numbers.length && numbers[j + 1] === numbers[j] + 1) ++j;
-      parts.push(j - i >= 2 ? fill(words.range, { first: numbers[i], last: numbers[j] })
-        : numbers.slice(i, j + 1).join(', '));
-      i = j + 1;
-    }
-    return parts.join(', ');
-  }
-
   // The tool's table with the two sides one above the other, for a narrow
   // screen: each line's fields that start left of the distant side's name go
   // to the local part, the others (after the line's first field) to the
@@ -202,9 +189,8 @@ createTfo().then((tfo) => {
       p.dataset.rejection = d.rejection;
       const parts = [p];
       let said = d.message;
-      if (d.numbers_of) {
-        const numbers = typeByName[d.numbers_of].configurations.map((c) => c.number);
-        const n = make('p', 'numbers', fill(words.numbers, { type: d.numbers_of, numbers: numberList(numbers) }));
+      if (d.detail) {
+        const n = make('p', 'detail', d.detail);
         parts.push(n);
         said += ' ' + n.textContent;
       }
