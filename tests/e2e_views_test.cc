@@ -57,7 +57,7 @@ const std::string kRowSides =
     "a FR_AMR 12\nlong-label HR_AMR 10\n# a comment line\nw OFR_AMR-WB 3   # wideband\n";
 const std::string kColumnSides =
     "x FR_AMR x--x-x-x x--x-x-x 4 y\nbad FR_AMR 99\nwb UMTS_AMR-WB 5\nshort FR_AMR\n"
-    "h HR_AMR ---x-x-x ---x-x-x 3 n\n";
+    "h HR_AMR ---x-x-x ---x-x-x 3 n\nx GSM_FR 0\n";
 const std::string kSideFilesGrid =
     "rows: local @0 (3 sides); columns: distant @1 (3 sides)\n"
     "             w\n"
@@ -66,8 +66,9 @@ const std::string kSideFilesGrid =
     "long-label R - -\n"
     "w          - O -\n";
 const std::string kColumnSidesErrors =
-    "tfo-decide: @1:2: ERROR in local Codec Type: This Preferred Configuration is not allowed\n"
-    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n";
+    "tfo-decide: @1:2: ERROR in distant Codec Type: This Preferred Configuration is not allowed\n"
+    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n"
+    "tfo-decide: @1:6: duplicate label x (first on line 1)\n";
 
 const std::string kTypeNames =
     "GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, "
