@@ -149,6 +149,26 @@ std::vector<CommandLineCase> view_cases() {
        kSideFilesGrid + matrix_legend(0, 1, 0, 2, 6),
        kColumnSidesErrors,
        1},
+      // Labels in UTF-8: padded by terminal columns, written downwards one
+      // character a line (with its combining marks), a column as wide as the
+      // widest character of its label; a byte that is no UTF-8 counts one.
+      {"matrix_of_utf8_labels",
+       {"--matrix", "@0", "@1"},
+       {"\xc3\xa9 FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac FR_AMR 2\nab\xff FR_AMR 3\n",
+        "x FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac HR_AMR 1\ncaf\xc3\xa9 FR_AMR 2\n"
+        "e\xcc\x81 GSM_FR 0\n\xff GSM_FR 0\n"},
+       "",
+       "rows: local @0 (3 sides); columns: distant @1 (5 sides)\n"
+       "          c\n"
+       "          a\n"
+       "       \xe6\x9d\xb1 f\n"
+       "     x \xe4\xba\xac \xc3\xa9 e\xcc\x81 \xff\n"
+       "\xc3\xa9    I I  - - -\n"
+       "\xe6\x9d\xb1\xe4\xba\xac - -  I - -\n"
+       "ab\xff  - -  - - -\n" +
+           matrix_legend(3, 0, 0, 0, 12),
+       "",
+       0},
       {"matrix_sides_from_standard_input",
        {"--matrix", "-", "GSM_FR"},
        {},

@@ -12,6 +12,7 @@
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
+#include "views/text_width.h"
 
 namespace tfo {
 namespace {
@@ -154,18 +155,37 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
                      const std::vector<Decision>& cells, bool colour) {
   std::string& b = out.text;
   b += matrix_heading(rows, columns) + "\n";
+  // Labels are measured in terminal columns, not bytes (views/text_width.h):
+  // row labels are padded to the widest, and each column is as wide as the
+  // widest character of its label, written downwards one character a line.
   std::size_t row_width = 0;
-  for (const NamedSide& s : rows.sides) row_width = std::max(row_width, s.label.size());
+  for (const NamedSide& s : rows.sides) row_width = std::max(row_width, text_width(s.label));
+  std::vector<std::vector<TextPiece>> column_labels;
+  std::vector<std::size_t> column_widths;
   std::size_t label_height = 0;
-  for (const NamedSide& s : columns.sides) label_height = std::max(label_height, s.label.size());
+  for (const NamedSide& s : columns.sides) {
+    std::vector<TextPiece> pieces = text_pieces(s.label);
+    std::size_t width = 1;
+    for (const TextPiece& p : pieces) width = std::max(width, static_cast<std::size_t>(p.width));
+    label_height = std::max(label_height, pieces.size());
+    column_labels.push_back(std::move(pieces));
+    column_widths.push_back(width);
+  }
   // Column labels written downwards, ending just above their column.
   for (std::size_t i = 0; i < label_height; ++i) {
     std::size_t start = b.size();
     b.append(row_width, ' ');
-    for (const NamedSide& s : columns.sides) {
-      std::size_t skip = label_height - s.label.size();
+    for (std::size_t c = 0; c < column_labels.size(); ++c) {
+      const std::vector<TextPiece>& label = column_labels[c];
+      std::size_t skip = label_height - label.size();
       b += ' ';
-      b += i < skip ? ' ' : s.label[i - skip];
+      std::size_t used = 0;
+      if (i >= skip) {
+        const TextPiece& piece = label[i - skip];
+        b += piece.bytes;
+        used = static_cast<std::size_t>(piece.width);
+      }
+      if (used < column_widths[c]) b.append(column_widths[c] - used, ' ');
     }
     while (b.size() > start && b.back() == ' ') b.pop_back();
     b += '\n';
@@ -175,7 +195,7 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
   std::size_t cell = 0;
   for (const NamedSide& r : rows.sides) {
     b += r.label;
-    b.append(row_width - r.label.size(), ' ');
+    b.append(row_width - text_width(r.label), ' ');
     for (std::size_t c = 0; c < columns.sides.size(); ++c, ++cell) {
       OutcomeKind kind = outcome_kind(cells[cell].verdict);
       char letter = outcome_letter(kind);
@@ -190,6 +210,8 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
       } else {
         b += letter;
       }
+      // A column under a wide character: the letter under its first half.
+      if (c + 1 < columns.sides.size()) b.append(column_widths[c] - 1, ' ');
     }
     b += '\n';
     out.spill_if_full();
