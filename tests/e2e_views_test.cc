@@ -106,13 +106,96 @@ std::vector<CommandLineCase> view_cases() {
        "",
        usage_error("option '--list' requires an argument"),
        2},
+      // The words after --list are more types, so a file name is an unknown one.
       {"list_with_a_file_operand",
        {"--list", "FR_AMR", "cases.txt"},
        {},
        "",
        "",
-       usage_error("extra operand 'cases.txt'"),
+       usage_error("unknown codec type 'cases.txt' (valid: " + kTypeNames + ")"),
        2},
+      {"list_of_several_types",
+       {"--list", "OHR_AMR-WB", "GSM_EFR", "--list=GSM_HR"},
+       {},
+       "",
+       "OHR_AMR-WB: 2 preferred configurations, sets from 23.85 down to 6.60 kbit/s\n"
+       "No  ACS    SCS    MACS  OM  ACS modes        SCS modes\n"
+       " 0  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
+       " 1  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
+       "\n"
+       "GSM_HR: no preferred configurations; a GSM type has no mode sets\n"
+       "\n"
+       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "",
+       0},
+      {"list_of_several_types_as_json",
+       {"--json", "--list", "GSM_HR", "GSM_FR"},
+       {},
+       "",
+       "{\"type\":\"GSM_HR\",\"configurations\":[]}\n{\"type\":\"GSM_FR\",\"configurations\":[]}\n",
+       "",
+       0},
+      // One header; a GSM type has no rows.
+      {"list_as_csv",
+       {"--csv", "--list", "HR_AMR", "GSM_FR", "FR_AMR-WB"},
+       {},
+       "",
+       "type,number,ACS,SCS,MACS,OM,ACS modes,SCS modes\n"
+       "HR_AMR,0,-------x,-------x,1,n,4.75,4.75\n"
+       "HR_AMR,1,---x-x-x,---x-x-x,3,n,7.40 5.90 4.75,7.40 5.90 4.75\n"
+       "HR_AMR,2,-----x--,-----x--,1,n,5.90,5.90\n"
+       "HR_AMR,3,----x---,----x---,1,n,6.70,6.70\n"
+       "HR_AMR,4,---x----,---x----,1,n,7.40,7.40\n"
+       "HR_AMR,5,--x-----,--x-----,1,n,7.95,7.95\n"
+       "HR_AMR,8,-----x-x,-----x-x,2,n,5.90 4.75,5.90 4.75\n"
+       "HR_AMR,9,----xx-x,----xx-x,3,n,6.70 5.90 4.75,6.70 5.90 4.75\n"
+       "HR_AMR,10,---xxx-x,---xxx-x,4,n,7.40 6.70 5.90 4.75,7.40 6.70 5.90 4.75\n"
+       "FR_AMR-WB,0,--xxx,--xxx,3,n,12.65 8.85 6.60,12.65 8.85 6.60\n"
+       "FR_AMR-WB,1,--xxx,--xxx,3,n,12.65 8.85 6.60,12.65 8.85 6.60\n",
+       "",
+       0},
+      {"list_as_csv_of_an_unknown_type",
+       {"--csv", "--list", "HR_AMR", "FR_AMR3"},
+       {},
+       "",
+       "",
+       usage_error("unknown codec type 'FR_AMR3' (valid: " + kTypeNames + ")"),
+       2},
+      {"csv_without_a_view",
+       {"--csv"},
+       {},
+       "",
+       "",
+       usage_error("--csv needs --list or --matrix"),
+       2},
+      {"csv_and_json",
+       {"--csv", "--json", "--matrix", "GSM_FR", "GSM_FR"},
+       {},
+       "",
+       "",
+       usage_error("--json and --csv exclude each other"),
+       2},
+      {"csv_and_html",
+       {"--html", "--csv", "--matrix", "GSM_FR", "GSM_FR"},
+       {},
+       "",
+       "",
+       usage_error("--csv and --html exclude each other"),
+       2},
+      // Labels with a comma or a quote are quoted, the quote doubled; a bad
+      // line is reported as for the text.
+      {"matrix_as_csv",
+       {"--csv", "--matrix", "@0", "@1"},
+       {"a,b FR_AMR 1\n\"q\" FR_AMR 2\n\xe6\x9d\xb1 HR_AMR 1\n",
+        "x FR_AMR 1\ny,\" HR_AMR 1\nbad FR_AMR 99\nw GSM_FR 0\n"},
+       "",
+       ",x,\"y,\"\"\",w\n"
+       "\"a,b\",I,I,-\n"
+       "\"\"\"q\"\"\",-,-,-\n"
+       "\xe6\x9d\xb1,I,I,-\n",
+       "tfo-decide: @1:3: ERROR in distant Codec Type: This Preferred Configuration is not "
+       "allowed\n",
+       1},
       {"list_and_batch",
        {"-b", "--list", "FR_AMR"},
        {},

@@ -162,6 +162,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
         html_matrix_page(json.text, matrix_heading(rows, columns), row_sides, column_sides, cells);
   } else if (request.json) {
     put_json_matrix(out, rows, columns, cells);
+  } else if (request.csv) {
+    put_csv_matrix(out, rows, columns, cells);
   } else {
     put_text_matrix(out, rows, columns, cells, wants_colour(request.color, out_fd));
   }

@@ -73,7 +73,26 @@ std::string unknown_type_message(std::string_view name) {
   return message + ")";
 }
 
-std::string list_view(CodecType type, bool json) {
+namespace {
+
+// The header of --list as CSV.
+constexpr std::string_view kListCsvHeader = "type,number,ACS,SCS,MACS,OM,ACS modes,SCS modes\n";
+
+// The rows of one type's --list as CSV.
+void append_list_csv(std::string& out, CodecType type) {
+  if (is_gsm_type(type)) return;
+  bool wideband = is_wb_type(type);
+  for (const auto& [number, side] : preferred_configs(type)) {
+    append_csv_field(out, bare_type_name(type));
+    out += ',' + std::to_string(number) + ',' + mode_marks(side.ACS, wideband) + ',' +
+           mode_marks(side.SCS, wideband) + ',' + std::to_string(side.MACS) + ',' +
+           (side.OM != 0 ? 'y' : 'n') + ',' + mode_list(side.ACS, wideband) + ',' +
+           mode_list(side.SCS, wideband) + '\n';
+  }
+}
+
+// One type's --list as text, or with `json` as one JSON object.
+std::string list_of_type(CodecType type, bool json) {
   std::string_view name = bare_type_name(type);
   bool wideband = is_wb_type(type);
   std::vector<PreferredConfig> configs;
@@ -145,6 +164,35 @@ std::string list_view(CodecType type, bool json) {
     out += '\n';
   }
   return out;
+}
+
+}  // namespace
+
+std::string list_view(const std::vector<CodecType>& types, ViewFormat format) {
+  std::string out;
+  if (format == ViewFormat::csv) {
+    out = kListCsvHeader;
+    for (CodecType type : types) append_list_csv(out, type);
+    return out;
+  }
+  for (CodecType type : types) {
+    if (format == ViewFormat::text && !out.empty()) out += '\n';
+    out += list_of_type(type, format == ViewFormat::json);
+  }
+  return out;
+}
+
+void append_csv_field(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 std::string matrix_heading(const MatrixAxis& rows, const MatrixAxis& columns) {
@@ -243,6 +291,26 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
                     outcome_meaning(OutcomeKind(k)), counts[k]);
   }
   put_legend_line(" ", "", "cells in all", cells.size());
+}
+
+void put_csv_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& columns,
+                    const std::vector<Decision>& cells) {
+  std::string& b = out.text;
+  for (const NamedSide& s : columns.sides) {
+    b += ',';
+    append_csv_field(b, s.label);
+  }
+  b += '\n';
+  std::size_t cell = 0;
+  for (const NamedSide& r : rows.sides) {
+    append_csv_field(b, r.label);
+    for (std::size_t c = 0; c < columns.sides.size(); ++c, ++cell) {
+      b += ',';
+      b += outcome_letter(outcome_kind(cells[cell].verdict));
+    }
+    b += '\n';
+    out.spill_if_full();
+  }
 }
 
 void put_json_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& columns,
