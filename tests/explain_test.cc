@@ -509,7 +509,8 @@ const ExplainCase kCases[] = {
       "5.90 selected: the first candidate in the preference order",
       "enough modes: {5.90} selected, 1 allowed", "oACS = {5.90}",
       "iACS of the single-mode rules = modes in both ACSs: {}",
-      "both adapt to 5.90, the first mode of the preference list in cSCS {12.2 5.90 5.15 4.75}",
+      "both sides adapt to 5.90, the first mode of the preference list in cSCS {12.2 5.90 5.15 "
+      "4.75}",
       "verdict: single_mode_both_adapt"}},
     {"single_mode_both_adapt_no_common_mode",
      "UMTS_AMR ----x--- ----x--- 1 y UMTS_AMR_2 -x---x-- -x-x-x-x 6 y",

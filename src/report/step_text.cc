@@ -238,7 +238,8 @@ std::string step_text(const Step& s) {
     case StepKind::distant_lacks:
       return "the distant SCS lacks the local mode " + mode;
     case StepKind::both_adapt_to:
-      return "both adapt to " + mode + ", the first mode of the preference list in cSCS " + set;
+      return "both sides adapt to " + mode + ", the first mode of the preference list in cSCS " +
+             set;
     case StepKind::preference_none:
       return "cSCS " + set + " holds no mode of the preference list";
   }
