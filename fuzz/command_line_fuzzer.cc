@@ -26,8 +26,8 @@ namespace {
 constexpr std::string_view kUsageHint = "\nTry 'tfo-decide --help'.\n";
 
 constexpr std::string_view kLongOptions[] = {
-    "--batch",  "--help",  "--json",    "--no-edit", "--version", "--list",
-    "--matrix", "--color", "--explain", "--suggest", "--html",    "--jobs",
+    "--batch", "--help",    "--json",    "--no-edit", "--version", "--list", "--matrix",
+    "--color", "--explain", "--suggest", "--html",    "--jobs",    "--csv",
 };
 
 // The folder the program runs in; the fuzzer's own paths stay relative to

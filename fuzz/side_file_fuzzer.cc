@@ -6,10 +6,13 @@
 // line's first field (bytes that are no UTF-8 as U+FFFD) and its side is the
 // local side of the rest of the line read as a case against GSM_FR
 // (tfo/parse.h), which the row's own fields read back as again; the message
-// is the reason the line is none.
+// is the reason the line is none, or "duplicate label L (first on line N)"
+// when an earlier line of three or six fields has the same first field.
 // The exit status is 1 exactly when there was a message.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +42,7 @@ std::string bare_message(std::string_view text) {
 
 std::vector<Expected> expected_lines(std::string_view bytes) {
   std::vector<Expected> all;
+  std::map<std::string, std::size_t, std::less<>> first_lines;
   std::size_t number = 0;
   for (std::string_view line : split_lines(bytes)) {
     ++number;
@@ -49,7 +53,11 @@ std::vector<Expected> expected_lines(std::string_view bytes) {
     e.line = number;
     if (fields.size() != 3 && fields.size() != 6) {
       e.message = "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found " +
-                  std::to_string(fields.size()) + " fields";
+                  std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields");
+    } else if (auto [first, added] = first_lines.try_emplace(std::string(fields[0]), number);
+               !added) {
+      e.message = "duplicate label " + std::string(fields[0]) + " (first on line " +
+                  std::to_string(first->second) + ")";
     } else {
       // The side is the local side of a case made of the line's fields and
       // GSM_FR, as the dialogue would read it. (parse_side of the same fields

@@ -27,7 +27,7 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --html --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= -h --help -V --version --" tfo-decide -
+check "-b --batch --json --html --csv --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= -h --help -V --version --" tfo-decide -
 check "--explain" tfo-decide --ex
 check "--list" tfo-decide --li
 check "--matrix" tfo-decide --ma
@@ -37,6 +37,10 @@ check "--color=never" tfo-decide --color=n
 check "UMTS_AMR UMTS_AMR_2 UMTS_AMR2 UMTS_AMR-WB UMTS_AMR_WB" tfo-decide --list UMTS
 check "--list=OFR_AMR-WB --list=OFR_AMR_WB" tfo-decide --list=OFR
 check "" tfo-decide --list "$dir/cases"
+# Every word after --list is another type.
+check "GSM_FR GSM_HR GSM_EFR" tfo-decide --list FR_AMR GSM
+check "HR_AMR" tfo-decide --csv --list=FR_AMR UMTS_AMR HR
+check "--csv" tfo-decide --list FR_AMR --cs
 # Both arguments of --matrix: types, then files.
 check "GSM_FR GSM_HR GSM_EFR" tfo-decide --matrix GSM
 check "HR_AMR" tfo-decide --json --matrix FR_AMR HR

@@ -113,11 +113,11 @@ std::vector<CommandLineCase> batch_and_json_cases() {
            R"(,"explain":["pair class amr: narrowband AMR types, decided on their mode sets",)"
            R"("cSCS = modes in both SCSs: {6.70 5.90 4.75}","cMACS = 4, the smaller MACS",)"
            R"("modes in both ACSs: {6.70 5.90 4.75}","iACS = {6.70 5.90 4.75}",)"
-           R"("oACS: neither side may adapt (OM no on both): from the modes of both ACSs",)"
+           R"("oACS: neither side may adapt (OM no on both): from the modes both ACSs hold",)"
            R"("candidate {6.70 5.90 4.75}","the candidate fits: kept as it is",)"
            R"("oACS = {6.70 5.90 4.75}",)"
            R"("HR_AMR against a full-rate type: FR-HR matching is tried on iACS",)"
-           R"("{6.70 5.90 4.75} passes both rate rules",)"
+           R"("{6.70 5.90 4.75} passes the lowest-mode and the highest-mode rules",)"
            R"("FR-HR matching holds on iACS {6.70 5.90 4.75}",)"
            R"("verdict: immediate_FR_HR_matching"],"suggestions":null})"
            "\n",

@@ -139,8 +139,8 @@ TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
     EXPECT_EQ(r.err, "") << option;
     EXPECT_TRUE(r.out.starts_with("Usage: tfo-decide [OPTION]... [FILE]...\n")) << r.out;
     for (const char* part :
-         {"--batch", "--json", "--no-edit", "--jobs=N", "--help", "--version", "--list TYPE",
-          "--matrix ROWS COLUMNS", "--color[=WHEN]", "LABEL TYPE NUMBER", "NO_COLOR",
+         {"--batch", "--json", "--no-edit", "--jobs=N", "--help", "--version", "--list TYPE...",
+          "--csv", "--matrix ROWS COLUMNS", "--color[=WHEN]", "LABEL TYPE NUMBER", "NO_COLOR",
           "TYPE NUMBER             TYPE NUMBER\n", "TYPE ACS SCS MACS OM\n", "Exit status:"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
     }

@@ -57,7 +57,7 @@ const std::string kRowSides =
     "a FR_AMR 12\nlong-label HR_AMR 10\n# a comment line\nw OFR_AMR-WB 3   # wideband\n";
 const std::string kColumnSides =
     "x FR_AMR x--x-x-x x--x-x-x 4 y\nbad FR_AMR 99\nwb UMTS_AMR-WB 5\nshort FR_AMR\n"
-    "h HR_AMR ---x-x-x ---x-x-x 3 n\n";
+    "h HR_AMR ---x-x-x ---x-x-x 3 n\nx GSM_FR 0\n";
 const std::string kSideFilesGrid =
     "rows: local @0 (3 sides); columns: distant @1 (3 sides)\n"
     "             w\n"
@@ -66,8 +66,9 @@ const std::string kSideFilesGrid =
     "long-label R - -\n"
     "w          - O -\n";
 const std::string kColumnSidesErrors =
-    "tfo-decide: @1:2: ERROR in local Codec Type: This Preferred Configuration is not allowed\n"
-    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n";
+    "tfo-decide: @1:2: ERROR in distant Codec Type: This Preferred Configuration is not allowed\n"
+    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n"
+    "tfo-decide: @1:6: duplicate label x (first on line 1)\n";
 
 const std::string kTypeNames =
     "GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, "
@@ -105,13 +106,96 @@ std::vector<CommandLineCase> view_cases() {
        "",
        usage_error("option '--list' requires an argument"),
        2},
+      // The words after --list are more types, so a file name is an unknown one.
       {"list_with_a_file_operand",
        {"--list", "FR_AMR", "cases.txt"},
        {},
        "",
        "",
-       usage_error("extra operand 'cases.txt'"),
+       usage_error("unknown codec type 'cases.txt' (valid: " + kTypeNames + ")"),
        2},
+      {"list_of_several_types",
+       {"--list", "OHR_AMR-WB", "GSM_EFR", "--list=GSM_HR"},
+       {},
+       "",
+       "OHR_AMR-WB: 2 preferred configurations, sets from 23.85 down to 6.60 kbit/s\n"
+       "No  ACS    SCS    MACS  OM  ACS modes        SCS modes\n"
+       " 0  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
+       " 1  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
+       "\n"
+       "GSM_HR: no preferred configurations; a GSM type has no mode sets\n"
+       "\n"
+       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "",
+       0},
+      {"list_of_several_types_as_json",
+       {"--json", "--list", "GSM_HR", "GSM_FR"},
+       {},
+       "",
+       "{\"type\":\"GSM_HR\",\"configurations\":[]}\n{\"type\":\"GSM_FR\",\"configurations\":[]}\n",
+       "",
+       0},
+      // One header; a GSM type has no rows.
+      {"list_as_csv",
+       {"--csv", "--list", "HR_AMR", "GSM_FR", "FR_AMR-WB"},
+       {},
+       "",
+       "type,number,ACS,SCS,MACS,OM,ACS modes,SCS modes\n"
+       "HR_AMR,0,-------x,-------x,1,n,4.75,4.75\n"
+       "HR_AMR,1,---x-x-x,---x-x-x,3,n,7.40 5.90 4.75,7.40 5.90 4.75\n"
+       "HR_AMR,2,-----x--,-----x--,1,n,5.90,5.90\n"
+       "HR_AMR,3,----x---,----x---,1,n,6.70,6.70\n"
+       "HR_AMR,4,---x----,---x----,1,n,7.40,7.40\n"
+       "HR_AMR,5,--x-----,--x-----,1,n,7.95,7.95\n"
+       "HR_AMR,8,-----x-x,-----x-x,2,n,5.90 4.75,5.90 4.75\n"
+       "HR_AMR,9,----xx-x,----xx-x,3,n,6.70 5.90 4.75,6.70 5.90 4.75\n"
+       "HR_AMR,10,---xxx-x,---xxx-x,4,n,7.40 6.70 5.90 4.75,7.40 6.70 5.90 4.75\n"
+       "FR_AMR-WB,0,--xxx,--xxx,3,n,12.65 8.85 6.60,12.65 8.85 6.60\n"
+       "FR_AMR-WB,1,--xxx,--xxx,3,n,12.65 8.85 6.60,12.65 8.85 6.60\n",
+       "",
+       0},
+      {"list_as_csv_of_an_unknown_type",
+       {"--csv", "--list", "HR_AMR", "FR_AMR3"},
+       {},
+       "",
+       "",
+       usage_error("unknown codec type 'FR_AMR3' (valid: " + kTypeNames + ")"),
+       2},
+      {"csv_without_a_view",
+       {"--csv"},
+       {},
+       "",
+       "",
+       usage_error("--csv needs --list or --matrix"),
+       2},
+      {"csv_and_json",
+       {"--csv", "--json", "--matrix", "GSM_FR", "GSM_FR"},
+       {},
+       "",
+       "",
+       usage_error("--json and --csv exclude each other"),
+       2},
+      {"csv_and_html",
+       {"--html", "--csv", "--matrix", "GSM_FR", "GSM_FR"},
+       {},
+       "",
+       "",
+       usage_error("--csv and --html exclude each other"),
+       2},
+      // Labels with a comma or a quote are quoted, the quote doubled; a bad
+      // line is reported as for the text.
+      {"matrix_as_csv",
+       {"--csv", "--matrix", "@0", "@1"},
+       {"a,b FR_AMR 1\n\"q\" FR_AMR 2\n\xe6\x9d\xb1 HR_AMR 1\n",
+        "x FR_AMR 1\ny,\" HR_AMR 1\nbad FR_AMR 99\nw GSM_FR 0\n"},
+       "",
+       ",x,\"y,\"\"\",w\n"
+       "\"a,b\",I,I,-\n"
+       "\"\"\"q\"\"\",-,-,-\n"
+       "\xe6\x9d\xb1,I,I,-\n",
+       "tfo-decide: @1:3: ERROR in distant Codec Type: This Preferred Configuration is not "
+       "allowed\n",
+       1},
       {"list_and_batch",
        {"-b", "--list", "FR_AMR"},
        {},
@@ -148,6 +232,26 @@ std::vector<CommandLineCase> view_cases() {
        kSideFilesGrid + matrix_legend(0, 1, 0, 2, 6),
        kColumnSidesErrors,
        1},
+      // Labels in UTF-8: padded by terminal columns, written downwards one
+      // character a line (with its combining marks), a column as wide as the
+      // widest character of its label; a byte that is no UTF-8 counts one.
+      {"matrix_of_utf8_labels",
+       {"--matrix", "@0", "@1"},
+       {"\xc3\xa9 FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac FR_AMR 2\nab\xff FR_AMR 3\n",
+        "x FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac HR_AMR 1\ncaf\xc3\xa9 FR_AMR 2\n"
+        "e\xcc\x81 GSM_FR 0\n\xff GSM_FR 0\n"},
+       "",
+       "rows: local @0 (3 sides); columns: distant @1 (5 sides)\n"
+       "          c\n"
+       "          a\n"
+       "       \xe6\x9d\xb1 f\n"
+       "     x \xe4\xba\xac \xc3\xa9 e\xcc\x81 \xff\n"
+       "\xc3\xa9    I I  - - -\n"
+       "\xe6\x9d\xb1\xe4\xba\xac - -  I - -\n"
+       "ab\xff  - -  - - -\n" +
+           matrix_legend(3, 0, 0, 0, 12),
+       "",
+       0},
       {"matrix_sides_from_standard_input",
        {"--matrix", "-", "GSM_FR"},
        {},

@@ -68,7 +68,7 @@ enum class StepKind : std::uint8_t {
   stage_single_mode,   ///< one mode allowed: the preference order
   stage_two_modes,     ///< two modes allowed: the two-mode stage
   stage_general,       ///< the general stage
-  dropped,             ///< `mode` dropped by general rule `value` (1 to 6)
+  dropped,             ///< `mode` dropped by rule `value` (1 to 6, in the general stage's order)
   selected_lowest,     ///< `mode` selected: the lowest candidate
   selected_highest,    ///< `mode` selected: the highest candidate
   selected_rule,       ///< `mode` selected by name (6.70, then 5.90)
@@ -87,6 +87,8 @@ enum class StepKind : std::uint8_t {
   distant_lacks,            ///< the distant SCS lacks the local mode `mode`
   both_adapt_to,            ///< both adapt to `mode`, the first of the preference list in cSCS
   preference_none,          ///< cSCS (`set`) holds no mode of the preference list
+  single_mode_iACS,         ///< iACS anew, after the other AMR steps: the modes both ACSs
+                            ///< hold (`set`)
 };
 
 /// One step of a decision.

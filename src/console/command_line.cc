@@ -22,8 +22,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tfo-decide [OPTION]... [FILE]...\n"
-    "  or:  tfo-decide [--json] --list TYPE\n"
-    "  or:  tfo-decide [--json] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
+    "  or:  tfo-decide [--json|--csv] --list TYPE...\n"
+    "  or:  tfo-decide [--json|--csv] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
@@ -34,14 +34,17 @@ constexpr std::string_view kUsage =
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
     "      --html     with --matrix: one self-contained HTML page of the matrix\n"
+    "      --csv      with --list or --matrix: comma-separated values (RFC 4180\n"
+    "                 quoting, a line feed ending each row) with a header row\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
     "      --explain  after each verdict, the steps that led to it\n"
     "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
     "                 side (ACS within its SCS, MACS) that would give it, best first\n"
     "  -j, --jobs=N   answer a large file or a pipe on N threads (default: one per\n"
     "                 available core; 1: one thread); the answers are the same\n"
-    "      --list TYPE\n"
-    "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
+    "      --list TYPE...\n"
+    "                 every preferred configuration of each TYPE: number, ACS, SCS,\n"
+    "                 MACS, OM (the words after the option are more types)\n"
     "      --matrix ROWS COLUMNS\n"
     "                 the verdict for every local side of ROWS against every distant\n"
     "                 side of COLUMNS, one letter a cell: I immediate, O immediate then\n"
@@ -79,6 +82,7 @@ enum : int {
   explain_option,
   suggest_option,
   html_option,
+  csv_option,
 };
 
 // The most threads --jobs takes.
@@ -96,6 +100,7 @@ constexpr option kLongOptions[] = {
     {"explain", no_argument, nullptr, explain_option},
     {"suggest", no_argument, nullptr, suggest_option},
     {"html", no_argument, nullptr, html_option},
+    {"csv", no_argument, nullptr, csv_option},
     {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
@@ -133,6 +138,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
       case html_option:
         options.html = true;
         break;
+      case csv_option:
+        options.csv = true;
+        break;
       case no_edit_option:
         options.edit = false;
         break;
@@ -144,7 +152,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
         break;
       case list_option:
         options.list = true;
-        options.list_type = optarg;
+        options.list_types.emplace_back(optarg);
         break;
       case matrix_option:
         // The second argument is the next word, which getopt then passes over.
@@ -203,6 +211,17 @@ std::string parse_options(int argc, char** argv, Options& options) {
              " and --html exclude each other";
     }
   }
+  if (options.csv) {
+    if (!options.list && !options.matrix) return "--csv needs --list or --matrix";
+    if (options.mode == OutputMode::json) return "--json and --csv exclude each other";
+    if (options.html) return "--csv and --html exclude each other";
+  }
+  // The operands of --list are more types.
+  if (options.list && !options.matrix) {
+    options.list_types.insert(options.list_types.end(), options.operands.begin(),
+                              options.operands.end());
+    options.operands.clear();
+  }
   if (options.list || options.matrix) {
     std::string_view view = options.list ? "--list" : "--matrix";
     if (options.list && options.matrix) return "--list and --matrix exclude each other";
@@ -212,8 +231,8 @@ std::string parse_options(int argc, char** argv, Options& options) {
     if (options.extras.suggest) return "--suggest and " + std::string(view) + " exclude each other";
     if (!options.operands.empty())
       return "extra operand '" + std::string(options.operands[0]) + "'";
-    if (options.list && !codec_type_from_name(options.list_type)) {
-      return unknown_type_message(options.list_type);
+    for (std::string_view type : options.list_types) {
+      if (!codec_type_from_name(type)) return unknown_type_message(type);
     }
   }
   return "";
@@ -232,15 +251,22 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   }
 
   if (options.list) {
-    // parse_options has checked the name.
-    CodecType type = codec_type_from_name(options.list_type).value_or(GSM_FR);
-    return write_all(out_fd, list_view(type, options.mode == OutputMode::json)) ? 0 : 1;
+    // parse_options has checked the names.
+    std::vector<CodecType> types;
+    for (std::string_view name : options.list_types) {
+      types.push_back(codec_type_from_name(name).value_or(GSM_FR));
+    }
+    ViewFormat format = options.csv                        ? ViewFormat::csv
+                        : options.mode == OutputMode::json ? ViewFormat::json
+                                                           : ViewFormat::text;
+    return write_all(out_fd, list_view(types, format)) ? 0 : 1;
   }
   if (options.matrix) {
     MatrixRequest request;
     request.rows = options.matrix_rows;
     request.columns = options.matrix_columns;
     request.json = options.mode == OutputMode::json;
+    request.csv = options.csv;
     request.html = options.html;
     request.color = options.color;
     return run_matrix(request, in_fd, out_fd, err_fd);

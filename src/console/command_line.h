@@ -20,8 +20,7 @@ struct Options {
   OutputMode mode = OutputMode::dialogue;
   bool edit = true;  ///< edit lines with history when both standard streams are terminals
   std::vector<std::string_view> operands;  ///< files to read in order; "-" is standard input
-  bool list = false;                       ///< --list: the preferred configurations of a type
-  std::string_view list_type;              ///< the type --list shows
+  bool list = false;                       ///< --list: the preferred configurations of types
   bool matrix = false;                     ///< --matrix: the verdicts of every pair of sides
   std::string_view matrix_rows;            ///< --matrix's first argument: the local sides
   std::string_view matrix_columns;         ///< --matrix's second argument: the distant sides
@@ -29,13 +28,18 @@ struct Options {
   Extras extras;                           ///< --explain, --suggest
   bool html = false;                       ///< --html: the matrix as one HTML page
   int jobs = 0;  ///< --jobs: threads for a large input file; 0: one per available core
+
+  /// The types --list shows: its arguments, then the operands.
+  std::vector<std::string_view> list_types;
+  bool csv = false;  ///< --csv: --list or --matrix as CSV
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"
 /// ending the options, unambiguous prefixes of long options). Stops at the
 /// first of --help, --version or a mistake. Returns "" or what is wrong, as in
 /// "unrecognized option '--bogus'". --matrix takes two arguments: its own and
-/// the word after it. May reorder argv, as getopt does.
+/// the word after it. With --list, which may be given more than once, the
+/// operands are more types to list. May reorder argv, as getopt does.
 std::string parse_options(int argc, char** argv, Options& options);
 
 /// The usage summary --help prints.

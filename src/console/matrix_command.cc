@@ -83,9 +83,9 @@ int open_axis(std::string_view given, MatrixAxis& axis, AxisSource& source, int 
   return 0;
 }
 
-// Reads the sides of an axis's file, if it has one. Returns 0, or 1 after bad
-// lines or a read error (reported).
-int read_axis(MatrixAxis& axis, AxisSource& source, int err_fd) {
+// Reads the sides of an axis's file, if it has one, as local or distant sides.
+// Returns 0, or 1 after bad lines or a read error (reported).
+int read_axis(MatrixAxis& axis, AxisSource& source, ListSide side, int err_fd) {
   if (source.fd < 0) return 0;
   std::string text;
   int error = 0;
@@ -97,7 +97,7 @@ int read_axis(MatrixAxis& axis, AxisSource& source, int err_fd) {
     write_all(err_fd, "tfo-decide: " + name + ": " + std::strerror(error) + "\n");
     return 1;
   }
-  SideList list = read_side_list(text);
+  SideList list = read_side_list(text, side);
   axis.sides = std::move(list.sides);
   std::string messages;
   for (const SideLineError& wrong : list.errors) {
@@ -137,8 +137,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
     if (row_source.owned) ::close(row_source.fd);
     return 2;
   }
-  int row_status = read_axis(rows, row_source, err_fd);
-  int column_status = read_axis(columns, column_source, err_fd);
+  int row_status = read_axis(rows, row_source, ListSide::local, err_fd);
+  int column_status = read_axis(columns, column_source, ListSide::distant, err_fd);
   int status = row_status != 0 || column_status != 0 ? 1 : 0;
   // Without sides on an axis there is no grid to show; what is wrong was said.
   if (rows.sides.empty() || columns.sides.empty()) return 1;
@@ -162,6 +162,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
         html_matrix_page(json.text, matrix_heading(rows, columns), row_sides, column_sides, cells);
   } else if (request.json) {
     put_json_matrix(out, rows, columns, cells);
+  } else if (request.csv) {
+    put_csv_matrix(out, rows, columns, cells);
   } else {
     put_text_matrix(out, rows, columns, cells, wants_colour(request.color, out_fd));
   }

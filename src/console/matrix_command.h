@@ -20,6 +20,7 @@ struct MatrixRequest {
   std::string_view columns;  ///< the same for the distant sides
   bool json = false;
   bool html = false;  ///< one self-contained HTML page in place of the text
+  bool csv = false;   ///< CSV in place of the text
   ColorMode color = ColorMode::automatic;
 };
 

@@ -117,7 +117,7 @@ TFO_INLINE void decide_umts_single_mode(const Case& c, Decision& d, Trace trace)
   d.oACS = calc_OACS(c, d.cSCS, d.cMACS, trace);
   // Here iACS is simply the modes both ACSs hold.
   d.iACS = l.ACS & r.ACS;
-  note(trace, StepKind::iACS, 0, d.iACS);
+  note(trace, StepKind::single_mode_iACS, 0, d.iACS);
   if (count_modes(d.iACS) == 1 && l.ACS == r.ACS) {
     note(trace, StepKind::single_mode_common, d.iACS);
     d.verdict = Verdict::single_mode_common;

@@ -2,6 +2,7 @@
 #include "parse/side_list.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "model/codec_type.h"
 #include "model/inline.h"
@@ -42,22 +43,27 @@ std::optional<std::int32_t> whole_number(std::string_view field) {
 // dialogue less room to inline (one call of the decision came out of line,
 // 0.2 % more instructions on the dialogue's lines, callgrind).
 TFO_FLATTEN TFO_NOINLINE TFO_COLD Rejection read_side(const std::vector<std::string_view>& f,
-                                                      Side& side) {
+                                                      bool distant, Side& side) {
   if (f.size() == 3) {
     std::optional<std::int32_t> number = whole_number(f[2]);
     if (!number) return Rejection::not_supported;
-    if (!find_codec_type(f[1], NameList::all, side.type)) return Rejection::unknown_local_type;
+    if (!find_codec_type(f[1], NameList::all, side.type)) {
+      return distant ? Rejection::unknown_distant_type : Rejection::unknown_local_type;
+    }
     std::optional<Side> preferred = preferred_side(side.type, *number);
-    if (!preferred) return Rejection::local_preferred_not_allowed;
+    if (!preferred) {
+      return distant ? Rejection::distant_preferred_not_allowed
+                     : Rejection::local_preferred_not_allowed;
+    }
     side = *preferred;
     return Rejection::none;
   }
   std::optional<std::int32_t> macs = whole_number(f[4]);
   if (!macs || f[5].size() != 1) return Rejection::not_supported;
   if (!find_codec_type(f[1], NameList::amr_and_gsm, side.type)) {
-    return Rejection::local_type_not_allowed;
+    return distant ? Rejection::distant_type_not_allowed : Rejection::local_type_not_allowed;
   }
-  return side_rejection(apply_explicit_config(side, f[2], f[3], *macs, f[5][0]), false);
+  return side_rejection(apply_explicit_config(side, f[2], f[3], *macs, f[5][0]), distant);
 }
 
 // The rejection's text without its bells and its last blank and line feed.
@@ -70,8 +76,10 @@ std::string message_of(Rejection rejection) {
 
 }  // namespace
 
-SideList read_side_list(std::string_view text) {
+SideList read_side_list(std::string_view text, ListSide side) {
   SideList list;
+  // Each label's first line, for the message of a later line with it.
+  std::unordered_map<std::string_view, std::size_t> first_lines;
   std::size_t line_number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -85,11 +93,19 @@ SideList read_side_list(std::string_view text) {
     if (fields.size() != 3 && fields.size() != 6) {
       list.errors.push_back(
           {line_number, "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found " +
-                            std::to_string(fields.size()) + " fields"});
+                            std::to_string(fields.size()) +
+                            (fields.size() == 1 ? " field" : " fields")});
+      continue;
+    }
+    auto [first, added] = first_lines.try_emplace(fields[0], line_number);
+    if (!added) {
+      list.errors.push_back({line_number, "duplicate label " + std::string(fields[0]) +
+                                              " (first on line " + std::to_string(first->second) +
+                                              ")"});
       continue;
     }
     NamedSide named{std::string(fields[0]), Side{}};
-    Rejection rejection = read_side(fields, named.side);
+    Rejection rejection = read_side(fields, side == ListSide::distant, named.side);
     if (rejection == Rejection::none) {
       list.sides.push_back(std::move(named));
     } else {

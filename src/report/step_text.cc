@@ -36,6 +36,8 @@ std::string_view class_words(PairClass c) {
   return "types that cannot run TFO with each other";
 }
 
+// Why a rule of the selection drops its mode; the rules are numbered 1 to 6
+// in the order the general stage tries them.
 std::string_view drop_condition(std::int32_t rule) {
   switch (rule) {
     case 1:
@@ -47,10 +49,19 @@ std::string_view drop_condition(std::int32_t rule) {
     case 4:
       return "5.90 is a candidate and 4.75 is not";
     case 5:
-      return "7.40 and 12.2 or 10.2 are candidates";
+      return "7.40 is a candidate, and so is 12.2 or 10.2";
     default:
       return "7.95 is a candidate";
   }
+}
+
+// Why a candidate loses its highest mode: it is not the lowest modes of `of`.
+std::string not_lowest(ModeSet set, bool wideband, std::string_view of) {
+  std::int32_t n = count_modes(set);
+  return set_text(set, wideband) +
+         (n == 1 ? " is not the lowest mode of "
+                 : " are not the " + std::to_string(n) + " lowest modes of ") +
+         std::string(of);
 }
 
 // "1 mode", "3 modes".
@@ -103,16 +114,16 @@ std::string step_text(const Step& s) {
     case StepKind::wb_distant_takes_ACS:
       return "only the distant side may modify: it takes the local ACS, oACS = " + set;
     case StepKind::wb_local_ACS_wider:
-      return "both may modify, cSCS holds every mode and the local ACS is the wider: "
+      return "both sides may modify, cSCS holds every mode and the local ACS is the wider: "
              "the distant side takes it, oACS = " +
              set;
     case StepKind::wb_distant_ACS_wider:
-      return "both may modify, cSCS holds every mode and the distant ACS is the wider: "
+      return "both sides may modify, cSCS holds every mode and the distant ACS is the wider: "
              "the local side takes it, oACS = " +
              set;
     case StepKind::wb_both_stay:
-      return "both may modify, yet neither ACS is the wider over a full cSCS: both stay, "
-             "oACS = iACS = " +
+      return "both sides may modify, but cSCS lacks a mode or neither ACS is the wider: "
+             "both stay, oACS = iACS = " +
              set;
     case StepKind::common_ACS:
       return "modes in both ACSs: " + set;
@@ -123,11 +134,11 @@ std::string step_text(const Step& s) {
     case StepKind::iACS:
       return "iACS = " + set;
     case StepKind::removed_not_lowest_local:
-      return mode + " removed: " + set + " is not the lowest modes of the local ACS";
+      return mode + " removed: " + not_lowest(s.set, wb, "the local ACS");
     case StepKind::removed_not_lowest_distant:
-      return mode + " removed: " + set + " is not the lowest modes of the distant ACS";
+      return mode + " removed: " + not_lowest(s.set, wb, "the distant ACS");
     case StepKind::removed_over_limit:
-      return mode + " removed: " + set + " has more than " + modes(s.value) + " (cMACS)";
+      return mode + " removed: " + set + " has more than the " + modes(s.value) + " cMACS allows";
     case StepKind::same_ACS:
       return "both sides have the same ACS";
     case StepKind::FR_HR_pair:
@@ -142,25 +153,26 @@ std::string step_text(const Step& s) {
              " and above the lower of the two ACSs' lowest modes";
     case StepKind::highest_rule_failed:
       return "highest-mode rule fails for " + set + ": " +
-             (s.mode == 0 ? std::string("it has no mode, and none") : "its highest mode " + mode) +
-             " lies below " + one_mode(static_cast<ModeSet>(s.value), wb) +
-             ", one below the lower of the two ACSs' highest modes";
+             (s.mode == 0 ? std::string("it has no mode at or above ")
+                          : "its highest mode " + mode + " lies below ") +
+             one_mode(static_cast<ModeSet>(s.value), wb) +
+             ", the mode just under the lower of the two ACSs' highest modes";
     case StepKind::rate_rules_held:
-      return set + " passes both rate rules";
+      return set + " passes the lowest-mode and the highest-mode rules";
     case StepKind::oACS_empty:
       return "oACS is empty: nothing to run TFO on";
     case StepKind::a_side_may_adapt:
       return "a side may adapt (OM yes): the codec mismatch is to be resolved first";
     case StepKind::no_side_may_adapt:
-      return "no side may adapt (OM yes on neither)";
+      return "no side may adapt (OM no on both)";
     case StepKind::iACS_is_oACS:
       return "iACS equals oACS: no optimisation follows";
     case StepKind::iACS_lower_subset:
-      return "iACS is the lowest modes of oACS: TFO starts on iACS, then moves to oACS";
+      return "iACS is made of the lowest modes of oACS: TFO starts on iACS, then moves to oACS";
     case StepKind::iACS_not_lower_subset:
-      return "iACS is not the lowest modes of oACS: the ACS must change first";
+      return "iACS is not made of the lowest modes of oACS: the ACS must change first";
     case StepKind::oACS_none_adapts:
-      return "oACS: neither side may adapt (OM no on both): from the modes of both ACSs";
+      return "oACS: neither side may adapt (OM no on both): from the modes both ACSs hold";
     case StepKind::oACS_local_adapts:
       return "oACS: only the local side may adapt: the distant ACS as far as the local SCS "
              "holds it";
@@ -172,7 +184,7 @@ std::string step_text(const Step& s) {
              modes(s.value);
     case StepKind::oACS_both_adapt_HR:
       return "oACS: both sides may adapt: chosen afresh from cSCS " + set + ", at most " +
-             modes(s.value) + ", by the HR_AMR orders";
+             modes(s.value) + ", by the orders for an HR_AMR side";
     case StepKind::oACS_candidate:
       return "candidate " + set;
     case StepKind::oACS_candidate_kept:
@@ -180,30 +192,37 @@ std::string step_text(const Step& s) {
     case StepKind::oACS:
       return "oACS = " + set;
     case StepKind::stage_single_mode:
-      return "one mode allowed: the preference order";
+      return "single-mode stage (one mode allowed): candidates taken in the preference order";
     case StepKind::stage_two_modes:
-      return "two modes allowed: the two-mode stage";
+      return "two-mode stage (two modes allowed)";
     case StepKind::stage_general:
-      return "the general stage";
+      return "general stage: candidates dropped by six rules, then the lowest, the highest, "
+             "6.70 and 5.90 selected, until enough are selected";
     case StepKind::dropped:
-      return mode + " dropped (rule " + value + "): " + std::string(drop_condition(s.value));
+      return mode + " dropped: " + std::string(drop_condition(s.value));
     case StepKind::selected_lowest:
       return mode + " selected: the lowest candidate";
     case StepKind::selected_highest:
       return mode + " selected: the highest candidate";
     case StepKind::selected_rule:
-      return mode + " selected: the general stage takes 6.70, then 5.90";
+      return mode + " selected: after the lowest and the highest come 6.70, then 5.90";
     case StepKind::selected_preferred:
       return mode + " selected: the first candidate in the preference order";
     case StepKind::enough_modes:
-      return "enough modes: " + set + " selected, " + value + " allowed";
+      if (count_modes(s.set) >= s.value) {
+        return "enough modes: " + set + " selected, " + value + " allowed";
+      }
+      return "selection ends: " + set + " selected, and the candidates left fit within the " +
+             modes(s.value) + " allowed";
     case StepKind::candidates_join:
       return "fewer than " + modes(s.value) + " selected: the remaining candidates " + set +
              " join them";
     case StepKind::single_mode_common:
       return "both ACSs are the one mode " + mode;
+    case StepKind::single_mode_iACS:
+      return "iACS of the single-mode rules = modes in both ACSs: " + set;
     case StepKind::single_mode_none_adapts:
-      return "the ACSs differ and neither side may adapt (OM no on both)";
+      return "the ACSs are not the same one mode, and neither side may adapt (OM no on both)";
     case StepKind::distant_has_several:
       return "only the local side may adapt, but the distant ACS " + set +
              " has more than one mode";
@@ -219,7 +238,8 @@ std::string step_text(const Step& s) {
     case StepKind::distant_lacks:
       return "the distant SCS lacks the local mode " + mode;
     case StepKind::both_adapt_to:
-      return "both adapt to " + mode + ", the first mode of the preference list in cSCS " + set;
+      return "both sides adapt to " + mode + ", the first mode of the preference list in cSCS " +
+             set;
     case StepKind::preference_none:
       return "cSCS " + set + " holds no mode of the preference list";
   }

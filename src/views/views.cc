@@ -12,6 +12,7 @@
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
+#include "views/text_width.h"
 
 namespace tfo {
 namespace {
@@ -72,7 +73,26 @@ std::string unknown_type_message(std::string_view name) {
   return message + ")";
 }
 
-std::string list_view(CodecType type, bool json) {
+namespace {
+
+// The header of --list as CSV.
+constexpr std::string_view kListCsvHeader = "type,number,ACS,SCS,MACS,OM,ACS modes,SCS modes\n";
+
+// The rows of one type's --list as CSV.
+void append_list_csv(std::string& out, CodecType type) {
+  if (is_gsm_type(type)) return;
+  bool wideband = is_wb_type(type);
+  for (const auto& [number, side] : preferred_configs(type)) {
+    append_csv_field(out, bare_type_name(type));
+    out += ',' + std::to_string(number) + ',' + mode_marks(side.ACS, wideband) + ',' +
+           mode_marks(side.SCS, wideband) + ',' + std::to_string(side.MACS) + ',' +
+           (side.OM != 0 ? 'y' : 'n') + ',' + mode_list(side.ACS, wideband) + ',' +
+           mode_list(side.SCS, wideband) + '\n';
+  }
+}
+
+// One type's --list as text, or with `json` as one JSON object.
+std::string list_of_type(CodecType type, bool json) {
   std::string_view name = bare_type_name(type);
   bool wideband = is_wb_type(type);
   std::vector<PreferredConfig> configs = listed_configs(type);
@@ -145,6 +165,35 @@ std::string list_view(CodecType type, bool json) {
   return out;
 }
 
+}  // namespace
+
+std::string list_view(const std::vector<CodecType>& types, ViewFormat format) {
+  std::string out;
+  if (format == ViewFormat::csv) {
+    out = kListCsvHeader;
+    for (CodecType type : types) append_list_csv(out, type);
+    return out;
+  }
+  for (CodecType type : types) {
+    if (format == ViewFormat::text && !out.empty()) out += '\n';
+    out += list_of_type(type, format == ViewFormat::json);
+  }
+  return out;
+}
+
+void append_csv_field(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 std::string matrix_heading(const MatrixAxis& rows, const MatrixAxis& columns) {
   return "rows: local " + axis_title(rows) + "; columns: distant " + axis_title(columns);
 }
@@ -153,18 +202,37 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
                      const std::vector<Decision>& cells, bool colour) {
   std::string& b = out.text;
   b += matrix_heading(rows, columns) + "\n";
+  // Labels are measured in terminal columns, not bytes (views/text_width.h):
+  // row labels are padded to the widest, and each column is as wide as the
+  // widest character of its label, written downwards one character a line.
   std::size_t row_width = 0;
-  for (const NamedSide& s : rows.sides) row_width = std::max(row_width, s.label.size());
+  for (const NamedSide& s : rows.sides) row_width = std::max(row_width, text_width(s.label));
+  std::vector<std::vector<TextPiece>> column_labels;
+  std::vector<std::size_t> column_widths;
   std::size_t label_height = 0;
-  for (const NamedSide& s : columns.sides) label_height = std::max(label_height, s.label.size());
+  for (const NamedSide& s : columns.sides) {
+    std::vector<TextPiece> pieces = text_pieces(s.label);
+    std::size_t width = 1;
+    for (const TextPiece& p : pieces) width = std::max(width, static_cast<std::size_t>(p.width));
+    label_height = std::max(label_height, pieces.size());
+    column_labels.push_back(std::move(pieces));
+    column_widths.push_back(width);
+  }
   // Column labels written downwards, ending just above their column.
   for (std::size_t i = 0; i < label_height; ++i) {
     std::size_t start = b.size();
     b.append(row_width, ' ');
-    for (const NamedSide& s : columns.sides) {
-      std::size_t skip = label_height - s.label.size();
+    for (std::size_t c = 0; c < column_labels.size(); ++c) {
+      const std::vector<TextPiece>& label = column_labels[c];
+      std::size_t skip = label_height - label.size();
       b += ' ';
-      b += i < skip ? ' ' : s.label[i - skip];
+      std::size_t used = 0;
+      if (i >= skip) {
+        const TextPiece& piece = label[i - skip];
+        b += piece.bytes;
+        used = static_cast<std::size_t>(piece.width);
+      }
+      if (used < column_widths[c]) b.append(column_widths[c] - used, ' ');
     }
     while (b.size() > start && b.back() == ' ') b.pop_back();
     b += '\n';
@@ -174,7 +242,7 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
   std::size_t cell = 0;
   for (const NamedSide& r : rows.sides) {
     b += r.label;
-    b.append(row_width - r.label.size(), ' ');
+    b.append(row_width - text_width(r.label), ' ');
     for (std::size_t c = 0; c < columns.sides.size(); ++c, ++cell) {
       OutcomeKind kind = outcome_kind(cells[cell].verdict);
       char letter = outcome_letter(kind);
@@ -189,6 +257,8 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
       } else {
         b += letter;
       }
+      // A column under a wide character: the letter under its first half.
+      if (c + 1 < columns.sides.size()) b.append(column_widths[c] - 1, ' ');
     }
     b += '\n';
     out.spill_if_full();
@@ -220,6 +290,26 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
                     outcome_meaning(OutcomeKind(k)), counts[k]);
   }
   put_legend_line(" ", "", "cells in all", cells.size());
+}
+
+void put_csv_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& columns,
+                    const std::vector<Decision>& cells) {
+  std::string& b = out.text;
+  for (const NamedSide& s : columns.sides) {
+    b += ',';
+    append_csv_field(b, s.label);
+  }
+  b += '\n';
+  std::size_t cell = 0;
+  for (const NamedSide& r : rows.sides) {
+    append_csv_field(b, r.label);
+    for (std::size_t c = 0; c < columns.sides.size(); ++c, ++cell) {
+      b += ',';
+      b += outcome_letter(outcome_kind(cells[cell].verdict));
+    }
+    b += '\n';
+    out.spill_if_full();
+  }
 }
 
 void put_json_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& columns,

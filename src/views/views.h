@@ -4,6 +4,7 @@
 // side (--matrix), as aligned text or as one JSON object.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,19 @@
 
 namespace tfo {
 
-/// The --list view of the type: the aligned text table, or with `json` one
-/// JSON object, each with its line feed.
-std::string list_view(CodecType type, bool json);
+/// The forms of the --list and --matrix views.
+enum class ViewFormat : std::uint8_t { text, json, csv };
+
+/// The --list view of the types, in the order given: for text each type's
+/// aligned table, a blank line between two; for JSON one object a line per
+/// type; for CSV one header row "type,number,ACS,SCS,MACS,OM,ACS modes,SCS
+/// modes" and a row per preferred configuration, the fields as the text table
+/// shows them (a GSM type has none). Every line ends with a line feed.
+std::string list_view(const std::vector<CodecType>& types, ViewFormat format);
+
+/// Appends `field` as one CSV field (RFC 4180): as it is, or in double quotes
+/// with each quote doubled when it holds a comma, a quote, a CR or a LF.
+void append_csv_field(std::string& out, std::string_view field);
 
 /// One axis of the matrix.
 struct MatrixAxis {
@@ -46,6 +57,12 @@ struct ViewOutput {
 /// letter a cell, with `colour` in ANSI colours, and the legend with counts.
 void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& columns,
                      const std::vector<Decision>& cells, bool colour);
+
+/// The matrix as CSV (RFC 4180 fields, a line feed ending each row): a header
+/// row of an empty field and the column labels, then per row its label and
+/// one letter a cell (I, O, M, R, -).
+void put_csv_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& columns,
+                    const std::vector<Decision>& cells);
 
 /// The matrix as one JSON object with its line feed: the labelled sides of
 /// rows and columns, each cell's verdict, kind and oACS, the count of each kind.
