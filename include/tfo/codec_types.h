@@ -3,9 +3,9 @@
 // prints, and each type's preferred configurations by number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +19,31 @@ struct CodecTypeName {
   CodecType type;
 };
 
+/// A read-only list of names held by the library for the whole program: a
+/// pointer and a count, walked with range-for, indexed with [], and in C++20
+/// taken as a std::span<const CodecTypeName>.
+class CodecTypeNameList {
+ public:
+  constexpr CodecTypeNameList(const CodecTypeName* data, std::size_t size)
+      : data_(data), size_(size) {}
+  constexpr const CodecTypeName* data() const { return data_; }
+  constexpr std::size_t size() const { return size_; }
+  constexpr bool empty() const { return size_ == 0; }
+  constexpr const CodecTypeName* begin() const { return data_; }
+  constexpr const CodecTypeName* end() const { return data_ + size_; }
+  /// The name at `i`, below size().
+  constexpr const CodecTypeName& operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  const CodecTypeName* data_;
+  std::size_t size_;
+};
+
 /// The 17 names a line accepts, in the order the tool lists them: the three
 /// GSM types, the five AMR types and the four AMR-WB types, each second
 /// spelling right after the first ("UMTS_AMR2" after "UMTS_AMR_2",
 /// "FR_AMR_WB" after "FR_AMR-WB").
-std::span<const CodecTypeName> codec_type_names();
+CodecTypeNameList codec_type_names();
 
 /// The type one of the 17 names stands for, matched exactly and
 /// case-sensitively ("UMTS_AMR2" is UMTS_AMR_2); nothing for any other text.
