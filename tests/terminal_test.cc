@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
+
 extern char** environ;
 
 namespace tfo {
@@ -43,6 +45,7 @@ constexpr std::string_view kRight = "\x1b[C";
 constexpr std::string_view kCtrlA = "\x01";
 constexpr std::string_view kCtrlE = "\x05";
 constexpr std::string_view kCtrlR = "\x12";
+constexpr std::string_view kCtrlD = "\x04";
 
 // Cases with verdicts of their own.
 constexpr std::string_view kSame = "GSM_EFR 1 GSM_EFR 1";      // ==> Immediate TFO
@@ -324,6 +327,10 @@ TEST(Terminal, EditingKeysMakeTheLineThatIsDecided) {
        std::string(kUp) + std::string(kUp) + std::string(kDown) + "\r", kDifferentVerdict},
       {"up as a keypad sends it", both, "\x1bOA\r", kDifferentVerdict},
       {"ctrl-r searches back", both, std::string(kCtrlR) + "EFR 1 G\r", kSameVerdict},
+      {"ctrl-d deletes under the cursor", "",
+       "GSM_EFR 1 GSM_EFRX 1" + left3 + std::string(kCtrlD) + "\r", kSameVerdict},
+      {"ctrl-d at the end of a line goes on", "",
+       "GSM_EFR 1 GSM_EFR " + std::string(kCtrlD) + "1\r", kSameVerdict},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -601,6 +608,31 @@ TEST(Terminal, TroubleWithTheHistoryCostsAtMostOneWarning) {
       EXPECT_EQ(read_file(h.history), std::string(kSame) + "\ne\n");
     }
     EXPECT_TRUE(snapshot(h.dir.path / "elsewhere") == elsewhere) << "a file elsewhere was changed";
+  }
+}
+
+// Ctrl-D at the prompt ends the input: the exit banner follows the prompt at
+// once, with no "^D" echoed before it, with the line editor and without.
+TEST(Terminal, CtrlDEndsTheDialogueWithTheBannerAlone) {
+  std::string want = test::kPromptText + test::kBannerText;
+  for (std::size_t at = 0; (at = want.find('\n', at)) != std::string::npos; at += 2) {
+    want.insert(at, "\r");
+  }
+  for (bool edit : {true, false}) {
+    if (edit && !editing_built()) continue;
+    SCOPED_TRACE(edit ? "line editor" : "--no-edit");
+    Home h;
+    Terminal t(edit ? std::vector<std::string>{} : std::vector<std::string>{"--no-edit"}, h.env());
+    ASSERT_TRUE(t.started());
+    if (edit) {
+      EXPECT_TRUE(t.type_at_prompt(1, kCtrlD)) << t.screen;
+    } else {
+      ASSERT_TRUE(t.wait_for_prompt(1)) << t.screen;
+      t.type(kCtrlD);
+    }
+    EXPECT_EQ(t.wait_for_exit(), 0);
+    EXPECT_TRUE(t.screen.ends_with(want)) << t.screen;
+    EXPECT_EQ(t.err, "");
   }
 }
 

@@ -34,7 +34,8 @@ struct Options {
 /// Reads the arguments in GNU style (options and operands in any order, "--"
 /// ending the options, unambiguous prefixes of long options). Stops at the
 /// first of --help, --version or a mistake. Returns "" or what is wrong, as in
-/// "unrecognized option '--bogus'". --matrix takes two arguments: its own and
+/// "unrecognized option '--bogus'" or "option '--j' is ambiguous;
+/// possibilities: '--json' '--jobs'". --matrix takes two arguments: its own and
 /// the word after it. May reorder argv, as getopt does.
 std::string parse_options(int argc, char** argv, Options& options);
 

@@ -304,6 +304,18 @@ struct InLocale {
 // libedit's prompt: empty, since the dialogue prints its own.
 const char* no_prompt(EditLine*) { return ""; }
 
+// Ctrl-D: on an empty line the end of input, with nothing shown (libedit's
+// own binding echoes "^D" before the exit banner); else the character under
+// the cursor deleted, and nothing at the end of a line.
+unsigned char end_or_delete(EditLine* el, int) {
+  const LineInfo* line = el_line(el);
+  if (line->buffer == line->lastchar) return CC_EOF;
+  if (line->cursor == line->lastchar) return CC_NORM;
+  el_cursor(el, 1);
+  el_deletestr(el, 1);
+  return CC_REFRESH;
+}
+
 // LineInput's source of bytes: one edited line per call, line feed included,
 // in pieces when it is longer than the room given.
 long read_edited(void* context, char* buffer, std::size_t size) {
@@ -389,6 +401,9 @@ LineEditor* start_line_editor(LineInput& in, Sink& sink, int in_fd, int out_fd, 
     // window size is followed.
     el_set(ed->el, EL_SIGNAL, 1);
     el_set(ed->el, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+    el_set(ed->el, EL_ADDFN, "tfo-end-or-delete", "End of input on an empty line, else delete",
+           end_or_delete);
+    el_set(ed->el, EL_BIND, "^D", "tfo-end-or-delete", nullptr);
   }
   HistEvent event;
   history(ed->history, &event, H_SETSIZE, kHistoryEntries);
