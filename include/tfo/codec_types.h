@@ -25,18 +25,18 @@ struct CodecTypeName {
 class CodecTypeNameList {
  public:
   constexpr CodecTypeNameList(const CodecTypeName* data, std::size_t size)
-      : data_(data), size_(size) {}
-  constexpr const CodecTypeName* data() const { return data_; }
-  constexpr std::size_t size() const { return size_; }
-  constexpr bool empty() const { return size_ == 0; }
-  constexpr const CodecTypeName* begin() const { return data_; }
-  constexpr const CodecTypeName* end() const { return data_ + size_; }
+      : first(data), count(size) {}
+  constexpr const CodecTypeName* data() const { return first; }
+  constexpr std::size_t size() const { return count; }
+  constexpr bool empty() const { return count == 0; }
+  constexpr const CodecTypeName* begin() const { return first; }
+  constexpr const CodecTypeName* end() const { return first + count; }
   /// The name at `i`, below size().
-  constexpr const CodecTypeName& operator[](std::size_t i) const { return data_[i]; }
+  constexpr const CodecTypeName& operator[](std::size_t i) const { return first[i]; }
 
  private:
-  const CodecTypeName* data_;
-  std::size_t size_;
+  const CodecTypeName* first;
+  std::size_t count;
 };
 
 /// The 17 names a line accepts, in the order the tool lists them: the three
