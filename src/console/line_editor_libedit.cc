@@ -308,7 +308,7 @@ const char* no_prompt(EditLine*) { return ""; }
 // own binding echoes "^D" before the exit banner); else the character under
 // the cursor deleted, and nothing at the end of a line.
 unsigned char end_or_delete(EditLine* el, int) {
-  const LineInfo* line = el_line(el);
+  const LineInfoW* line = el_wline(el);
   if (line->buffer == line->lastchar) return CC_EOF;
   if (line->cursor == line->lastchar) return CC_NORM;
   el_cursor(el, 1);
@@ -401,8 +401,10 @@ LineEditor* start_line_editor(LineInput& in, Sink& sink, int in_fd, int out_fd, 
     // window size is followed.
     el_set(ed->el, EL_SIGNAL, 1);
     el_set(ed->el, EL_BIND, "^R", "em-inc-search-prev", nullptr);
-    el_set(ed->el, EL_ADDFN, "tfo-end-or-delete", "End of input on an empty line, else delete",
-           end_or_delete);
+    // Added through the wide interface, which keeps the given names as they
+    // are; the narrow one copies them and never frees the copies.
+    el_wset(ed->el, EL_ADDFN, L"tfo-end-or-delete", L"End of input on an empty line, else delete",
+            end_or_delete);
     el_set(ed->el, EL_BIND, "^D", "tfo-end-or-delete", nullptr);
   }
   HistEvent event;
