@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Read by cpack once per generator. The Debian packages install under /usr
 # (CPack's default for them); a build configured for another prefix would put
-# the library outside the multiarch folder and write that other prefix into
-# the CMake package and the pkg-config file.
+# the library, the CMake package and the pkg-config file outside the multiarch
+# folder.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(tfo_deb_prefix /usr)
   if(CPACK_PACKAGING_INSTALL_PREFIX)

@@ -10,13 +10,16 @@
 // byte for byte as it was; a file it loads holds afterwards its entries (its
 // lines that are not empty) and the new line, when that one is kept (not
 // blank, not the newest entry again), as one more entry, and nothing else:
-// cut to the newest 1000 entries when there are more.
+// cut to the newest 1000 entries when there are more. A file written to
+// (a line kept, or cut) has mode 0600 afterwards, whatever it had; any other
+// keeps its mode.
 //
 // The first two bytes repeat the rest to make large files; the third byte
-// chooses the line typed and whether there is a file at all.
+// chooses the line typed, whether there is a file at all and its mode.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -108,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string file;
   while (repeat-- > 0 && file.size() <= kMaxBytes + 1) file.append(body);
   bool exists = (choice & 4) == 0;
+  mode_t mode = (choice & 8) != 0 ? 0644 : 0600;
   if (exists) {
     write_file(history_path(), file);
+    require(::chmod(history_path().c_str(), mode) == 0, "the history file's mode");
   } else {
     ::unlink(history_path().c_str());
     file.clear();
@@ -158,15 +163,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string after =
       exists || std::filesystem::exists(history_path()) ? read_file(history_path()) : std::string();
+  struct stat st {};
+  mode_t mode_after = ::stat(history_path().c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
   if (!loads(file)) {
     require(after == file, "a refused history file is left as it was");
+    require(mode_after == mode, "a refused history file keeps its mode");
     return 0;
   }
   std::vector<std::string> want = before;
   bool kept = typed.find_first_not_of(" \t\r\v\f") != std::string::npos &&
               (before.empty() || before.back() != typed);
   if (kept) want.push_back(typed);
+  bool written = want.size() > before.size() || want.size() > kEntries;
   if (want.size() > kEntries) want.erase(want.begin(), want.end() - kEntries);
+  if (written) {
+    require(mode_after == 0600, "a history file written to has mode 0600");
+  } else if (exists) {
+    require(mode_after == mode, "a history file not written to keeps its mode");
+  }
   std::vector<std::string> have = entries_of(after);
   require(have == want, "the history file holds what was loaded and the new line",
           after.substr(after.size() > 200 ? after.size() - 200 : 0));

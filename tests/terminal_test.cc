@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
+
 extern char** environ;
 
 namespace tfo {
@@ -43,6 +45,7 @@ constexpr std::string_view kRight = "\x1b[C";
 constexpr std::string_view kCtrlA = "\x01";
 constexpr std::string_view kCtrlE = "\x05";
 constexpr std::string_view kCtrlR = "\x12";
+constexpr std::string_view kCtrlD = "\x04";
 
 // Cases with verdicts of their own.
 constexpr std::string_view kSame = "GSM_EFR 1 GSM_EFR 1";      // ==> Immediate TFO
@@ -247,14 +250,18 @@ class Terminal {
   bool screen_closed_ = false;
 };
 
-// A home of its own and the history folder in it.
+// A home of its own and a state folder (which the tool does not make), the
+// history's folder to be made in it.
 struct Home {
   TempDir dir;
   fs::path home = dir.path / "home";
   fs::path state = dir.path / "state";
   fs::path folder = state / "tfo-decide";
   fs::path history = folder / "history";
-  Home() { fs::create_directories(home); }
+  Home() {
+    fs::create_directories(home);
+    fs::create_directories(state);
+  }
   std::map<std::string, std::string> env() const {
     return {{"HOME", home.string()}, {"XDG_STATE_HOME", state.string()}, {"TERM", "xterm"}};
   }
@@ -320,6 +327,10 @@ TEST(Terminal, EditingKeysMakeTheLineThatIsDecided) {
        std::string(kUp) + std::string(kUp) + std::string(kDown) + "\r", kDifferentVerdict},
       {"up as a keypad sends it", both, "\x1bOA\r", kDifferentVerdict},
       {"ctrl-r searches back", both, std::string(kCtrlR) + "EFR 1 G\r", kSameVerdict},
+      {"ctrl-d deletes under the cursor", "",
+       "GSM_EFR 1 GSM_EFRX 1" + left3 + std::string(kCtrlD) + "\r", kSameVerdict},
+      {"ctrl-d at the end of a line goes on", "",
+       "GSM_EFR 1 GSM_EFR " + std::string(kCtrlD) + "1\r", kSameVerdict},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,30 +367,91 @@ TEST(Terminal, HistorySurvivesARestart) {
   EXPECT_EQ(t.err, "");
 }
 
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// The history is the user's alone, as a shell's: a new file 0600 in a new
+// folder 0700; an existing file with more rights narrowed to 0600 when a line
+// is added to it; the state folder that holds them left as it was.
 TEST(Terminal, HistoryFileIsTheUsersAlone) {
   REQUIRE_EDITING();
-  Home h;
-  // A state folder that does not exist yet, two levels deep.
-  fs::path state = h.dir.path / "a" / "b";
-  auto env = h.env();
-  env["XDG_STATE_HOME"] = state.string();
-  Terminal t({}, env);
-  ASSERT_TRUE(t.started());
-  EXPECT_EQ(session(t, {std::string(kSame) + "\r"}), 0);
-  auto mode = [](const fs::path& p) {
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
+  struct Case {
+    const char* name;
+    const char* history;  // nullptr: no folder, no file before the run
+    mode_t file_mode;
+    mode_t folder_mode;
   };
-  EXPECT_EQ(mode(state / "tfo-decide" / "history"), S_IFREG | 0600);
-  EXPECT_EQ(mode(state / "tfo-decide"), S_IFDIR | 0700);
-  EXPECT_EQ(mode(state), S_IFDIR | 0700);
-  EXPECT_EQ(mode(h.dir.path / "a"), S_IFDIR | 0700);
-  EXPECT_EQ(t.err, "");
+  const std::vector<Case> cases = {
+      {"no history yet", nullptr, 0, 0},
+      {"a history file readable by all", "e 1\n", 0644, 0755},
+      {"a history file open to all", "e 1\n", 0777, 0755},
+      {"a history file of the user alone", "e 1\n", 0600, 0700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Home h;
+    fs::permissions(h.state, fs::perms(0755));
+    if (c.history != nullptr) {
+      fs::create_directories(h.folder);
+      write_file(h.history, c.history);
+      fs::permissions(h.folder, fs::perms(c.folder_mode));
+      fs::permissions(h.history, fs::perms(c.file_mode));
+    }
+    Terminal t({}, h.env());
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(session(t, {std::string(kSame) + "\r"}), 0);
+    EXPECT_EQ(read_file(h.history),
+              std::string(c.history != nullptr ? c.history : "") + std::string(kSame) + "\ne\n");
+    EXPECT_EQ(mode_of(h.history), S_IFREG | 0600);
+    EXPECT_EQ(mode_of(h.folder), S_IFDIR | (c.history != nullptr ? c.folder_mode : 0700));
+    EXPECT_EQ(mode_of(h.state), S_IFDIR | 0755);
+    EXPECT_EQ(t.err, "");
+  }
+}
+
+// Only the history's own folder is made, in a state folder that exists: a
+// missing state folder, or home, is not made, and the tool says so once.
+TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingStateFolder) {
+  REQUIRE_EDITING();
+  struct Case {
+    const char* name;
+    const char* home;   // below the test's folder
+    const char* state;  // below the test's folder; nullptr: XDG_STATE_HOME unset
+    const char* base;   // the state folder the tool looks for
+  };
+  const std::vector<Case> cases = {
+      {"XDG_STATE_HOME missing", "home", "a/b", "a/b"},
+      {"HOME without .local/state", "home", nullptr, "home/.local/state"},
+      {"HOME missing", "no-home", nullptr, "no-home/.local/state"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir.path / "home");
+    std::map<std::string, std::string> env = {
+        {"HOME", (dir.path / c.home).string()}, {"XDG_STATE_HOME", ""}, {"TERM", "xterm"}};
+    if (c.state != nullptr) env["XDG_STATE_HOME"] = (dir.path / c.state).string();
+    Terminal t({}, env);
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(session(t, {std::string(kSame) + "\r", std::string(kUp) + "\r"}), 0);
+    EXPECT_EQ(count(t.screen, kSameVerdict), 2u) << t.screen;
+    std::string base = (dir.path / c.base).string();
+    EXPECT_EQ(t.err, "tfo-decide: warning: cannot create " + base + "/tfo-decide: no folder " +
+                         base + "; history not saved\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path)) {
+      left.push_back(fs::relative(entry.path(), dir.path).string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"home"});
+  }
 }
 
 TEST(Terminal, HistoryDefaultsToTheHomeFolder) {
   REQUIRE_EDITING();
   Home h;
+  fs::create_directories(h.home / ".local/state");
   auto env = h.env();
   env["XDG_STATE_HOME"] = "relative/state";  // not absolute: not used
   Terminal t({}, env);
@@ -410,6 +482,8 @@ TEST(Terminal, HistoryKeepsTheNewestThousandEntries) {
   for (int i = 503; i <= 1500; ++i) kept += "e " + std::to_string(i) + "\n";
   kept += std::string(kSame) + "\ne 1500\n";
   std::string history = read_file(h.history);
+  // Rewritten, the file is the user's alone.
+  EXPECT_EQ(mode_of(h.history), S_IFREG | 0600);
   EXPECT_TRUE(history == kept) << count(history, "\n") << " lines, from "
                                << history.substr(0, history.find('\n')) << " to "
                                << history.substr(history.rfind('\n', history.size() - 2));
@@ -534,6 +608,31 @@ TEST(Terminal, TroubleWithTheHistoryCostsAtMostOneWarning) {
       EXPECT_EQ(read_file(h.history), std::string(kSame) + "\ne\n");
     }
     EXPECT_TRUE(snapshot(h.dir.path / "elsewhere") == elsewhere) << "a file elsewhere was changed";
+  }
+}
+
+// Ctrl-D at the prompt ends the input: the exit banner follows the prompt at
+// once, with no "^D" echoed before it, with the line editor and without.
+TEST(Terminal, CtrlDEndsTheDialogueWithTheBannerAlone) {
+  std::string want = test::kPromptText + test::kBannerText;
+  for (std::size_t at = 0; (at = want.find('\n', at)) != std::string::npos; at += 2) {
+    want.insert(at, "\r");
+  }
+  for (bool edit : {true, false}) {
+    if (edit && !editing_built()) continue;
+    SCOPED_TRACE(edit ? "line editor" : "--no-edit");
+    Home h;
+    Terminal t(edit ? std::vector<std::string>{} : std::vector<std::string>{"--no-edit"}, h.env());
+    ASSERT_TRUE(t.started());
+    if (edit) {
+      EXPECT_TRUE(t.type_at_prompt(1, kCtrlD)) << t.screen;
+    } else {
+      ASSERT_TRUE(t.wait_for_prompt(1)) << t.screen;
+      t.type(kCtrlD);
+    }
+    EXPECT_EQ(t.wait_for_exit(), 0);
+    EXPECT_TRUE(t.screen.ends_with(want)) << t.screen;
+    EXPECT_EQ(t.err, "");
   }
 }
 

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // api_check: what a consumer of the installed library relies on, built with
-// nothing but -I<prefix>/include and the archive. Prints "api_check: OK" and
-// exits 0, or names the first expectation that failed and exits 1.
+// nothing but -I<prefix>/include and the archive, as C++17 (g++'s default) or
+// C++20. Prints "api_check: OK" and exits 0, or names each expectation that
+// failed and exits 1.
 #include <tfo/tfo.h>
 
 #include <cstdio>
+#include <string>
+#if __cplusplus >= 202002L
+#include <span>
+#endif
 
 namespace {
 
@@ -32,8 +37,23 @@ int main() {
   expect(tfo::verdict_text(d.verdict) ==
              "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n",
          "the verdict's bytes");
-  expect(tfo::report_text(parsed.value, d).starts_with("\n\tFR_AMR     \t\t\t\tHR_AMR     \n"),
+  const std::string table_head = "\n\tFR_AMR     \t\t\t\tHR_AMR     \n";
+  expect(tfo::report_text(parsed.value, d).compare(0, table_head.size(), table_head) == 0,
          "the table");
+  // Values compare with == and !=.
+  expect(tfo::decide(parsed.value) == d && !(tfo::decide(parsed.value) != d), "decisions compare");
+  expect(tfo::parse_case("FR_AMR 12 HR_AMR 10").value == parsed.value, "cases compare");
+
+  // The names a line accepts, walked as a range.
+  int names = 0;
+  for (const tfo::CodecTypeName& name : tfo::codec_type_names()) {
+    if (tfo::codec_type_from_name(name.name) == name.type) ++names;
+  }
+  expect(names == 17, "17 names, each read back as its type");
+#if __cplusplus >= 202002L
+  std::span<const tfo::CodecTypeName> span = tfo::codec_type_names();
+  expect(span.size() == 17 && span[0].name == "GSM_FR", "the names as a std::span");
+#endif
 
   // A bad line is a rejection code, with the tool's message.
   tfo::ParsedCase bad = tfo::parse_case("FR_AMR 16 HR_AMR 10");

@@ -3,9 +3,9 @@
 // prints, and each type's preferred configurations by number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +20,31 @@ struct CodecTypeName {
   CodecType type;
 };
 
+/// A read-only list of names held by the library for the whole program: a
+/// pointer and a count, walked with range-for, indexed with [], and in C++20
+/// taken as a std::span<const CodecTypeName>.
+class CodecTypeNameList {
+ public:
+  constexpr CodecTypeNameList(const CodecTypeName* data, std::size_t size)
+      : first(data), count(size) {}
+  constexpr const CodecTypeName* data() const { return first; }
+  constexpr std::size_t size() const { return count; }
+  constexpr bool empty() const { return count == 0; }
+  constexpr const CodecTypeName* begin() const { return first; }
+  constexpr const CodecTypeName* end() const { return first + count; }
+  /// The name at `i`, below size().
+  constexpr const CodecTypeName& operator[](std::size_t i) const { return first[i]; }
+
+ private:
+  const CodecTypeName* first;
+  std::size_t count;
+};
+
 /// The 17 names a line accepts, in the order the tool lists them: the three
 /// GSM types, the five AMR types and the four AMR-WB types, each second
 /// spelling right after the first ("UMTS_AMR2" after "UMTS_AMR_2",
 /// "FR_AMR_WB" after "FR_AMR-WB").
-std::span<const CodecTypeName> codec_type_names();
+CodecTypeNameList codec_type_names();
 
 /// The type one of the 17 names stands for, matched exactly and
 /// case-sensitively ("UMTS_AMR2" is UMTS_AMR_2); nothing for any other text.

@@ -79,7 +79,12 @@ struct Decision {
 
   /// True when the case was decided.
   explicit operator bool() const { return error == CaseError::none; }
-  friend bool operator==(const Decision&, const Decision&) = default;
+  /// Equal when every field is equal.
+  friend bool operator==(const Decision& a, const Decision& b) {
+    return a.error == b.error && a.pair_class == b.pair_class && a.verdict == b.verdict &&
+           a.iACS == b.iACS && a.oACS == b.oACS && a.cSCS == b.cSCS && a.cMACS == b.cMACS;
+  }
+  friend bool operator!=(const Decision& a, const Decision& b) { return !(a == b); }
 };
 
 /// The class of a pair of types. Any value that is no type counts as incompatible.

@@ -101,7 +101,12 @@ struct Step {
   PairClass pair_class = PairClass::incompatible;  ///< for StepKind::pair_class
   Verdict verdict = Verdict::not_possible;         ///< for StepKind::verdict
 
-  friend bool operator==(const Step&, const Step&) = default;
+  /// Equal when every field is equal.
+  friend bool operator==(const Step& a, const Step& b) {
+    return a.kind == b.kind && a.mode == b.mode && a.set == b.set && a.value == b.value &&
+           a.wideband == b.wideband && a.pair_class == b.pair_class && a.verdict == b.verdict;
+  }
+  friend bool operator!=(const Step& a, const Step& b) { return !(a == b); }
 };
 
 /// A decision with the path that led to it.

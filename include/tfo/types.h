@@ -87,7 +87,12 @@ struct Side {
   /// integer as the field is in the domain; no other value is a configuration.
   std::int32_t OM = 0;
 
-  friend bool operator==(const Side&, const Side&) = default;
+  /// Equal when every field is equal. Written out, not defaulted, so that the
+  /// header compiles as C++17 too.
+  friend bool operator==(const Side& a, const Side& b) {
+    return a.type == b.type && a.ACS == b.ACS && a.SCS == b.SCS && a.MACS == b.MACS && a.OM == b.OM;
+  }
+  friend bool operator!=(const Side& a, const Side& b) { return !(a == b); }
 };
 
 /// One case: the local and the distant side.
@@ -95,7 +100,10 @@ struct Case {
   Side local;
   Side distant;
 
-  friend bool operator==(const Case&, const Case&) = default;
+  friend bool operator==(const Case& a, const Case& b) {
+    return a.local == b.local && a.distant == b.distant;
+  }
+  friend bool operator!=(const Case& a, const Case& b) { return !(a == b); }
 };
 
 /// The preferred configuration `number` of the type, as a line gives it with

@@ -111,6 +111,21 @@ std::string long_option_name(const char* arg) {
   return name.substr(0, name.find('='));
 }
 
+// The long options that the name written ("--j") begins, in the table's
+// order, as " '--json' '--jobs'", when there are two or more: getopt then
+// took it for ambiguous. Empty when there are fewer.
+std::string possibilities(const std::string& written) {
+  std::string_view prefix = std::string_view(written).substr(2);
+  std::string found;
+  int count = 0;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (std::string_view(o->name).substr(0, prefix.size()) != prefix) continue;
+    found += " '--" + std::string(o->name) + "'";
+    ++count;
+  }
+  return count > 1 ? found : "";
+}
+
 }  // namespace
 
 std::string_view usage_text() { return kUsage; }
@@ -198,7 +213,14 @@ std::string parse_options(int argc, char** argv, Options& options) {
         if (is_long) return "option '" + long_option_name(arg) + "' requires an argument";
         return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
       default:
-        if (optopt == 0) return "unrecognized option '" + long_option_name(arg) + "'";
+        if (optopt == 0) {
+          std::string name = long_option_name(arg);
+          std::string ambiguous = is_long ? possibilities(name) : "";
+          if (!ambiguous.empty()) {
+            return "option '" + name + "' is ambiguous; possibilities:" + ambiguous;
+          }
+          return "unrecognized option '" + name + "'";
+        }
         if (is_long) return "option '" + long_option_name(arg) + "' doesn't allow an argument";
         return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
     }

@@ -37,7 +37,8 @@ struct Options {
 /// Reads the arguments in GNU style (options and operands in any order, "--"
 /// ending the options, unambiguous prefixes of long options). Stops at the
 /// first of --help, --version or a mistake. Returns "" or what is wrong, as in
-/// "unrecognized option '--bogus'". --matrix takes two arguments: its own and
+/// "unrecognized option '--bogus'" or "option '--j' is ambiguous;
+/// possibilities: '--json' '--jobs'". --matrix takes two arguments: its own and
 /// the word after it. With --list, which may be given more than once, the
 /// operands are more types to list. May reorder argv, as getopt does.
 std::string parse_options(int argc, char** argv, Options& options);

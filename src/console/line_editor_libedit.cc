@@ -5,6 +5,12 @@
 // later sessions find again in $XDG_STATE_HOME/tfo-decide/history (by
 // default $HOME/.local/state/tfo-decide/history), one line per entry.
 //
+// The file is the user's alone, as a shell's history is: made and rewritten
+// with mode 0600, an existing one with more rights narrowed to 0600 when a
+// line is added, in a folder tfo-decide made with mode 0700. Only that
+// folder is made, in a state folder that exists: never the home or the state
+// folder itself, whose absence means that no history is kept.
+//
 // The history file is only ever a help: whatever is wrong with it (no home,
 // a directory or a symbolic link in its place, a file too large or with a
 // NUL byte or an overlong line, no right to write) costs at most one warning
@@ -57,6 +63,7 @@ struct LineEditor {
   // The line last edited and how much of it has been handed out.
   std::string line;
   std::size_t handed = 0;
+  std::string base;              ///< the state folder that holds `folder`
   std::string folder;            ///< where the history file lives; "" when none is kept
   std::string path;              ///< the history file
   bool keep = false;             ///< lines are appended to the history file
@@ -83,13 +90,14 @@ void give_up(LineEditor& ed, const std::string& what) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// The folder of the history file, from XDG_STATE_HOME or else HOME (each
-// only when it is an absolute path); "" when there is neither.
-std::string history_folder() {
+// The state folder that holds the history's folder: XDG_STATE_HOME or else
+// HOME's .local/state (each only when it is an absolute path); "" when there
+// is neither.
+std::string state_folder() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/tfo-decide";
+  if (state != nullptr && state[0] == '/') return state;
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/tfo-decide";
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state";
   return "";
 }
 
@@ -161,23 +169,21 @@ Load read_history_file(const std::string& path, std::vector<std::string>& entrie
   return Load::read;
 }
 
-// Makes the folder and its missing parents, each with mode 0700.
-bool make_folder(const std::string& folder, std::string& why) {
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at < folder.size() && folder[at] != '/') continue;
-    std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    why = "cannot create " + part + ": " + reason(errno);
-    return false;
-  }
-  return true;
+// Makes the history's folder, mode 0700, in the state folder, which must
+// exist: neither it nor any folder above it is made.
+bool make_folder(const LineEditor& ed, std::string& why) {
+  if (::mkdir(ed.folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  why = "cannot create " + ed.folder + ": " +
+        (errno == ENOENT ? "no folder " + ed.base : reason(errno));
+  return false;
 }
 
 // Adds one entry to the end of the history file, making it (mode 0600) and
-// its folder when they are missing.
+// its folder when they are missing, and taking from an existing file every
+// right beyond the owner's reading and writing.
 void append_to_file(LineEditor& ed, std::string_view entry) {
   std::string why;
-  if (!ed.folder_made && !make_folder(ed.folder, why)) return give_up(ed, why);
+  if (!ed.folder_made && !make_folder(ed, why)) return give_up(ed, why);
   ed.folder_made = true;
   int fd =
       ::open(ed.path.c_str(),
@@ -192,9 +198,14 @@ void append_to_file(LineEditor& ed, std::string_view entry) {
   // by hand), one first, so that the new entry is not glued to it.
   std::string record;
   struct stat st {};
+  if (::fstat(fd, &st) != 0 ||
+      ((st.st_mode & 07777 & ~0600) != 0 && ::fchmod(fd, st.st_mode & 0600) != 0)) {
+    int error = errno;
+    ::close(fd);
+    return give_up(ed, "cannot make history file " + ed.path + " private: " + reason(error));
+  }
   char last = '\n';
-  if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 &&
-      last != '\n') {
+  if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') {
     record += '\n';
   }
   record.append(entry);
@@ -247,8 +258,9 @@ void trim_file(LineEditor& ed) {
 
 // Finds the history file and enters what it holds.
 void load_history(LineEditor& ed) {
-  ed.folder = history_folder();
-  if (ed.folder.empty()) return warn(ed, "HOME is not set; history not saved");
+  ed.base = state_folder();
+  if (ed.base.empty()) return warn(ed, "HOME is not set; history not saved");
+  ed.folder = ed.base + "/tfo-decide";
   ed.path = ed.folder + "/history";
   std::vector<std::string> entries;
   std::string why;
@@ -291,6 +303,18 @@ struct InLocale {
 
 // libedit's prompt: empty, since the dialogue prints its own.
 const char* no_prompt(EditLine*) { return ""; }
+
+// Ctrl-D: on an empty line the end of input, with nothing shown (libedit's
+// own binding echoes "^D" before the exit banner); else the character under
+// the cursor deleted, and nothing at the end of a line.
+unsigned char end_or_delete(EditLine* el, int) {
+  const LineInfoW* line = el_wline(el);
+  if (line->buffer == line->lastchar) return CC_EOF;
+  if (line->cursor == line->lastchar) return CC_NORM;
+  el_cursor(el, 1);
+  el_deletestr(el, 1);
+  return CC_REFRESH;
+}
 
 // LineInput's source of bytes: one edited line per call, line feed included,
 // in pieces when it is longer than the room given.
@@ -377,6 +401,11 @@ LineEditor* start_line_editor(LineInput& in, Sink& sink, int in_fd, int out_fd, 
     // window size is followed.
     el_set(ed->el, EL_SIGNAL, 1);
     el_set(ed->el, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+    // Added through the wide interface, which keeps the given names as they
+    // are; the narrow one copies them and never frees the copies.
+    el_wset(ed->el, EL_ADDFN, L"tfo-end-or-delete", L"End of input on an empty line, else delete",
+            end_or_delete);
+    el_set(ed->el, EL_BIND, "^D", "tfo-end-or-delete", nullptr);
   }
   HistEvent event;
   history(ed->history, &event, H_SETSIZE, kHistoryEntries);

@@ -77,7 +77,7 @@ TFO_NOINLINE bool find_codec_type(std::string_view token, NameList list, CodecTy
   return false;
 }
 
-std::span<const CodecTypeName> codec_type_names() { return kListedNames; }
+CodecTypeNameList codec_type_names() { return {kListedNames.data(), kListedNames.size()}; }
 
 std::optional<CodecType> codec_type_from_name(std::string_view name) {
   CodecType type;

@@ -9,6 +9,8 @@ Usage: check_node.py NODE_PROGRAM NATIVE_BUILD_DIR
   expected ones, byte for byte.
 - Generated workloads of each kind (tfo-workload accepted and mixed): the
   same bytes and status as the native tool on the same input.
+- Arguments: the program takes none; each is refused with one usage text on
+  standard error and status 2, and the input is not read.
 """
 import os
 import subprocess
@@ -42,9 +44,31 @@ def same(what, got, want):
                                                              want[max(0, i - 40):i + 40]))
 
 
+def usage_error(argument):
+    return ("tfo-decide.js: unexpected argument '%s'\n"
+            "Usage: node tfo-decide.js < FILE (the dialogue; no options: "
+            "--batch, --json and the others are the native tool's)\n" % argument).encode()
+
+
+# Options of the tool, an operand, "-" and "--": none starts the dialogue.
+REFUSED_ARGUMENTS = (["--help"], ["--batch"], ["--json", "cases.txt"], ["cases.txt"], ["-"],
+                     ["--", "--help"], ["-j", "2"], [""])
+
+
+def check_arguments(node):
+    for arguments in REFUSED_ARGUMENTS:
+        out, err, status = run(node + arguments, b"GSM_FR 1 GSM_FR 1\n")
+        same("arguments %r: standard output" % arguments, out, b"")
+        same("arguments %r: standard error" % arguments, err, usage_error(arguments[0]))
+        if status != 2:
+            fail("arguments %r: exit status %d, expected 2" % (arguments, status))
+    print("%d argument lists: each refused as a usage error" % len(REFUSED_ARGUMENTS))
+
+
 def main():
     program, native = sys.argv[1], sys.argv[2]
     node = [NODE, program]
+    check_arguments(node)
     with tempfile.TemporaryDirectory() as cases:
         subprocess.run([os.path.join(native, "tfo-dialogue-cases"), cases], check=True)
         names = sorted(n[:-3] for n in os.listdir(cases) if n.endswith(".in"))
