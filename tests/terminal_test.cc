@@ -411,20 +411,20 @@ TEST(Terminal, HistoryFileIsTheUsersAlone) {
   }
 }
 
-// Only the history's own folder is made, in a state folder that exists: a
-// missing state folder, or home, is not made, and the tool says so once.
-TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingStateFolder) {
+// The home, or an XDG_STATE_HOME that is set, is never made: when it is
+// missing, nothing is made and the tool says so once.
+TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingBase) {
   REQUIRE_EDITING();
   struct Case {
     const char* name;
-    const char* home;   // below the test's folder
-    const char* state;  // below the test's folder; nullptr: XDG_STATE_HOME unset
-    const char* base;   // the state folder the tool looks for
+    const char* home;     // below the test's folder
+    const char* state;    // below the test's folder; nullptr: XDG_STATE_HOME unset
+    const char* base;     // the folder that must exist
+    const char* missing;  // the first folder the tool cannot make
   };
   const std::vector<Case> cases = {
-      {"XDG_STATE_HOME missing", "home", "a/b", "a/b"},
-      {"HOME without .local/state", "home", nullptr, "home/.local/state"},
-      {"HOME missing", "no-home", nullptr, "no-home/.local/state"},
+      {"XDG_STATE_HOME missing", "home", "a/b", "a/b", "a/b/tfo-decide"},
+      {"HOME missing", "no-home", nullptr, "no-home", "no-home/.local"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,9 +437,8 @@ TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingStateFolder) {
     ASSERT_TRUE(t.started());
     EXPECT_EQ(session(t, {std::string(kSame) + "\r", std::string(kUp) + "\r"}), 0);
     EXPECT_EQ(count(t.screen, kSameVerdict), 2u) << t.screen;
-    std::string base = (dir.path / c.base).string();
-    EXPECT_EQ(t.err, "tfo-decide: warning: cannot create " + base + "/tfo-decide: no folder " +
-                         base + "; history not saved\n");
+    EXPECT_EQ(t.err, "tfo-decide: warning: cannot create " + (dir.path / c.missing).string() +
+                         ": no folder " + (dir.path / c.base).string() + "; history not saved\n");
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path)) {
       left.push_back(fs::relative(entry.path(), dir.path).string());
@@ -448,16 +447,21 @@ TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingStateFolder) {
   }
 }
 
+// Below an existing home, .local/state is made when missing, each folder the
+// user's alone, as the XDG base directories prescribe.
 TEST(Terminal, HistoryDefaultsToTheHomeFolder) {
   REQUIRE_EDITING();
   Home h;
-  fs::create_directories(h.home / ".local/state");
   auto env = h.env();
   env["XDG_STATE_HOME"] = "relative/state";  // not absolute: not used
   Terminal t({}, env);
   ASSERT_TRUE(t.started());
   EXPECT_EQ(session(t, {std::string(kSame) + "\r"}), 0);
   EXPECT_EQ(read_file(h.home / ".local/state/tfo-decide/history"), std::string(kSame) + "\ne\n");
+  for (const char* folder : {".local", ".local/state", ".local/state/tfo-decide"}) {
+    EXPECT_EQ(mode_of(h.home / folder), S_IFDIR | 0700) << folder;
+  }
+  EXPECT_EQ(mode_of(h.home / ".local/state/tfo-decide/history"), S_IFREG | 0600);
   EXPECT_EQ(t.err, "");
 }
 

@@ -7,9 +7,11 @@
 //
 // The file is the user's alone, as a shell's history is: made and rewritten
 // with mode 0600, an existing one with more rights narrowed to 0600 when a
-// line is added, in a folder tfo-decide made with mode 0700. Only that
-// folder is made, in a state folder that exists: never the home or the state
-// folder itself, whose absence means that no history is kept.
+// line is added, in a folder tfo-decide made with mode 0700. The home, or an
+// XDG_STATE_HOME that is set, must exist and is never made: below the home,
+// .local and .local/state are made (mode 0700) when missing, as the XDG base
+// directories prescribe; a missing home or XDG_STATE_HOME means that no
+// history is kept.
 //
 // The history file is only ever a help: whatever is wrong with it (no home,
 // a directory or a symbolic link in its place, a file too large or with a
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/line_editor.h"
@@ -63,7 +66,7 @@ struct LineEditor {
   // The line last edited and how much of it has been handed out.
   std::string line;
   std::size_t handed = 0;
-  std::string base;              ///< the state folder that holds `folder`
+  std::string base;              ///< the home or XDG_STATE_HOME: never made
   std::string folder;            ///< where the history file lives; "" when none is kept
   std::string path;              ///< the history file
   bool keep = false;             ///< lines are appended to the history file
@@ -90,15 +93,16 @@ void give_up(LineEditor& ed, const std::string& what) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// The state folder that holds the history's folder: XDG_STATE_HOME or else
-// HOME's .local/state (each only when it is an absolute path); "" when there
-// is neither.
-std::string state_folder() {
+// The folder that must exist (XDG_STATE_HOME, or else HOME, each only when
+// it is an absolute path) and the folders below it up to the history's own:
+// "/tfo-decide", or "/.local/state/tfo-decide" below the home. Both "" when
+// there is neither.
+std::pair<std::string, std::string> history_base() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return state;
+  if (state != nullptr && state[0] == '/') return {state, "/tfo-decide"};
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state";
-  return "";
+  if (home != nullptr && home[0] == '/') return {home, "/.local/state/tfo-decide"};
+  return {};
 }
 
 // What reading a history file gave.
@@ -169,13 +173,22 @@ Load read_history_file(const std::string& path, std::vector<std::string>& entrie
   return Load::read;
 }
 
-// Makes the history's folder, mode 0700, in the state folder, which must
-// exist: neither it nor any folder above it is made.
+// Makes the history's folder and those between it and the base, each with
+// mode 0700; the base, which must exist, and the folders above it are never
+// made.
 bool make_folder(const LineEditor& ed, std::string& why) {
-  if (::mkdir(ed.folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
-  why = "cannot create " + ed.folder + ": " +
-        (errno == ENOENT ? "no folder " + ed.base : reason(errno));
-  return false;
+  bool first = true;
+  for (std::size_t end = ed.base.size() + 1; end <= ed.folder.size(); ++end) {
+    if (end != ed.folder.size() && ed.folder[end] != '/') continue;
+    std::string folder = ed.folder.substr(0, end);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = "cannot create " + folder + ": " +
+            (errno == ENOENT && first ? "no folder " + ed.base : reason(errno));
+      return false;
+    }
+    first = false;
+  }
+  return true;
 }
 
 // Adds one entry to the end of the history file, making it (mode 0600) and
@@ -258,9 +271,10 @@ void trim_file(LineEditor& ed) {
 
 // Finds the history file and enters what it holds.
 void load_history(LineEditor& ed) {
-  ed.base = state_folder();
-  if (ed.base.empty()) return warn(ed, "HOME is not set; history not saved");
-  ed.folder = ed.base + "/tfo-decide";
+  auto [base, below] = history_base();
+  if (base.empty()) return warn(ed, "HOME is not set; history not saved");
+  ed.base = base;
+  ed.folder = base + below;
   ed.path = ed.folder + "/history";
   std::vector<std::string> entries;
   std::string why;
