@@ -50,6 +50,11 @@ struct Cache {
   std::unordered_map<std::uint64_t, Flags> flags;
 };
 
+// Pairs met once each are decided, not remembered: remembering would cost more.
+bool immediate_pair(const Side& local, const Side& distant) {
+  return is_immediate_kind(outcome_kind(decide(local, distant).verdict));
+}
+
 struct Choice {
   Calls gain = 0;
   std::int32_t variant = -1;  // -1: no variant gains
@@ -170,8 +175,7 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
     it->second.words.assign((count + 63) / 64, 0);
     for (std::size_t i = 0; i < count; ++i) {
       const Side& mine = i == 0 ? o.base : o.variants[i - 1];
-      bool immediate =
-          local ? cache.memo.immediate(mine, other) : cache.memo.immediate(other, mine);
+      bool immediate = local ? immediate_pair(mine, other) : immediate_pair(other, mine);
       if (immediate) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
     }
   }
@@ -483,12 +487,12 @@ Calls Planner::upper_bound() {
       for (std::size_t a = 0; a <= lo.variants.size() && !found && spent < kBoundPairBudget; ++a) {
         const Side& x = a == 0 ? lo.base : lo.variants[a - 1];
         if (link.local == link.distant) {
-          found = memo.immediate(x, x);
+          found = immediate_pair(x, x);
           ++spent;
           continue;
         }
         for (std::size_t b = 0; b <= dO.variants.size() && !found; ++b, ++spent) {
-          found = memo.immediate(x, b == 0 ? dO.base : dO.variants[b - 1]);
+          found = immediate_pair(x, b == 0 ? dO.base : dO.variants[b - 1]);
         }
       }
       it->second = found || spent >= kBoundPairBudget;
