@@ -23,7 +23,7 @@ constexpr std::size_t kExhaustiveSides = 48;
 // at most this many decisions...
 constexpr std::size_t kExhaustiveWork = 20'000'000;
 // ...and it is given up, the greedy plan kept, after this many nodes.
-constexpr std::size_t kExhaustiveNodes = 4'000'000;
+constexpr std::size_t kExhaustiveNodes = 40'000'000;
 // How many decisions the bound spends on a pair of configurations before it
 // counts the pair as one that could be made immediate.
 constexpr std::size_t kBoundPairBudget = 4096;
