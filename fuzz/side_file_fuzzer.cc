@@ -6,7 +6,7 @@
 // line's first field (bytes that are no UTF-8 as U+FFFD) and its side is the
 // local side of the rest of the line read as a case against GSM_FR
 // (tfo/parse.h), which the row's own fields read back as again; the message
-// is the reason the line is none, or "duplicate label L (first on line N)"
+// is the reason the line is none, or "duplicate label 'L' (first on line N)"
 // when an earlier line of three or six fields has the same first field.
 // The exit status is 1 exactly when there was a message.
 #include <cstddef>
@@ -56,7 +56,7 @@ std::vector<Expected> expected_lines(std::string_view bytes) {
                   std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields");
     } else if (auto [first, added] = first_lines.try_emplace(std::string(fields[0]), number);
                !added) {
-      e.message = "duplicate label " + std::string(fields[0]) + " (first on line " +
+      e.message = "duplicate label '" + std::string(fields[0]) + "' (first on line " +
                   std::to_string(first->second) + ")";
     } else {
       // The side is the local side of a case made of the line's fields and

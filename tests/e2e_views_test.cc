@@ -68,7 +68,7 @@ const std::string kSideFilesGrid =
 const std::string kColumnSidesErrors =
     "tfo-decide: @1:2: ERROR in distant Codec Type: This Preferred Configuration is not allowed\n"
     "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n"
-    "tfo-decide: @1:6: duplicate label x (first on line 1)\n";
+    "tfo-decide: @1:6: duplicate label 'x' (first on line 1)\n";
 
 const std::string kTypeNames =
     "GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, "

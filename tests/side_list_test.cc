@@ -120,11 +120,11 @@ TEST(SideList, DuplicateLabelNamesTheFirstLine) {
   };
   const std::vector<Error> want = {
       {4, "ERROR in local Codec Type: This Preferred Configuration is not allowed"},
-      {5, "duplicate label x (first on line 1)"},
-      {6, "duplicate label y (first on line 4)"},
+      {5, "duplicate label 'x' (first on line 1)"},
+      {6, "duplicate label 'y' (first on line 4)"},
       {7, "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 1 field"},
       {8, "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 7 fields"},
-      {11, "duplicate label \xc3\xa9 (first on line 9)"},
+      {11, "duplicate label '\xc3\xa9' (first on line 9)"},
   };
   ASSERT_EQ(list.errors.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {

@@ -30,6 +30,8 @@
 // - tfo/text.h: verdict_text, report_text, rejection_text, case_error_text, the names.
 // - tfo/json.h: the JSON writer: strings (valid UTF-8 whatever the bytes),
 //   JSON for an HTML script element, mode sets, sides, the kinds of outcome.
+// - tfo/network.h: a network of sides and links read, every link decided,
+//   the calls by kind, a plan of changes that bring the most calls to TFO.
 // - tfo/console.h: run_console and run_dialogue, the whole dialogue.
 // - tfo/version.h: kVersion.
 // Nothing here ends the program or keeps state between calls, and only the two
@@ -41,6 +43,7 @@
 #include "tfo/decide.h"
 #include "tfo/explain.h"
 #include "tfo/json.h"
+#include "tfo/network.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 #include "tfo/suggest.h"

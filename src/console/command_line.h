@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/matrix_command.h"
+#include "console/network_command.h"
 #include "engine/modes.h"
 #include "views/extras.h"
 
@@ -31,7 +32,12 @@ struct Options {
 
   /// The types --list shows: its arguments, then the operands.
   std::vector<std::string_view> list_types;
-  bool csv = false;  ///< --csv: --list or --matrix as CSV
+  bool csv = false;                ///< --csv: --list or --matrix as CSV
+  bool network = false;            ///< --network: every link of a network decided
+  std::string_view network_sides;  ///< --network's first argument: the side file
+  std::string_view network_links;  ///< --network's second argument: the link file
+  bool plan = false;               ///< --plan: the changes that bring the most calls to TFO
+  std::size_t max_changes = 10;    ///< --plan=K
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"
@@ -39,8 +45,9 @@ struct Options {
 /// first of --help, --version or a mistake. Returns "" or what is wrong, as in
 /// "unrecognized option '--bogus'" or "option '--j' is ambiguous;
 /// possibilities: '--json' '--jobs'". --matrix takes two arguments: its own and
-/// the word after it. With --list, which may be given more than once, the
-/// operands are more types to list. May reorder argv, as getopt does.
+/// the word after it, and so does --network. With --list, which may be given
+/// more than once, the operands are more types to list. May reorder argv, as
+/// getopt does.
 std::string parse_options(int argc, char** argv, Options& options);
 
 /// The usage summary --help prints.

@@ -12,7 +12,6 @@
 #include "tfo/text.h"
 
 namespace tfo {
-namespace {
 
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -28,6 +27,8 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
   return fields;
 }
+
+namespace {
 
 // The field as a number, read as a line's number is, when it is nothing else.
 std::optional<std::int32_t> whole_number(std::string_view field) {
@@ -99,8 +100,8 @@ SideList read_side_list(std::string_view text, ListSide side) {
     }
     auto [first, added] = first_lines.try_emplace(fields[0], line_number);
     if (!added) {
-      list.errors.push_back({line_number, "duplicate label " + std::string(fields[0]) +
-                                              " (first on line " + std::to_string(first->second) +
+      list.errors.push_back({line_number, "duplicate label '" + std::string(fields[0]) +
+                                              "' (first on line " + std::to_string(first->second) +
                                               ")"});
       continue;
     }

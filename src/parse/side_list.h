@@ -35,6 +35,9 @@ struct SideList {
   std::vector<SideLineError> errors;  ///< in the order of their lines
 };
 
+/// The fields of a line: the runs of bytes between blanks, tabs, CR, VT and FF.
+std::vector<std::string_view> split_fields(std::string_view line);
+
 /// Reads every line of `text`. Fields are separated by blanks, tabs, CR, VT
 /// and FF; a line without fields (after its comment is cut) is skipped. The
 /// side is read as the local or the distant side of a line is (`side`), field
@@ -46,7 +49,7 @@ struct SideList {
 ///   line feed ("ERROR: unknown distant codec type");
 /// - "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found N
 ///   fields" ("found 1 field" for one);
-/// - "duplicate label L (first on line N)" for a label that an earlier line of
+/// - "duplicate label 'L' (first on line N)" for a label that an earlier line of
 ///   three or six fields has, whether that line gave a side or not (the later
 ///   line is not read further).
 SideList read_side_list(std::string_view text, ListSide side = ListSide::local);

@@ -194,6 +194,10 @@ void append_csv_field(std::string& out, std::string_view field) {
   out += '"';
 }
 
+std::string_view kind_colour(OutcomeKind kind) {
+  return kKindColours[static_cast<std::size_t>(kind) % kKindColours.size()];
+}
+
 std::string matrix_heading(const MatrixAxis& rows, const MatrixAxis& columns) {
   return "rows: local " + axis_title(rows) + "; columns: distant " + axis_title(columns);
 }

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+// A network of transcoding units as values: the configured sides by label, the
+// links between them with their traffic, every link decided, the calls by kind
+// of outcome, and a plan of a few configuration changes that bring the most
+// calls to immediate TFO. The decision (tfo/decide.h) is the only judge.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tfo/decide.h"
+#include "tfo/outcome.h"
+#include "tfo/types.h"
+
+namespace tfo {
+
+/// Traffic on a link in thousandths of a call (busy-hour calls or Erlangs):
+/// "12.5" is 12500. A link's calls are at most kMaxCalls.
+using Calls = std::int64_t;
+/// 10^9 calls, the most one link may carry.
+inline constexpr Calls kMaxCalls = 1'000'000'000'000;
+
+/// Reads a number of calls: decimal digits, optionally a point and one to
+/// three more digits ("12", "12.5", "0.125", "007"); nothing for any other
+/// text (a sign, an exponent, a fourth decimal, a value above 10^9).
+std::optional<Calls> parse_calls(std::string_view text);
+
+/// Calls written as a JSON number and as the text view prints them: the whole
+/// part without leading zeros, then a point and the decimals without trailing
+/// zeros when there are any ("12", "12.5", "0.125").
+std::string calls_text(Calls calls);
+
+/// One configured side of a unit, by the label it is known by.
+struct NetworkSide {
+  std::string label;
+  Side side;
+  std::size_t line = 0;  ///< its line in the side file, from 1; 0 when built from values
+};
+
+/// One link: the local side, the distant side (indices into Network::sides)
+/// and the traffic on it. A link may join a side to itself.
+struct NetworkLink {
+  std::uint32_t local = 0;
+  std::uint32_t distant = 0;
+  Calls calls = 1000;
+  std::size_t line = 0;  ///< its line in the link file, from 1; 0 when built from values
+};
+
+/// A network: every side once, by unique label, and the links between them.
+struct Network {
+  std::vector<NetworkSide> sides;  ///< in the order of their lines
+  std::vector<NetworkLink> links;  ///< in the order of their lines
+};
+
+/// What is wrong with one line of an input. `text` gives it as the tool prints it.
+struct NetworkError {
+  std::string file;      ///< the name the file was given by ("sides", "links" from values)
+  std::size_t line = 0;  ///< from 1
+  std::string message;   ///< "unknown label 'X'", ...
+
+  /// "FILE:LINE: MESSAGE", without a line feed.
+  std::string text() const;
+};
+
+/// A network read, or every reason it is none.
+struct NetworkRead {
+  Network network;                   ///< complete only when `errors` is empty
+  std::vector<NetworkError> errors;  ///< the side file's first, each file's by line
+
+  /// True when the network was read without an error.
+  explicit operator bool() const { return errors.empty(); }
+};
+
+/// Reads a network from the texts of its two files, named `sides_file` and
+/// `links_file` in the errors. In both, "#" starts a comment and a line without
+/// fields is skipped; fields are separated by blanks, tabs, CR, VT and FF.
+/// The side file is one side a line, as --matrix reads it ("LABEL TYPE NUMBER"
+/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message is its rejection's
+/// text as --matrix gives it (no bells), a label given twice is
+/// "duplicate label 'A' (first on line N)". The link file is "LOCAL DISTANT
+/// [CALLS]" a line, 1 call when CALLS is left out. Its messages:
+/// "expected LOCAL DISTANT [CALLS], found N fields",
+/// "unknown label 'X'" (the local label first when both are unknown, one error
+/// a line), "bad number of calls 'T' (a non-negative decimal, at most 3
+/// decimals and 10^9)". While the side file has errors, unknown labels are
+/// not reported: they may be those of the refused lines. Empty texts give an
+/// empty network.
+NetworkRead read_network(std::string_view sides_file, std::string_view sides_text,
+                         std::string_view links_file, std::string_view links_text);
+
+/// The same from the files at these paths. A file that cannot be read is one
+/// error on line 0 with the system's reason ("No such file or directory").
+NetworkRead load_network(const std::string& sides_path, const std::string& links_path);
+
+/// A link given by its labels, for build_network.
+struct LabelledLink {
+  std::string local;
+  std::string distant;
+  Calls calls = 1000;
+};
+
+/// A network from values, checked as read_network checks files: errors name
+/// the file "sides" or "links" and the line is the element's position from 1
+/// (the sides' `line` fields are set to it).
+/// A side that does not validate gets case_error_text's words for its problem
+/// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
+/// type"), a label that
+/// is empty or holds a blank, a line feed or "#" "bad label 'L'", a negative
+/// or too large number of calls "bad number of calls 'T' ...".
+NetworkRead build_network(const std::vector<NetworkSide>& sides,
+                          const std::vector<LabelledLink>& links);
+
+/// The decision of one link.
+struct LinkResult {
+  std::uint32_t local = 0;  ///< index into Network::sides: the label is sides[local].label
+  std::uint32_t distant = 0;
+  Calls calls = 0;
+  Decision decision;  ///< never has an error for a network read or built as above
+  OutcomeKind kind = OutcomeKind::impossible;
+};
+
+/// True for the kinds under which TFO runs at once: immediate and optimised (I, O).
+constexpr bool is_immediate_kind(OutcomeKind kind) {
+  return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
+}
+
+/// The links and calls of one kind of outcome.
+struct KindTotal {
+  std::size_t links = 0;
+  Calls calls = 0;
+  double share = 0;  ///< calls / all calls, 0 to 1; 0 when the network has no calls
+};
+
+/// One unit's traffic: every link it is a side of, once (a link from the
+/// side to itself counts once).
+struct UnitTotal {
+  std::uint32_t side = 0;  ///< index into Network::sides
+  std::size_t links = 0;
+  Calls calls = 0;
+  std::array<Calls, kOutcomeKindCount> calls_by_kind{};  ///< by OutcomeKind's value
+  Calls calls_not_immediate = 0;                         ///< on links of kinds M, R and -
+};
+
+/// Every link decided and the totals.
+struct NetworkReport {
+  std::vector<LinkResult> links;                     ///< one per link, in the network's order
+  std::array<KindTotal, kOutcomeKindCount> kinds{};  ///< by OutcomeKind's value (I, O, M, R, -)
+  std::size_t total_links = 0;
+  Calls total_calls = 0;
+  Calls immediate_calls = 0;     ///< calls on links of kinds I and O
+  std::vector<UnitTotal> units;  ///< one per side, in the network's order
+  /// At most kTopUnits indices into `units`: those with calls on links that
+  /// are not immediate, most such calls first, then by label (byte order).
+  std::vector<std::uint32_t> top_units;
+};
+/// How many units the report's top list holds at most.
+inline constexpr std::size_t kTopUnits = 10;
+
+/// Decides every link of the network. `threads` 0 means every core; the
+/// report is the same whatever the number. Computes, prints nothing.
+NetworkReport analyse_network(const Network& network, unsigned threads = 1);
+
+/// One change of the plan: a side given a new ACS within its own SCS and/or a
+/// new MACS (as --suggest enumerates them); its type, SCS and OM stay.
+struct PlanChange {
+  std::uint32_t side = 0;  ///< index into Network::sides
+  std::string label;
+  Side before;       ///< the side before this change
+  Side after;        ///< the side after it
+  Calls gained = 0;  ///< calls on links that become immediate (I or O) with this change
+  Calls lost = 0;    ///< calls on links that stop being immediate with it
+  std::vector<std::uint32_t> made;    ///< those links, indices into Network::links, rising
+  std::vector<std::uint32_t> broken;  ///< the links lost, rising
+};
+
+/// How to search.
+struct PlanOptions {
+  std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
+  unsigned threads = 1;          ///< 0 means every core; the plan is the same whatever the number
+};
+
+/// The changes, in the order they are applied, and the calls on immediate
+/// links (I or O) before and after them all.
+struct Plan {
+  std::vector<PlanChange> changes;  ///< at most max_changes; gained and lost in this order
+  Calls before = 0;
+  Calls after = 0;  ///< before plus every change's gained minus its lost
+  /// True when the search covered every plan of at most K changes: no plan
+  /// brings more calls to immediate links, none with as many has fewer
+  /// changes, and of those none comes first in label order.
+  bool optimal = false;
+  /// No plan of at most K changes brings more calls than this to immediate
+  /// links; equal to `after` when `optimal`.
+  Calls bound = 0;
+};
+
+/// Searches for at most `options.max_changes` changes that maximise the calls
+/// on immediate links, then have the fewest changes, then come first in label
+/// order: of two plans, the sides are compared in the byte order of their
+/// labels, and at the first side the plans treat differently, the plan that
+/// changes it, or changes it to the configuration enumerated first (rising
+/// ACS, then MACS), comes first. The changes are listed in the order that
+/// brings the most calls at each step (the first by label among equals), so
+/// that a change that pays only with another comes after it. Where the
+/// space is small enough the search is exhaustive and the plan `optimal`;
+/// otherwise it is greedy by exact gain, then improved by swapping one change
+/// for another while that gains, and `bound` says how far from the best it can
+/// be. The same network and options give the same plan on every run and every
+/// number of threads. Computes, prints nothing.
+Plan plan_network(const Network& network, const PlanOptions& options = {});
+
+}  // namespace tfo
