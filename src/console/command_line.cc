@@ -10,6 +10,7 @@
 
 #include "console/line_editor.h"
 #include "engine/engine.h"
+#include "engine/exit_status.h"
 #include "engine/line_input.h"
 #include "engine/output_thread.h"
 #include "engine/sink.h"
@@ -65,9 +66,10 @@ constexpr std::string_view kUsage =
     "OM is y or n. A line starting with ; is a comment, e ends the input, h shows\n"
     "the dialogue's help.\n"
     "\n"
-    "Exit status: 0 if all went well; 1 if a file could not be read, the output\n"
-    "could not be written, or (with --batch or --json) a line was rejected, or\n"
-    "a line of a file of sides was bad; 2 for a mistake on the command line.\n";
+    "Exit status: 0 if all went well; 1 if (with --batch or --json) a line was\n"
+    "rejected, or a line of a file of sides was bad; 2 for trouble: a mistake on\n"
+    "the command line, a file or standard input that could not be read, or output\n"
+    "that could not be written.\n";
 
 // Values for the long options without a short form.
 enum : int {
@@ -99,6 +101,13 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {nullptr, 0, nullptr, 0},
 };
+
+// Writes the whole text to standard output: 0, or 2 after the message of a failed write.
+int write_out(int out_fd, int err_fd, std::string_view text) {
+  if (write_all(out_fd, text)) return kExitAccepted;
+  write_all(err_fd, kWriteFailed);
+  return kExitTrouble;
+}
 
 // The option as written, up to any "=".
 std::string long_option_name(const char* arg) {
@@ -224,17 +233,17 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   std::string wrong = parse_options(argc, argv, options);
   if (!wrong.empty()) {
     write_all(err_fd, "tfo-decide: " + wrong + "\nTry 'tfo-decide --help'.\n");
-    return 2;
+    return kExitTrouble;
   }
-  if (options.help) return write_all(out_fd, kUsage) ? 0 : 1;
+  if (options.help) return write_out(out_fd, err_fd, kUsage);
   if (options.version) {
-    return write_all(out_fd, "tfo-decide " + std::string(kVersion) + "\n") ? 0 : 1;
+    return write_out(out_fd, err_fd, "tfo-decide " + std::string(kVersion) + "\n");
   }
 
   if (options.list) {
     // parse_options has checked the name.
     CodecType type = codec_type_from_name(options.list_type).value_or(GSM_FR);
-    return write_all(out_fd, list_view(type, options.mode == OutputMode::json)) ? 0 : 1;
+    return write_out(out_fd, err_fd, list_view(type, options.mode == OutputMode::json));
   }
   if (options.matrix) {
     MatrixRequest request;
@@ -281,7 +290,6 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     sink.out.writer = nullptr;
   }
   stop_line_editor(editor);
-  if (in.source_failed && status == 0) status = 1;
   return status;
 }
 

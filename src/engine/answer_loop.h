@@ -47,7 +47,7 @@ enum class LoopEnd {
   budget_spent,   ///< the budget's bytes are out; the next cycle's prompt is not
 };
 
-/// What the tool prints on standard error, before it stops with status 1, for
+/// What the tool prints on standard error, before it stops with status 2, for
 /// a case the decision cannot take. No line the reader takes gives such a case.
 std::string_view guard_line(CaseError error);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/answer_loop.h"
+#include "engine/exit_status.h"
 #include "tfo/text.h"
 #include "views/case_views.h"
 
@@ -53,36 +54,36 @@ void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
 
 int finish_script(Sink& sink, const InputEnd& end, bool rejected) {
   flush(sink);
-  bool failed = end.source_failed;
+  bool trouble = end.source_failed;
   if (end.failed) {
     std::string message = "tfo-decide: -: ";
     message += std::strerror(end.error);
     message += '\n';
     emit_error(sink, message);
-    failed = true;
+    trouble = true;
   }
   if (output_failed(sink)) {
-    emit_error(sink, "tfo-decide: cannot write standard output\n");
-    failed = true;
+    emit_error(sink, kWriteFailed);
+    trouble = true;
   }
   flush(sink);
-  return failed || rejected ? 1 : 0;
+  return exit_status(trouble, rejected);
 }
 
-int finish_dialogue(Sink& sink, bool input_failed) {
+int finish_dialogue(Sink& sink, const InputEnd& end) {
   emit(sink, kExitBanner);
   flush(sink);
-  int status = 0;
-  if (input_failed) {
+  bool trouble = end.source_failed;
+  if (end.failed) {
     emit_error(sink, "ERROR: cannot read standard input\n");
-    status = 1;
+    trouble = true;
   }
   if (output_failed(sink)) {
-    emit_error(sink, "ERROR: cannot write standard output\n");
-    status = 1;
+    emit_error(sink, kWriteFailed);
+    trouble = true;
   }
   flush(sink);
-  return status;
+  return exit_status(trouble, false);
 }
 
 std::string_view guard_line(CaseError error) {

@@ -120,22 +120,23 @@ struct JsonAnswers : ScriptAnswers {
   }
 };
 
-/// The dialogue's end: the exit banner, then "ERROR: cannot read standard
-/// input" and/or "ERROR: cannot write standard output" on standard error.
-/// Returns the exit status: 0, or 1 after such an error.
-int finish_dialogue(Sink& sink, bool input_failed);
-
-/// How the reading of the input ended, for the end of the answers for scripts.
+/// How the reading of the input ended, for the end of the answers.
 struct InputEnd {
   bool failed = false;         ///< standard input stopped on an error
   int error = 0;               ///< its errno
   bool source_failed = false;  ///< a named source could not be read (already reported)
 };
 
+/// The dialogue's end: the exit banner, then "ERROR: cannot read standard
+/// input" and/or "tfo-decide: cannot write standard output" on standard
+/// error. Returns the exit status: 0, or 2 after such an error or a failed
+/// named source (engine/exit_status.h).
+int finish_dialogue(Sink& sink, const InputEnd& end);
+
 /// The end of the answers for scripts: a read error of standard input
 /// ("tfo-decide: -: REASON") and a write error of standard output on standard
-/// error. Returns the exit status: 1 after such an error, a failed named
-/// source or a rejected line, else 0.
+/// error. Returns the exit status: 2 after such an error or a failed named
+/// source, else 1 after a rejected line, else 0.
 int finish_script(Sink& sink, const InputEnd& end, bool rejected);
 
 }  // namespace tfo

@@ -22,6 +22,7 @@
 #include "engine/answer_loop.h"
 #include "engine/answers.h"
 #include "engine/descriptor.h"
+#include "engine/exit_status.h"
 #include "model/inline.h"
 #include "parse/byte_paths.h"
 #include "tfo/console.h"
@@ -91,9 +92,9 @@ void give_back(int fd, std::size_t unread) {
 int finish(Sink& sink, const AnswerMode& mode, LoopEnd end, const InputEnd& input, bool rejected) {
   if (end == LoopEnd::guard) {
     flush(sink);
-    return 1;
+    return kExitTrouble;
   }
-  if (mode.output == OutputMode::dialogue) return finish_dialogue(sink, input.failed);
+  if (mode.output == OutputMode::dialogue) return finish_dialogue(sink, input);
   return finish_script(sink, input, rejected);
 }
 
