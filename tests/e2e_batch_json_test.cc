@@ -28,7 +28,7 @@ using test::run_tool_on;
 
 const std::string kFr12Hr10Json =
     R"({"source":"-","line":1,"input":"FR_AMR 12 HR_AMR 10","accepted":true,)"
-    R"("pair_class":"amr","verdict":"immediate_FR_HR_matching",)"
+    R"("pair_class":"amr","verdict":"immediate_FR_HR_matching","kind":"I",)"
     R"("text":"Immediate TFO on iACS; FR-HR Matching; no further optimisation",)"
     R"("iACS":["6.70","5.90","4.75"],"oACS":["6.70","5.90","4.75"],"cSCS":["6.70","5.90","4.75"],)"
     R"("cMACS":4,"local":{"type":"FR_AMR","ACS":["10.2","6.70","5.90","4.75"],)"
@@ -147,6 +147,27 @@ std::vector<CommandLineCase> batch_and_json_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(batch_and_json_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Each accepted object has the outcome letter of its verdict, as the matrix
+// cells have it: single_mode_common is immediate TFO though its name says not.
+TEST(EndToEndCommandLine, JsonKindIsTheOutcomeLetter) {
+  const struct {
+    std::string line, verdict_and_kind;
+  } cases[] = {
+      {"FR_AMR 15 HR_AMR 0", R"("verdict":"immediate_FR_HR_matching","kind":"I",)"},
+      {"UMTS_AMR 0 UMTS_AMR_2 0", R"("verdict":"single_mode_common","kind":"I",)"},
+      {"FR_AMR 15 HR_AMR 1", R"("verdict":"immediate_then_oACS","kind":"O",)"},
+      {"FR_AMR 15 HR_AMR 2", R"("verdict":"after_change_to_oACS","kind":"M",)"},
+      {"FR_AMR 15 HR_AMR 3", R"("verdict":"mismatch_resolution_first","kind":"R",)"},
+      {"FR_AMR 1 UMTS_AMR_2 3", R"("verdict":"not_possible_various_reasons","kind":"-",)"},
+      {"GSM_FR 1 GSM_EFR 1", R"("verdict":"not_possible","kind":"-",)"},
+  };
+  for (const auto& k : cases) {
+    Result r = run_tool_on(k.line + "\n", Out::file, {"--json"});
+    EXPECT_EQ(r.status, 0) << k.line;
+    EXPECT_NE(r.out.find(k.verdict_and_kind), std::string::npos) << r.out;
+  }
+}
 
 // A large input file goes to several threads, unless the answers carry
 // steps or changes, which only the one-threaded dialogue prints.

@@ -174,8 +174,7 @@ TEST(EndToEndStreams, UnreadableInputEndsWithBannerAndStatus2) {
 TEST(EndToEndStreams, UnreadableInputAndFullDiskReportBothInOrder) {
   Result r = run_tool("/", Out::dev_full);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "ERROR: cannot read standard input\ntfo-decide: cannot write standard output\n");
+  EXPECT_EQ(r.err, "ERROR: cannot read standard input\ntfo-decide: cannot write standard output\n");
 }
 
 // A parent may hand over pipes in non-blocking mode: the tool then waits for

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tfo/explain.h"
+#include "tfo/outcome.h"
 #include "tfo/suggest.h"
 #include "tfo/text.h"
 
@@ -110,7 +111,9 @@ void append_json_case(std::string& out, std::string_view source, std::size_t lin
   append_json_string(out, pair_class_name(d.pair_class));
   out += ",\"verdict\":";
   append_json_string(out, verdict_name(d.verdict));
-  out += ",\"text\":";
+  out += ",\"kind\":\"";
+  out += outcome_letter(outcome_kind(d.verdict));
+  out += "\",\"text\":";
   append_json_string(out, bare(verdict_text(d.verdict)));
   out += ",\"iACS\":";
   append_json_modes(out, d.iACS, wideband);
