@@ -4,8 +4,10 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "console/line_editor.h"
@@ -41,6 +43,11 @@ constexpr std::string_view kUsage =
     "                 side (ACS within its SCS, MACS) that would give it, best first\n"
     "  -j, --jobs=N   answer a large file or a pipe on N threads (default: one per\n"
     "                 available core; 1: one thread); the answers are the same\n"
+    "      --first-line=N\n"
+    "                 number the first line read N, not 1, in SOURCE:LINE (for a\n"
+    "                 piece of a larger input, as GNU parallel --pipe hands out)\n"
+    "      --strict   with --batch or --json: text after the distant side rejects\n"
+    "                 the line (else --json names it, --batch warns)\n"
     "      --list TYPE\n"
     "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
     "      --matrix ROWS COLUMNS\n"
@@ -81,10 +88,16 @@ enum : int {
   explain_option,
   suggest_option,
   html_option,
+  first_line_option,
+  strict_option,
 };
 
 // The most threads --jobs takes.
 constexpr long kMaxJobs = 1024;
+
+// The largest number --first-line takes: 18 digits, or what a line count holds.
+constexpr unsigned long long kMaxFirstLine =
+    std::min<unsigned long long>(999999999999999999ULL, std::numeric_limits<std::size_t>::max());
 
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
@@ -99,6 +112,8 @@ constexpr option kLongOptions[] = {
     {"suggest", no_argument, nullptr, suggest_option},
     {"html", no_argument, nullptr, html_option},
     {"jobs", required_argument, nullptr, 'j'},
+    {"first-line", required_argument, nullptr, first_line_option},
+    {"strict", no_argument, nullptr, strict_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -189,6 +204,24 @@ std::string parse_options(int argc, char** argv, Options& options) {
         options.jobs = static_cast<int>(jobs);
         break;
       }
+      case first_line_option: {
+        std::string_view given = optarg;
+        unsigned long long value = 0;
+        bool valid = !given.empty() && given.size() <= 18;
+        for (char digit : given) {
+          valid = valid && digit >= '0' && digit <= '9';
+          value = value * 10 + static_cast<unsigned long long>(digit - '0');
+        }
+        if (!valid || value == 0 || value > kMaxFirstLine) {
+          return "invalid argument '" + std::string(given) + "' for '--first-line' (valid: 1 to " +
+                 std::to_string(kMaxFirstLine) + ")";
+        }
+        options.first_line = static_cast<std::size_t>(value);
+        break;
+      }
+      case strict_option:
+        options.strict = true;
+        break;
       case 'h':
         options.help = true;
         return "";
@@ -211,6 +244,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
       return std::string(options.mode == OutputMode::json ? "--json" : "--batch") +
              " and --html exclude each other";
     }
+  }
+  if (options.strict && options.mode == OutputMode::dialogue) {
+    return "--strict needs --batch or --json";
   }
   if (options.list || options.matrix) {
     std::string_view view = options.list ? "--list" : "--matrix";
@@ -272,7 +308,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
   int status = 0;
-  AnswerMode mode{options.mode, options.extras};
+  AnswerMode mode{options.mode, options.extras, options.first_line, options.strict};
   BlockPlan plan;
   plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
   // Large input files, pipes and sockets are answered in blocks on several

@@ -27,11 +27,40 @@ void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
   emit_error(sink, scratch);
 }
 
+void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
+                        std::string& scratch) {
+  scratch = "tfo-decide: ";
+  append_place(scratch, in.source, in.line_number);
+  scratch.append(text);
+  scratch += '\n';
+  emit_error(sink, scratch);
+}
+
 void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, Extras extras, std::string& scratch) {
+                    const Decision& d, Extras extras, std::string_view ignored,
+                    std::string& scratch) {
   scratch.clear();
-  append_json_case(scratch, in.source, in.line_number, line, c, d, extras);
+  append_json_case(scratch, in.source, in.line_number, line, c, d, extras, ignored);
   emit(sink, scratch);
+}
+
+void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* line,
+                       std::string_view code, std::string_view message, std::string& scratch) {
+  scratch.clear();
+  append_json_refusal(scratch, in.source, in.line_number, line, code, message);
+  emit(sink, scratch);
+}
+
+std::string too_long_message(std::size_t bytes) {
+  return "line too long: " + std::to_string(bytes) + " bytes";
+}
+
+std::string strict_message(std::string_view ignored) {
+  return "text after the distant side not allowed (--strict): " + std::string(ignored);
+}
+
+std::string ignored_warning(std::string_view ignored) {
+  return "warning: text after the distant side ignored: " + std::string(ignored);
 }
 
 void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras) {

@@ -19,6 +19,10 @@ namespace tfo {
 struct AnswerMode {
   OutputMode output = OutputMode::dialogue;
   Extras extras;
+  /// The number of the first line read, in every SOURCE:LINE of the answers.
+  std::size_t first_line = 1;
+  /// For scripts: text after the distant side rejects the line (--strict).
+  bool strict = false;
 };
 
 /// The console's buffers, about 192 KiB: keep them on the heap, not on the stack.
