@@ -142,7 +142,10 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
         }
         if (in.fresh) {
           in.fresh = false;
-          if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+          // Only on line 1: a piece of a larger input (--first-line) begins mid-file.
+          if (in.line_number == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+          }
         }
         if (is_blank_line(line)) continue;
       }
