@@ -83,6 +83,14 @@ std::vector<CommandLineCase> whole_line_cases() {
            kGsmAnswer,
        "tfo-decide: @0:3: ERROR: unknown local Codec Type\n",
        1},
+      // A piece of a larger input that begins at a later line begins mid-file.
+      {"byte_order_mark_kept_on_a_later_first_line",
+       {"--batch", "--first-line=2"},
+       {},
+       bom + kGsm + "\n",
+       "-:2: " + bom + kGsm + "\n",
+       "tfo-decide: -:2: ERROR: unknown local Codec Type\n",
+       1},
       // Lines of vertical tabs or form feeds are not blank: a line fits no format.
       {"a_form_feed_line_is_no_blank_line",
        {"--batch"},

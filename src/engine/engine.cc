@@ -648,9 +648,9 @@ class Engine {
   bool cut(Block& b, bool& comment) {
     bool state = comment;
     const char* data = b.data.get();
-    std::size_t at = whole_lines
-                         ? find_line_cut(data, b.size, line_limit, state, b.long_line_in, b.first)
-                         : find_cut(data, b.size, line_limit, state);
+    std::size_t at = whole_lines ? find_line_cut(data, b.size, line_limit, state, b.long_line_in,
+                                                 b.first && mode.first_line == 1)
+                                 : find_cut(data, b.size, line_limit, state);
     if (at == 0) return false;
     comment = state;
     if (whole_lines) {
