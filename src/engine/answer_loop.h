@@ -95,6 +95,11 @@ TFO_NOINLINE bool finish_long_line(LineInput& in, Sink& sink, Answers& answers, 
 ///   help_command(sink, in, line)        the command "h"
 ///   rejected(sink, in, line, why)       a line that is no case
 ///   answered(sink, in, line, c, d)      a case and its decision
+/// and, where `Answers::kWholeLines` (the answers for scripts), which skip
+/// blank lines, "#" lines and a byte-order mark on line 1 and set `ignored`
+/// before answered():
+///   too_long(sink, in, bytes)           a line longer than a piece, once whole
+///   refused(sink, in, line)             a case with ignored text, with `strict`
 /// `Answers::kEchoes` says whether echo() prints anything at all.
 template <class Answers>
 LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& state, bool first) {

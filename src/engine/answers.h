@@ -91,8 +91,9 @@ struct DialogueAnswers {
 /// What the answers for scripts share: no help at the start, no prompt, no
 /// echo, and room for the texts they make. They read whole lines: blank lines
 /// (blanks, tabs and carriage returns only), lines whose first word begins
-/// with "#" and a UTF-8 byte-order mark at the start of a source (on its line 1) are skipped,
-/// and a line longer than a piece of the dialogue is one rejected line.
+/// with "#" and a UTF-8 byte-order mark at the start of a source (on its line
+/// 1) are skipped, and a line longer than a piece of the dialogue is one
+/// rejected line.
 struct ScriptAnswers {
   static constexpr bool kEchoes = false;
   static constexpr bool kWholeLines = true;
