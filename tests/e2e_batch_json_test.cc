@@ -153,6 +153,14 @@ std::vector<CommandLineCase> whole_line_cases() {
        "tfo-decide: -:1: " + not_supported + "\ntfo-decide: -:2: line too long: 254 bytes\n" +
            "tfo-decide: -:3: line too long: 100000 bytes\ntfo-decide: -:5: " + not_supported + "\n",
        1},
+      // A file ends its last line, however long; the next file is read on.
+      {"a_line_too_long_ends_with_its_file",
+       {"--batch", "@0", "@1"},
+       {std::string(300, 'x'), kGsm},
+       "",
+       "@1:1: " + kGsm + "\n" + kGsmAnswer,
+       "tfo-decide: @0:1: line too long: 300 bytes\n",
+       1},
       {"a_line_too_long_in_json_has_no_input",
        {"--json", "--first-line=41"},
        {},
