@@ -27,8 +27,8 @@ constexpr std::string_view kTypeNames[] = {
     "OHR_AMR_WB", "OFR_AMR-WB", "OFR_AMR_WB", "UMTS_AMR-WB", "UMTS_AMR_WB",
 };
 
-// Lines this long or shorter are read whole.
-constexpr std::size_t kWholeLine = 200;
+// The dialogue's piece: --json reads a line of more bytes, line feed included, as one rejection.
+constexpr std::size_t kPiece = 254;
 
 std::vector<Json> json_lines(const std::string& out) {
   std::vector<Json> objects;
@@ -62,10 +62,10 @@ void check_case_lines(std::string_view input, Extras extras) {
   std::size_t next = 0;  // the next object to match
   bool exited = false;
   // A line without a field keeps the first field of the last line that had
-  // one: a blank line after a comment is a comment too. Unknown after a line
-  // read in pieces.
+  // one: a blank line after a comment is a comment too. --json reads whole
+  // lines: blank lines, "#" lines and a byte-order mark on line 1 are
+  // skipped, and a line longer than a piece is one object without "input".
   std::string remembered;
-  bool known = true;
   for (std::size_t n = 1; n <= lines.size() && !exited; ++n) {
     std::string_view line = lines[n - 1];
     auto names_line = [&](const Json& object) {
@@ -80,17 +80,20 @@ void check_case_lines(std::string_view input, Extras extras) {
       const Json* command = object.get("command");
       if (command != nullptr && command->text == "exit") exited = true;
     };
-    std::string_view field;
-    bool has_field = first_field(line, field);
-    if (has_field) {
-      remembered = field;
-      known = true;
-    }
-    if (line.size() > kWholeLine || !known) {
-      while (next < objects.size() && names_line(objects[next])) check_source(objects[next++]);
-      known = false;
+    bool has_feed = n < lines.size() || input.ends_with('\n');
+    if (line.size() > (has_feed ? kPiece - 1 : kPiece)) {
+      require(next < objects.size() && names_line(objects[next]) &&
+                  objects[next].get("input") == nullptr,
+              "one object without input for a line too long", line);
+      check_source(objects[next++]);
       continue;
     }
+    if (n == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    std::string_view field;
+    bool has_field = first_field(line, field);
+    if (has_field) remembered = field;
+    if (has_field && field.front() == '#') continue;
     if (remembered == ";") continue;
     require(next < objects.size() && names_line(objects[next]),
             "an object for each line that is no comment", line);

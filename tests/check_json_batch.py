@@ -8,7 +8,8 @@ For each workload: every --json line parses as JSON (from valid UTF-8) and
 has the fields of its kind; each --batch answer is "-:LINE: TEXT" and then
 what JSON says (the verdict text, the sets in the table); and the dialogue's
 own transcript is exactly what the batch answers give when put together with
-the dialogue's prompts, echo, help and banner. With --explain and --suggest,
+the dialogue's prompts, echo, help and banner (the dialogue rejects the
+blank and "#" lines that scripts skip). With --explain and --suggest,
 the objects and answers gain their steps and changes and nothing else.
 """
 import json
@@ -81,6 +82,14 @@ def check(tool, generator, kind, count):
             transcript += line + "\n"
         if comment:
             continue
+        # Blank lines and "#" lines, which the dialogue rejects, are skipped
+        # by the answers for scripts; they read whole lines, which the
+        # dialogue would read in pieces.
+        if len(raw) > 253:
+            fail(f"{kind}: line {number} is longer than a piece; the check does not know it")
+        if not raw.strip(b" \t\r") or token.startswith("#"):
+            transcript += PROMPT
+            continue
         if index >= len(objects):
             fail(f"{kind}: no JSON object for line {number}")
         obj = objects[index]
@@ -118,6 +127,12 @@ def check(tool, generator, kind, count):
                 fail(f"{kind}: a rejected line has an answer on standard output: {body!r}")
             transcript += PROMPT
             continue
+        if "ignored" in obj:
+            want = (f"tfo-decide: -:{number}: warning: text after the distant side ignored: "
+                    f"{obj['ignored']}\n")
+            if errors[error_at] != want:
+                fail(f"{kind}: batch warning {errors[error_at]!r}, JSON says {want!r}")
+            error_at += 1
         if not body.startswith(SEPARATOR + "==> " + obj["text"] + "\n"):
             fail(f"{kind}: line {number}: batch answer {body[:200]!r} against {obj['text']!r}")
         wideband = obj["pair_class"] in ("wb_fixed_rate", "wb_adaptive")

@@ -28,7 +28,7 @@ using test::run_tool_on;
 
 const std::string kFr12Hr10Json =
     R"({"source":"-","line":1,"input":"FR_AMR 12 HR_AMR 10","accepted":true,)"
-    R"("pair_class":"amr","verdict":"immediate_FR_HR_matching",)"
+    R"("pair_class":"amr","verdict":"immediate_FR_HR_matching","kind":"I",)"
     R"("text":"Immediate TFO on iACS; FR-HR Matching; no further optimisation",)"
     R"("iACS":["6.70","5.90","4.75"],"oACS":["6.70","5.90","4.75"],"cSCS":["6.70","5.90","4.75"],)"
     R"("cMACS":4,"local":{"type":"FR_AMR","ACS":["10.2","6.70","5.90","4.75"],)"
@@ -36,6 +36,182 @@ const std::string kFr12Hr10Json =
     R"("distant":{"type":"HR_AMR","ACS":["7.40","6.70","5.90","4.75"],)"
     R"("SCS":["7.40","6.70","5.90","4.75"],"MACS":4,"OM":false}})"
     "\n";
+
+// The JSON object of "GSM_FR 1 GSM_FR 1" (with text after it) on the line.
+std::string gsm_json(int line, const std::string& after = "") {
+  std::string input = "GSM_FR 1 GSM_FR 1" + (after.empty() ? "" : " " + after);
+  return R"({"source":"-","line":)" + std::to_string(line) + R"(,"input":")" + input + "\"" +
+         (after.empty() ? "" : R"(,"ignored":")" + after + "\"") +
+         R"(,"accepted":true,"pair_class":"same_gsm","verdict":"immediate_same_gsm","kind":"I",)"
+         R"("text":"Immediate TFO","iACS":[],"oACS":[],"cSCS":[],"cMACS":0,)"
+         R"("local":{"type":"GSM_FR","ACS":[],"SCS":[],"MACS":1,"OM":false},)"
+         R"("distant":{"type":"GSM_FR","ACS":[],"SCS":[],"MACS":1,"OM":false}})"
+         "\n";
+}
+
+const std::string kGsm = "GSM_FR 1 GSM_FR 1";
+
+// The answers for scripts read whole lines, skip blank and "#" lines and a
+// byte-order mark, name the text after the distant side and number the
+// lines from --first-line; the dialogue does none of it.
+std::vector<CommandLineCase> whole_line_cases() {
+  const std::string G = "-:1: " + kGsm + "\n" + kGsmAnswer;
+  const std::string not_supported =
+      "ERROR! This combination of parameters is not supported by this program";
+  const std::string bom = "\xEF\xBB\xBF";
+  return {
+      {"scripts_skip_blank_and_hash_lines_and_a_byte_order_mark",
+       {"--batch"},
+       {},
+       bom + kGsm + "\n\n \t\r\n# a header\n  #no space needed\r\n" + kGsm + "\n",
+       G + "-:6: " + kGsm + "\n" + kGsmAnswer,
+       "",
+       0},
+      {"json_skips_them_too",
+       {"--json"},
+       {},
+       bom + kGsm + "\n\n\t\n#\n" + kGsm,
+       gsm_json(1) + gsm_json(5),
+       "",
+       0},
+      // A mark at the start of each file, not after it; ";" still starts a comment.
+      {"byte_order_mark_at_the_start_of_each_file_only",
+       {"--batch", "@0", "@1"},
+       {bom + "; notes\n" + kGsm + "\n" + bom + kGsm + "\n", bom + kGsm + "\n"},
+       "",
+       "@0:2: " + kGsm + "\n" + kGsmAnswer + "@0:3: " + bom + kGsm + "\n@1:1: " + kGsm + "\n" +
+           kGsmAnswer,
+       "tfo-decide: @0:3: ERROR: unknown local Codec Type\n",
+       1},
+      // A piece of a larger input that begins at a later line begins mid-file.
+      {"byte_order_mark_kept_on_a_later_first_line",
+       {"--batch", "--first-line=2"},
+       {},
+       bom + kGsm + "\n",
+       "-:2: " + bom + kGsm + "\n",
+       "tfo-decide: -:2: ERROR: unknown local Codec Type\n",
+       1},
+      // Lines of vertical tabs or form feeds are not blank: a line fits no format.
+      {"a_form_feed_line_is_no_blank_line",
+       {"--batch"},
+       {},
+       "\f\n",
+       "-:1: \f\n",
+       "tfo-decide: -:1: " + not_supported + "\n",
+       1},
+      {"text_after_the_distant_side_warned_in_batch",
+       {"--batch"},
+       {},
+       kGsm + " 0\n" + kGsm + "\t  0 and more \r\n",
+       "-:1: " + kGsm + " 0\n" + kGsmAnswer + "-:2: " + kGsm + "\t  0 and more \r\n" + kGsmAnswer,
+       "tfo-decide: -:1: warning: text after the distant side ignored: 0\n"
+       "tfo-decide: -:2: warning: text after the distant side ignored: 0 and more\n",
+       0},
+      {"text_after_the_distant_side_named_in_json",
+       {"--json"},
+       {},
+       kGsm + " 0\n",
+       gsm_json(1, "0"),
+       "",
+       0},
+      // The 7- and 10-field formats: after the distant OM's one character.
+      {"text_after_a_written_out_distant_side",
+       {"--batch", "--strict"},
+       {},
+       "GSM_FR 1 GSM_EFR x x 1 nope\nGSM_FR x x 1 n GSM_FR x x 1 y x\n",
+       "-:1: GSM_FR 1 GSM_EFR x x 1 nope\n-:2: GSM_FR x x 1 n GSM_FR x x 1 y x\n",
+       "tfo-decide: -:1: text after the distant side not allowed (--strict): ope\n"
+       "tfo-decide: -:2: text after the distant side not allowed (--strict): x\n",
+       1},
+      {"strict_rejects_it_in_json",
+       {"--json", "--strict"},
+       {},
+       kGsm + " 0\n" + kGsm + "\n",
+       R"({"source":"-","line":1,"input":"GSM_FR 1 GSM_FR 1 0","accepted":false,)"
+       R"("rejection":{"code":"text_after_distant_side",)"
+       R"("message":"text after the distant side not allowed (--strict): 0"}})"
+       "\n" +
+           gsm_json(2),
+       "",
+       1},
+      {"the_dialogue_ignores_the_text_silently",
+       {},
+       {},
+       kGsm + " 0\n",
+       test::kHelpText + test::kPromptText + kGsmAnswer + test::kPromptText + test::kBannerText,
+       "",
+       0},
+      // One record per line, however long: 253 bytes and a line feed fit a
+      // piece, 254 do not; a last line of 254 bytes without one does.
+      {"a_line_too_long_is_one_rejection",
+       {"--batch"},
+       {},
+       std::string(253, 'x') + "\n" + std::string(254, 'y') + "\n" + std::string(100000, 'z') +
+           "\n" + kGsm + "\n" + std::string(254, 'w'),
+       "-:1: " + std::string(253, 'x') + "\n-:4: " + kGsm + "\n" + kGsmAnswer +
+           "-:5: " + std::string(254, 'w') + "\n",
+       "tfo-decide: -:1: " + not_supported + "\ntfo-decide: -:2: line too long: 254 bytes\n" +
+           "tfo-decide: -:3: line too long: 100000 bytes\ntfo-decide: -:5: " + not_supported + "\n",
+       1},
+      // A file ends its last line, however long; the next file is read on.
+      {"a_line_too_long_ends_with_its_file",
+       {"--batch", "@0", "@1"},
+       {std::string(300, 'x'), kGsm},
+       "",
+       "@1:1: " + kGsm + "\n" + kGsmAnswer,
+       "tfo-decide: @0:1: line too long: 300 bytes\n",
+       1},
+      {"a_line_too_long_in_json_has_no_input",
+       {"--json", "--first-line=41"},
+       {},
+       std::string(300, ' ') + "\n" + kGsm + "\n" + std::string(255, 'v'),
+       R"({"source":"-","line":41,"accepted":false,"rejection":{"code":"line_too_long",)"
+       R"("message":"line too long: 300 bytes"}})"
+       "\n" +
+           gsm_json(42) +
+           R"({"source":"-","line":43,"accepted":false,"rejection":{"code":"line_too_long",)"
+           R"("message":"line too long: 255 bytes"}})"
+           "\n",
+       "",
+       1},
+      // --first-line numbers the first line read; further files count from 1.
+      {"first_line_in_every_place",
+       {"--batch", "--first-line=29331", "-", "@0"},
+       {"bad\n"},
+       kGsm + " 0\nbad\n",
+       "-:29331: " + kGsm + " 0\n" + kGsmAnswer + "-:29332: bad\n@0:1: bad\n",
+       "tfo-decide: -:29331: warning: text after the distant side ignored: 0\n"
+       "tfo-decide: -:29332: " +
+           not_supported + "\ntfo-decide: @0:1: " + not_supported + "\n",
+       1},
+      {"first_line_zero",
+       {"--batch", "--first-line=0"},
+       {},
+       "",
+       "",
+       test::usage_error(
+           "invalid argument '0' for '--first-line' (valid: 1 to 999999999999999999)"),
+       2},
+      {"first_line_not_a_number",
+       {"--first-line", "+5"},
+       {},
+       "",
+       "",
+       test::usage_error(
+           "invalid argument '+5' for '--first-line' (valid: 1 to 999999999999999999)"),
+       2},
+      {"strict_without_batch_or_json",
+       {"--strict"},
+       {},
+       "",
+       "",
+       test::usage_error("--strict needs --batch or --json"),
+       2},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeLines, EndToEndCommandLine, testing::ValuesIn(whole_line_cases()),
+                         [](const auto& info) { return info.param.name; });
 
 std::vector<CommandLineCase> batch_and_json_cases() {
   const std::string& H = test::kHelpText;
@@ -47,11 +223,9 @@ std::vector<CommandLineCase> batch_and_json_cases() {
        {"--batch"},
        {},
        "; a comment\n\n" + kFr12Hr10 + "\nFOO 1 GSM_FR 1\n\nGSM_FR 1 GSM_FR 1\n",
-       "-:3: " + kFr12Hr10 + "\n" + fr12_hr10_answer() + "-:4: FOO 1 GSM_FR 1\n-:5: \n" +
+       "-:3: " + kFr12Hr10 + "\n" + fr12_hr10_answer() + "-:4: FOO 1 GSM_FR 1\n" +
            "-:6: GSM_FR 1 GSM_FR 1\n" + kGsmAnswer,
-       "tfo-decide: -:4: ERROR: unknown local Codec Type\n"
-       "tfo-decide: -:5: ERROR! This combination of parameters is not supported by this "
-       "program\n",
+       "tfo-decide: -:4: ERROR: unknown local Codec Type\n",
        1},
       {"batch_all_accepted",
        {"-b", "@0"},
@@ -147,6 +321,27 @@ std::vector<CommandLineCase> batch_and_json_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(batch_and_json_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Each accepted object has the outcome letter of its verdict, as the matrix
+// cells have it: single_mode_common is immediate TFO though its name says not.
+TEST(EndToEndCommandLine, JsonKindIsTheOutcomeLetter) {
+  const struct {
+    std::string line, verdict_and_kind;
+  } cases[] = {
+      {"FR_AMR 15 HR_AMR 0", R"("verdict":"immediate_FR_HR_matching","kind":"I",)"},
+      {"UMTS_AMR 0 UMTS_AMR_2 0", R"("verdict":"single_mode_common","kind":"I",)"},
+      {"FR_AMR 15 HR_AMR 1", R"("verdict":"immediate_then_oACS","kind":"O",)"},
+      {"FR_AMR 15 HR_AMR 2", R"("verdict":"after_change_to_oACS","kind":"M",)"},
+      {"FR_AMR 15 HR_AMR 3", R"("verdict":"mismatch_resolution_first","kind":"R",)"},
+      {"FR_AMR 1 UMTS_AMR_2 3", R"("verdict":"not_possible_various_reasons","kind":"-",)"},
+      {"GSM_FR 1 GSM_EFR 1", R"("verdict":"not_possible","kind":"-",)"},
+  };
+  for (const auto& k : cases) {
+    Result r = run_tool_on(k.line + "\n", Out::file, {"--json"});
+    EXPECT_EQ(r.status, 0) << k.line;
+    EXPECT_NE(r.out.find(k.verdict_and_kind), std::string::npos) << r.out;
+  }
+}
 
 // A large input file goes to several threads, unless the answers carry
 // steps or changes, which only the one-threaded dialogue prints.

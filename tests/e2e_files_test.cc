@@ -46,14 +46,14 @@ std::vector<CommandLineCase> file_cases() {
        "",
        H + P + kGsmAnswer + P + B,
        "tfo-decide: /nonexistent/cases: No such file or directory\n",
-       1},
+       2},
       {"directory_operand",
        {"/", "-"},
        {},
        "GSM_FR 1 GSM_FR 1\n",
        H + P + kGsmAnswer + P + B,
        "tfo-decide: /: Is a directory\n",
-       1},
+       2},
   };
 }
 

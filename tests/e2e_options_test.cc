@@ -116,7 +116,7 @@ std::vector<CommandLineCase> option_cases() {
        "",
        H + P + B,
        "tfo-decide: --version: No such file or directory\n",
-       1},
+       2},
       // Threads: any number from 1 to 1024 gives the same answers.
       {"jobs_long_and_short",
        {"--jobs", "3", "-j1", "--jobs=1024"},

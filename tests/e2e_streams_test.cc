@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e_util.h"
 
@@ -88,10 +89,42 @@ TEST(EndToEndStreams, MergedPipeKeepsOrderOfEvents) {
   EXPECT_TRUE(got == want.err) << got.size() << " bytes, want " << want.err.size();
 }
 
-TEST(EndToEndStreams, FullDiskIsAnErrorWithStatus1) {
+TEST(EndToEndStreams, FullDiskIsAnErrorWithStatus2) {
   Result r = run_tool_on("GSM_FR 1 GSM_FR 1\n", Out::dev_full);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: cannot write standard output\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tfo-decide: cannot write standard output\n");
+}
+
+// Every mode says the same when standard output is full, and ends with
+// status 2, the status of trouble, even after a rejected line.
+TEST(EndToEndStreams, FullDiskIsOneMessageAndStatus2InEveryMode) {
+  const std::string full = "tfo-decide: cannot write standard output\n";
+  const std::string ok = "GSM_FR 1 GSM_FR 1\n";
+  struct Run {
+    std::vector<std::string> args;
+    std::string input, err;
+  };
+  const std::vector<Run> runs = {
+      {{}, ok, full},
+      {{"--help"}, "", full},
+      {{"--version"}, "", full},
+      {{"--list", "FR_AMR"}, "", full},
+      {{"--json", "--list", "GSM_FR"}, "", full},
+      {{"--matrix", "FR_AMR", "HR_AMR"}, "", full},
+      {{"--batch"}, ok, full},
+      {{"--json"}, ok, full},
+      {{"--batch", "--jobs=1"},
+       ok + "bad\n",
+       "tfo-decide: -:2: ERROR! This combination of parameters is not supported by this "
+       "program\n" +
+           full},
+  };
+  for (const Run& run : runs) {
+    Result r = run_tool_on(run.input, Out::dev_full, run.args);
+    std::string what = run.args.empty() ? "dialogue" : run.args[0];
+    EXPECT_EQ(r.status, 2) << what;
+    EXPECT_EQ(r.err, run.err) << what;
+  }
 }
 
 // Endless comment lines would be echoed for ever: a full disk must still end the run.
@@ -121,27 +154,27 @@ TEST(EndToEndStreams, RegressionFullDiskStopsEndlessComments) {
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   EXPECT_TRUE(std::chrono::steady_clock::now() < deadline) << "the tool did not stop";
-  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1);
-  EXPECT_EQ(err.read_all(), "ERROR: cannot write standard output\n");
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 2);
+  EXPECT_EQ(err.read_all(), "tfo-decide: cannot write standard output\n");
 }
 
-TEST(EndToEndStreams, ClosedOutputIsAnErrorWithStatus1) {
+TEST(EndToEndStreams, ClosedOutputIsAnErrorWithStatus2) {
   Result r = run_tool_on("e\n", Out::closed);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: cannot write standard output\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tfo-decide: cannot write standard output\n");
 }
 
-TEST(EndToEndStreams, UnreadableInputEndsWithBannerAndStatus1) {
+TEST(EndToEndStreams, UnreadableInputEndsWithBannerAndStatus2) {
   Result r = run_tool("/");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, test::kHelpText + test::kPromptText + test::kBannerText);
   EXPECT_EQ(r.err, "ERROR: cannot read standard input\n");
 }
 
 TEST(EndToEndStreams, UnreadableInputAndFullDiskReportBothInOrder) {
   Result r = run_tool("/", Out::dev_full);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: cannot read standard input\nERROR: cannot write standard output\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ERROR: cannot read standard input\ntfo-decide: cannot write standard output\n");
 }
 
 // A parent may hand over pipes in non-blocking mode: the tool then waits for

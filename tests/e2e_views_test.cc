@@ -273,7 +273,7 @@ std::vector<CommandLineCase> view_cases() {
        "",
        "",
        "tfo-decide: /: Is a directory\n",
-       1},
+       2},
       {"matrix_coloured_always",
        {"--color=always", "--matrix", "GSM_FR", "GSM_FR"},
        {},

@@ -177,6 +177,50 @@ TEST(Blocks, InputWithoutAShortCaseLine) {
   }
 }
 
+// The answers for scripts read whole lines: a line too long for one piece
+// is one rejection wherever the blocks cut it, blank and "#" lines and a
+// byte-order mark are skipped, "#" lines leave the comment state as lines
+// with a first word do (a line of a vertical tab after ";" stays a comment),
+// text after the distant side is warned of or rejected, in order, and the
+// lines count from --first-line.
+std::string whole_line_input(bool long_last_line) {
+  const std::string ok = "FR_AMR 12 HR_AMR 10\n";
+  std::string in = "\xEF\xBB\xBF; notes\n\v\n";
+  for (int i = 0; i < 10; ++i) in += ok + "\n \t\r\n# a header\n;\n#\n\v\n";
+  for (std::size_t size : {253, 254, 255, 600, 3000}) {
+    in += std::string(size, 'x') + "\n" + ok + "GSM_FR 1 GSM_FR 1 0 and more\n";
+    in += ";" + std::string(size, ' ') + "\n\v\n";
+  }
+  for (int i = 0; i < 10; ++i) in += "h\n" + ok + "bad\n";
+  in += long_last_line ? std::string(2000, 'y') : std::string(254, 'y');
+  return in;
+}
+
+TEST(Blocks, WholeLinesForScriptsAtEveryBlockEdge) {
+  std::vector<AnswerMode> modes;
+  for (OutputMode output : {OutputMode::batch, OutputMode::json}) {
+    modes.push_back({output, {}, 1, false});
+    modes.push_back({output, {}, 1000000, true});
+  }
+  for (bool long_last_line : {false, true}) {
+    const std::string input = whole_line_input(long_last_line);
+    for (std::size_t block = 1; block < 900; block += block < 24 ? 1 : 89) {
+      for (std::size_t pieces : {2, 1024}) {
+        BlockPlan plan;
+        plan.block_size = block;
+        plan.max_pieces = pieces;
+        plan.answer_budget = block % 3 == 0 ? 1 : 1 << 19;
+        plan.jobs = block % 2 == 0 ? 2 : 5;
+        for (const AnswerMode& mode : modes) {
+          expect_same_in(input, mode, plan,
+                         describe(plan) + ", " + describe(mode) + (mode.strict ? " --strict" : "") +
+                             (long_last_line ? ", long last line" : ""));
+        }
+      }
+    }
+  }
+}
+
 TEST(Blocks, GeneratedWorkloadsOnOneTwoAndManyThreads) {
   for (bench::Workload kind : {bench::Workload::accepted, bench::Workload::mixed}) {
     const std::string input = bench::make_workload(kind, 20000, 20261222);

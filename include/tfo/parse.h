@@ -51,6 +51,10 @@ ModeSet parse_mode_string(std::string_view text);
 struct ParsedCase {
   Rejection rejection = Rejection::none;
   Case value;  ///< the case, when `rejection` is none
+  /// When the line is a case: the text after its last field, without the
+  /// whitespace around it, which the reader ignores ("0" in "FR_AMR 12 HR_AMR
+  /// 1 0"); empty when there is none. A view into the line given.
+  std::string_view ignored;
 
   /// True when the line is a case.
   explicit operator bool() const { return rejection == Rejection::none; }
@@ -59,8 +63,8 @@ struct ParsedCase {
 /// Reads one line in any of the three formats ("TYPE N TYPE N", "TYPE N TYPE
 /// ACS SCS MACS OM", "TYPE ACS SCS MACS OM TYPE ACS SCS MACS OM"), exactly as
 /// the dialogue reads a line that is no comment or command. Fields beyond the
-/// format's are ignored; a line feed may end the line. (The dialogue takes a
-/// line of more than 254 bytes in pieces of 254, each read as a line.)
+/// format's are ignored (and named in `ignored`); a line feed may end the line. (The dialogue takes
+/// a line of more than 254 bytes in pieces of 254, each read as a line.)
 ParsedCase parse_case(std::string_view line);
 
 /// One side read from a line, or why the text is none.

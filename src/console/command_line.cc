@@ -4,12 +4,15 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "console/line_editor.h"
 #include "engine/engine.h"
+#include "engine/exit_status.h"
 #include "engine/line_input.h"
 #include "engine/output_thread.h"
 #include "engine/sink.h"
@@ -43,6 +46,13 @@ constexpr std::string_view kUsage =
     "                 side (ACS within its SCS, MACS) that would give it, best first\n"
     "  -j, --jobs=N   answer a large file or a pipe on N threads (default: one per\n"
     "                 available core; 1: one thread); the answers are the same\n"
+    "      --first-line=N\n"
+    "                 number the first line read N, not 1, in SOURCE:LINE (for a\n"
+    "                 piece of a larger input, as GNU parallel --pipe hands out)\n"
+    "      --strict   with --batch or --json: text after the distant side rejects\n"
+    "                 the line (else --json names it, --batch warns)\n"
+    "      --list TYPE\n"
+    "                 every preferred configuration of TYPE: number, ACS, SCS, MACS, OM\n"
     "      --list TYPE...\n"
     "                 every preferred configuration of each TYPE: number, ACS, SCS,\n"
     "                 MACS, OM (the words after the option are more types)\n"
@@ -79,10 +89,10 @@ constexpr std::string_view kUsage =
     "OM is y or n. A line starting with ; is a comment, e ends the input, h shows\n"
     "the dialogue's help.\n"
     "\n"
-    "Exit status: 0 if all went well; 1 if a file could not be read, the output\n"
-    "could not be written, or (with --batch or --json) a line was rejected, or\n"
-    "a line of a file of sides (or of links) was bad; 2 for a mistake on the\n"
-    "command line or a file of --network that cannot be read.\n";
+    "Exit status: 0 if all went well; 1 if (with --batch or --json) a line was\n"
+    "rejected, or a line of a file of sides (or of links) was bad; 2 for trouble:\n"
+    "a mistake on the command line, a file or standard input that could not be\n"
+    "read, or output that could not be written.\n";
 
 // Values for the long options without a short form.
 enum : int {
@@ -97,12 +107,18 @@ enum : int {
   csv_option,
   network_option,
   plan_option,
+  first_line_option,
+  strict_option,
 };
 
 // The most threads --jobs takes.
 constexpr long kMaxJobs = 1024;
 // The most changes --plan takes.
 constexpr long kMaxChanges = 1000;
+
+// The largest number --first-line takes: 18 digits, or what a line count holds.
+constexpr unsigned long long kMaxFirstLine =
+    std::min<unsigned long long>(999999999999999999ULL, std::numeric_limits<std::size_t>::max());
 
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
@@ -120,8 +136,17 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"network", required_argument, nullptr, network_option},
     {"plan", optional_argument, nullptr, plan_option},
+    {"first-line", required_argument, nullptr, first_line_option},
+    {"strict", no_argument, nullptr, strict_option},
     {nullptr, 0, nullptr, 0},
 };
+
+// Writes the whole text to standard output: 0, or 2 after the message of a failed write.
+int write_out(int out_fd, int err_fd, std::string_view text) {
+  if (write_all(out_fd, text)) return kExitAccepted;
+  write_all(err_fd, kWriteFailed);
+  return kExitTrouble;
+}
 
 // The option as written, up to any "=".
 std::string long_option_name(const char* arg) {
@@ -243,6 +268,24 @@ std::string parse_options(int argc, char** argv, Options& options) {
         options.jobs = static_cast<int>(jobs);
         break;
       }
+      case first_line_option: {
+        std::string_view given = optarg;
+        unsigned long long value = 0;
+        bool valid = !given.empty() && given.size() <= 18;
+        for (char digit : given) {
+          valid = valid && digit >= '0' && digit <= '9';
+          value = value * 10 + static_cast<unsigned long long>(digit - '0');
+        }
+        if (!valid || value == 0 || value > kMaxFirstLine) {
+          return "invalid argument '" + std::string(given) + "' for '--first-line' (valid: 1 to " +
+                 std::to_string(kMaxFirstLine) + ")";
+        }
+        options.first_line = static_cast<std::size_t>(value);
+        break;
+      }
+      case strict_option:
+        options.strict = true;
+        break;
       case 'h':
         options.help = true;
         return "";
@@ -297,6 +340,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
       return "extra operand '" + std::string(options.operands[0]) + "'";
     }
   }
+  if (options.strict && options.mode == OutputMode::dialogue) {
+    return "--strict needs --batch or --json";
+  }
   if (options.list || options.matrix) {
     std::string_view view = options.list ? "--list" : "--matrix";
     if (options.list && options.matrix) return "--list and --matrix exclude each other";
@@ -318,11 +364,11 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   std::string wrong = parse_options(argc, argv, options);
   if (!wrong.empty()) {
     write_all(err_fd, "tfo-decide: " + wrong + "\nTry 'tfo-decide --help'.\n");
-    return 2;
+    return kExitTrouble;
   }
-  if (options.help) return write_all(out_fd, kUsage) ? 0 : 1;
+  if (options.help) return write_out(out_fd, err_fd, kUsage);
   if (options.version) {
-    return write_all(out_fd, "tfo-decide " + std::string(kVersion) + "\n") ? 0 : 1;
+    return write_out(out_fd, err_fd, "tfo-decide " + std::string(kVersion) + "\n");
   }
 
   if (options.list) {
@@ -334,7 +380,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     ViewFormat format = options.csv                        ? ViewFormat::csv
                         : options.mode == OutputMode::json ? ViewFormat::json
                                                            : ViewFormat::text;
-    return write_all(out_fd, list_view(types, format)) ? 0 : 1;
+    return write_out(out_fd, err_fd, list_view(types, format));
   }
   if (options.network) {
     NetworkRequest request;
@@ -375,7 +421,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     editor = start_line_editor(in, sink, in_fd, out_fd, err_fd);
   }
   int status = 0;
-  AnswerMode mode{options.mode, options.extras};
+  AnswerMode mode{options.mode, options.extras, options.first_line, options.strict};
   BlockPlan plan;
   plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
   // Large input files, pipes and sockets are answered in blocks on several
@@ -393,7 +439,6 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     sink.out.writer = nullptr;
   }
   stop_line_editor(editor);
-  if (in.source_failed && status == 0) status = 1;
   return status;
 }
 

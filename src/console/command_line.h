@@ -3,6 +3,7 @@
 // and answered.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ struct Options {
   std::string_view network_links;  ///< --network's second argument: the link file
   bool plan = false;               ///< --plan: the changes that bring the most calls to TFO
   std::size_t max_changes = 10;    ///< --plan=K
+  std::size_t first_line = 1;      ///< --first-line: the number of the first line read
+  bool strict = false;             ///< --strict: text after the distant side rejects the line
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"
@@ -54,9 +57,10 @@ std::string parse_options(int argc, char** argv, Options& options);
 std::string_view usage_text();
 
 /// The whole program on the given descriptors: parses the arguments, then
-/// runs the dialogue, the batch or the JSON output. Returns the exit status:
-/// 0, 1 when a file could not be read, a line was rejected (batch and JSON
-/// only) or the output could not be written, 2 for a usage error.
+/// runs the dialogue, the batch or the JSON output. Returns the exit status
+/// (engine/exit_status.h): 0, 1 when a line was rejected (batch and JSON
+/// only) or a line of a file of sides was bad, 2 for a usage error, a file
+/// that could not be read or output that could not be written.
 int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd);
 
 }  // namespace tfo

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/descriptor.h"
+#include "engine/exit_status.h"
 #include "engine/sink.h"
 #include "model/inline.h"
 #include "parse/side_list.h"
@@ -64,14 +66,14 @@ int open_axis(std::string_view given, MatrixAxis& axis, AxisSource& source, int 
     write_all(err_fd, "tfo-decide: '" + axis.name +
                           "' is neither a codec type nor a readable file: " + std::strerror(errno) +
                           "\nTry 'tfo-decide --help'.\n");
-    return 2;
+    return kExitTrouble;
   }
   source.owned = true;
   return 0;
 }
 
 // Reads the sides of an axis's file, if it has one, as local or distant sides.
-// Returns 0, or 1 after bad lines or a read error (reported).
+// Returns 0, 1 after bad lines, or 2 after a read error (reported).
 int read_axis(MatrixAxis& axis, AxisSource& source, ListSide side, int err_fd) {
   if (source.fd < 0) return 0;
   std::string text;
@@ -82,7 +84,7 @@ int read_axis(MatrixAxis& axis, AxisSource& source, ListSide side, int err_fd) {
   const std::string& name = axis.name;
   if (!read) {
     write_all(err_fd, "tfo-decide: " + name + ": " + std::strerror(error) + "\n");
-    return 1;
+    return kExitTrouble;
   }
   SideList list = read_side_list(text, side);
   axis.sides = std::move(list.sides);
@@ -124,7 +126,7 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
     write_all(err_fd,
               "tfo-decide: only one side of --matrix can be read from standard input\n"
               "Try 'tfo-decide --help'.\n");
-    return 2;
+    return kExitTrouble;
   }
   MatrixAxis rows;
   MatrixAxis columns;
@@ -132,16 +134,16 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   // the one message of its run.
   AxisSource row_source;
   AxisSource column_source;
-  if (open_axis(request.rows, rows, row_source, in_fd, err_fd) == 2) return 2;
-  if (open_axis(request.columns, columns, column_source, in_fd, err_fd) == 2) {
+  if (open_axis(request.rows, rows, row_source, in_fd, err_fd) == kExitTrouble) return kExitTrouble;
+  if (open_axis(request.columns, columns, column_source, in_fd, err_fd) == kExitTrouble) {
     if (row_source.owned) ::close(row_source.fd);
-    return 2;
+    return kExitTrouble;
   }
   int row_status = read_axis(rows, row_source, ListSide::local, err_fd);
   int column_status = read_axis(columns, column_source, ListSide::distant, err_fd);
-  int status = row_status != 0 || column_status != 0 ? 1 : 0;
+  int status = std::max(row_status, column_status);
   // Without sides on an axis there is no grid to show; what is wrong was said.
-  if (rows.sides.empty() || columns.sides.empty()) return 1;
+  if (rows.sides.empty() || columns.sides.empty()) return std::max(status, kExitRejected);
   std::vector<Side> row_sides;
   std::vector<Side> column_sides;
   for (const NamedSide& s : rows.sides) row_sides.push_back(s.side);
@@ -169,8 +171,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   }
   out.spill(out.text);
   if (failed) {
-    write_all(err_fd, "tfo-decide: cannot write standard output\n");
-    status = 1;
+    write_all(err_fd, kWriteFailed);
+    status = kExitTrouble;
   }
   return status;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/exit_status.h"
 #include "engine/sink.h"
 #include "tfo/network.h"
 #include "views/network_views.h"
@@ -39,7 +40,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     write_all(err_fd,
               "tfo-decide: only one file of --network can be read from standard input\n"
               "Try 'tfo-decide --help'.\n");
-    return 2;
+    return kExitTrouble;
   }
   std::string sides_text;
   std::string links_text;
@@ -47,7 +48,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   for (auto [name, text] : {std::pair{request.sides, &sides_text}, {request.links, &links_text}}) {
     if (!read_file(name, in_fd, *text, reason)) {
       write_all(err_fd, "tfo-decide: " + std::string(name) + ": " + reason + "\n");
-      return 2;
+      return kExitTrouble;
     }
   }
   NetworkRead read = read_network(request.sides, sides_text, request.links, links_text);
@@ -55,7 +56,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     std::string messages;
     for (const NetworkError& wrong : read.errors) messages += "tfo-decide: " + wrong.text() + "\n";
     write_all(err_fd, messages);
-    return 1;
+    return kExitRejected;
   }
   const Network& network = read.network;
   NetworkReport report = analyse_network(network, request.threads);
@@ -84,10 +85,10 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   }
   out.spill(out.text);
   if (failed) {
-    write_all(err_fd, "tfo-decide: cannot write standard output\n");
-    return 1;
+    write_all(err_fd, kWriteFailed);
+    return kExitTrouble;
   }
-  return 0;
+  return kExitAccepted;
 }
 
 }  // namespace tfo

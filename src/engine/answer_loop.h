@@ -13,6 +13,7 @@
 #include "decision/decide_valid.h"
 #include "engine/line_input.h"
 #include "engine/sink.h"
+#include "model/inline.h"
 #include "parse/case_reader.h"
 #include "parse/scanner.h"
 #include "tfo/decide.h"
@@ -35,7 +36,12 @@ struct LoopState {
   bool rejected = false;
   /// When not 0: the loop stops at the start of a reading cycle once standard
   /// output holds this many bytes, so that a block's answer stays bounded.
-  std::size_t budget = 0;
+  std::size_t budget = 0;  /// For scripts: the bytes read so far of a line too long for one piece
+  /// whose line feed is not read yet (the input, a block, ended within it).
+  std::size_t long_line = 0;
+  /// The end of this input is the end of all input: a line too long that
+  /// reaches it is answered there. False for the blocks before the last.
+  bool last = true;
 };
 
 /// Why the loop stopped.
@@ -47,9 +53,36 @@ enum class LoopEnd {
   budget_spent,   ///< the budget's bytes are out; the next cycle's prompt is not
 };
 
-/// What the tool prints on standard error, before it stops with status 1, for
+/// What the tool prints on standard error, before it stops with status 2, for
 /// a case the decision cannot take. No line the reader takes gives such a case.
 std::string_view guard_line(CaseError error);
+
+/// Whether the line holds nothing but blanks, tabs and carriage returns
+/// before its line feed.
+inline bool is_blank_line(std::string_view line) {
+  for (char ch : line) {
+    if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') return false;
+  }
+  return true;
+}
+
+/// The UTF-8 byte-order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// For scripts: skips the rest of a line too long for one piece, of which
+/// `state.long_line` bytes are read, and answers it once its line feed or
+/// the end of all input is reached. Returns false when the input ended
+/// within it, with `state.long_line` the bytes read so far.
+template <class Answers>
+TFO_NOINLINE bool finish_long_line(LineInput& in, Sink& sink, Answers& answers, LoopState& state) {
+  in.line_number = in.next_line;
+  bool ended = skip_rest_of_line(in, sink, state.long_line);
+  if (!ended && !state.last) return false;
+  state.rejected = true;
+  answers.too_long(sink, in, state.long_line);
+  state.long_line = 0;
+  return true;
+}
 
 /// Reads and answers lines until the input ends, "e" is read, a case cannot be
 /// decided or the output fails. `Answers` is the output policy; its members
@@ -62,6 +95,11 @@ std::string_view guard_line(CaseError error);
 ///   help_command(sink, in, line)        the command "h"
 ///   rejected(sink, in, line, why)       a line that is no case
 ///   answered(sink, in, line, c, d)      a case and its decision
+/// and, where `Answers::kWholeLines` (the answers for scripts), which skip
+/// blank lines, "#" lines and a byte-order mark on line 1 and set `ignored`
+/// before answered():
+///   too_long(sink, in, bytes)           a line longer than a piece, once whole
+///   refused(sink, in, line)             a case with ignored text, with `strict`
 /// `Answers::kEchoes` says whether echo() prints anything at all.
 template <class Answers>
 LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& state, bool first) {
@@ -78,14 +116,50 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
     // Comment lines belong to the prompt before them.
     for (;;) {
       if (output_failed(sink)) return LoopEnd::output_failed;
+      if constexpr (Answers::kWholeLines) {
+        if (state.long_line != 0 && !finish_long_line(in, sink, answers, state)) {
+          state.prompted = true;
+          return LoopEnd::input_ended;
+        }
+      }
       if (!read_line(in, sink, line)) {
         state.prompted = true;
         return LoopEnd::input_ended;
+      }
+      if constexpr (Answers::kWholeLines) {
+        // A piece of kMaxLine bytes without a line feed is a whole line only
+        // where its source ends right after it.
+        if (line.size() == kMaxLine && line.back() != '\n') {
+          std::size_t more = 0;
+          bool feed = skip_rest_of_line(in, sink, more);
+          if (feed || more != 0) {
+            in.fresh = false;
+            state.long_line = kMaxLine + more;
+            if (!feed && !state.last) {
+              state.prompted = true;
+              return LoopEnd::input_ended;
+            }
+            state.rejected = true;
+            answers.too_long(sink, in, state.long_line);
+            state.long_line = 0;
+            continue;
+          }
+        }
+        if (in.fresh) {
+          in.fresh = false;
+          // Only on line 1: a piece of a larger input (--first-line) begins mid-file.
+          if (in.line_number == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+          }
+        }
+        if (is_blank_line(line)) continue;
       }
       // The first field of the 4-field format is the line's first token.
       scan_on(line, kFourFields, 0, scan);
       token = scan.count >= 1 ? scan.text(0) : std::string_view();
       if (!token.empty()) state.comment = token == ";";
+      // A "#" line leaves the comment state as any line with a first word does.
+      if (Answers::kWholeLines && !token.empty() && token.front() == '#') continue;
       if (state.comment) state.echo = true;
       if (Answers::kEchoes && state.echo) answers.echo(sink, line);
       if (!state.comment) break;
@@ -104,6 +178,14 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
       state.rejected = true;
       answers.rejected(sink, in, line, why);
       continue;
+    }
+    if constexpr (Answers::kWholeLines) {
+      answers.ignored = ignored_text(line, scan);
+      if (answers.strict && !answers.ignored.empty()) {
+        state.rejected = true;
+        answers.refused(sink, in, line);
+        continue;
+      }
     }
     Decision d = decide_valid(c);
     if (!d) {

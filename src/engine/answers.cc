@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/answer_loop.h"
+#include "engine/exit_status.h"
 #include "tfo/text.h"
 #include "views/case_views.h"
 
@@ -26,11 +27,40 @@ void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
   emit_error(sink, scratch);
 }
 
+void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
+                        std::string& scratch) {
+  scratch = "tfo-decide: ";
+  append_place(scratch, in.source, in.line_number);
+  scratch.append(text);
+  scratch += '\n';
+  emit_error(sink, scratch);
+}
+
 void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, Extras extras, std::string& scratch) {
+                    const Decision& d, Extras extras, std::string_view ignored,
+                    std::string& scratch) {
   scratch.clear();
-  append_json_case(scratch, in.source, in.line_number, line, c, d, extras);
+  append_json_case(scratch, in.source, in.line_number, line, c, d, extras, ignored);
   emit(sink, scratch);
+}
+
+void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* line,
+                       std::string_view code, std::string_view message, std::string& scratch) {
+  scratch.clear();
+  append_json_refusal(scratch, in.source, in.line_number, line, code, message);
+  emit(sink, scratch);
+}
+
+std::string too_long_message(std::size_t bytes) {
+  return "line too long: " + std::to_string(bytes) + " bytes";
+}
+
+std::string strict_message(std::string_view ignored) {
+  return "text after the distant side not allowed (--strict): " + std::string(ignored);
+}
+
+std::string ignored_warning(std::string_view ignored) {
+  return "warning: text after the distant side ignored: " + std::string(ignored);
 }
 
 void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras) {
@@ -53,36 +83,36 @@ void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
 
 int finish_script(Sink& sink, const InputEnd& end, bool rejected) {
   flush(sink);
-  bool failed = end.source_failed;
+  bool trouble = end.source_failed;
   if (end.failed) {
     std::string message = "tfo-decide: -: ";
     message += std::strerror(end.error);
     message += '\n';
     emit_error(sink, message);
-    failed = true;
+    trouble = true;
   }
   if (output_failed(sink)) {
-    emit_error(sink, "tfo-decide: cannot write standard output\n");
-    failed = true;
+    emit_error(sink, kWriteFailed);
+    trouble = true;
   }
   flush(sink);
-  return failed || rejected ? 1 : 0;
+  return exit_status(trouble, rejected);
 }
 
-int finish_dialogue(Sink& sink, bool input_failed) {
+int finish_dialogue(Sink& sink, const InputEnd& end) {
   emit(sink, kExitBanner);
   flush(sink);
-  int status = 0;
-  if (input_failed) {
+  bool trouble = end.source_failed;
+  if (end.failed) {
     emit_error(sink, "ERROR: cannot read standard input\n");
-    status = 1;
+    trouble = true;
   }
   if (output_failed(sink)) {
-    emit_error(sink, "ERROR: cannot write standard output\n");
-    status = 1;
+    emit_error(sink, kWriteFailed);
+    trouble = true;
   }
   flush(sink);
-  return status;
+  return exit_status(trouble, false);
 }
 
 std::string_view guard_line(CaseError error) {

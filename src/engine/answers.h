@@ -26,9 +26,24 @@ void emit_batch_line(Sink& sink, const LineInput& in, std::string_view line, std
 /// on standard error.
 void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
                           std::string& scratch);
-/// The JSON object of a case, with the fields `extras` asks for.
+/// "tfo-decide: SOURCE:LINE: TEXT" for the line just read, on standard error.
+void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
+                        std::string& scratch);
+/// The JSON object of a case, with the fields `extras` asks for and the text
+/// after the distant side, when not empty.
 void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, Extras extras, std::string& scratch);
+                    const Decision& d, Extras extras, std::string_view ignored,
+                    std::string& scratch);
+/// The JSON object of a line refused with the code and the message; without
+/// `line` (too long to hold), it has no "input".
+void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* line,
+                       std::string_view code, std::string_view message, std::string& scratch);
+/// "line too long: N bytes".
+std::string too_long_message(std::size_t bytes);
+/// What --strict says of a case with text after its distant side.
+std::string strict_message(std::string_view ignored);
+/// The warning of --batch for text after the distant side.
+std::string ignored_warning(std::string_view ignored);
 /// The JSON object of a rejected line.
 void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
                          Rejection rejection, std::string& scratch);
@@ -52,6 +67,9 @@ inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, Extras ex
 /// verdicts and tables; a rejected line gets its message on standard error.
 struct DialogueAnswers {
   static constexpr bool kEchoes = true;
+  /// Blank lines, "#" lines and a byte-order mark are lines as any other, and
+  /// a long line comes in pieces of kMaxLine bytes, each read as a line.
+  static constexpr bool kWholeLines = false;
   Extras extras;
 
   void begin(Sink& sink) { print_help(sink); }
@@ -71,10 +89,19 @@ struct DialogueAnswers {
 };
 
 /// What the answers for scripts share: no help at the start, no prompt, no
-/// echo, and room for the texts they make.
+/// echo, and room for the texts they make. They read whole lines: blank lines
+/// (blanks, tabs and carriage returns only), lines whose first word begins
+/// with "#" and a UTF-8 byte-order mark at the start of a source (on its line
+/// 1) are skipped, and a line longer than a piece of the dialogue is one
+/// rejected line.
 struct ScriptAnswers {
   static constexpr bool kEchoes = false;
+  static constexpr bool kWholeLines = true;
   Extras extras;
+  /// Text after the distant side rejects the line (--strict).
+  bool strict = false;
+  /// The text after the distant side of the case answered next, set by the loop.
+  std::string_view ignored;
   std::string scratch;
 
   void begin(Sink&) {}
@@ -96,7 +123,15 @@ struct BatchAnswers : ScriptAnswers {
   void rejected(Sink& sink, const LineInput& in, std::string_view, Rejection why) {
     emit_batch_rejection(sink, in, why, scratch);
   }
-  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d) {
+  void too_long(Sink& sink, const LineInput& in, std::size_t bytes) {
+    emit_batch_message(sink, in, too_long_message(bytes), scratch);
+  }
+  void refused(Sink& sink, const LineInput& in, std::string_view) {
+    emit_batch_message(sink, in, strict_message(ignored), scratch);
+  }
+  void answered(Sink& sink, const LineInput& in, std::string_view, const Case& c,
+                const Decision& d) {
+    if (!ignored.empty()) emit_batch_message(sink, in, ignored_warning(ignored), scratch);
     emit_verdict(sink, c, d, extras);
   }
 };
@@ -114,28 +149,35 @@ struct JsonAnswers : ScriptAnswers {
   void rejected(Sink& sink, const LineInput& in, std::string_view line, Rejection why) {
     emit_json_rejection(sink, in, line, why, scratch);
   }
+  void too_long(Sink& sink, const LineInput& in, std::size_t bytes) {
+    emit_json_refusal(sink, in, nullptr, "line_too_long", too_long_message(bytes), scratch);
+  }
+  void refused(Sink& sink, const LineInput& in, std::string_view line) {
+    emit_json_refusal(sink, in, &line, "text_after_distant_side", strict_message(ignored), scratch);
+  }
   void answered(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
                 const Decision& d) {
-    emit_json_case(sink, in, line, c, d, extras, scratch);
+    emit_json_case(sink, in, line, c, d, extras, ignored, scratch);
   }
 };
 
-/// The dialogue's end: the exit banner, then "ERROR: cannot read standard
-/// input" and/or "ERROR: cannot write standard output" on standard error.
-/// Returns the exit status: 0, or 1 after such an error.
-int finish_dialogue(Sink& sink, bool input_failed);
-
-/// How the reading of the input ended, for the end of the answers for scripts.
+/// How the reading of the input ended, for the end of the answers.
 struct InputEnd {
   bool failed = false;         ///< standard input stopped on an error
   int error = 0;               ///< its errno
   bool source_failed = false;  ///< a named source could not be read (already reported)
 };
 
+/// The dialogue's end: the exit banner, then "ERROR: cannot read standard
+/// input" and/or "tfo-decide: cannot write standard output" on standard
+/// error. Returns the exit status: 0, or 2 after such an error or a failed
+/// named source (engine/exit_status.h).
+int finish_dialogue(Sink& sink, const InputEnd& end);
+
 /// The end of the answers for scripts: a read error of standard input
 /// ("tfo-decide: -: REASON") and a write error of standard output on standard
-/// error. Returns the exit status: 1 after such an error, a failed named
-/// source or a rejected line, else 0.
+/// error. Returns the exit status: 2 after such an error or a failed named
+/// source, else 1 after a rejected line, else 0.
 int finish_script(Sink& sink, const InputEnd& end, bool rejected);
 
 }  // namespace tfo

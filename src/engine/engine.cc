@@ -22,6 +22,7 @@
 #include "engine/answer_loop.h"
 #include "engine/answers.h"
 #include "engine/descriptor.h"
+#include "engine/exit_status.h"
 #include "model/inline.h"
 #include "parse/byte_paths.h"
 #include "tfo/console.h"
@@ -65,6 +66,7 @@ struct Policies {
 
   explicit Policies(const AnswerMode& mode) : output(mode.output) {
     dialogue.extras = batch.extras = json.extras = mode.extras;
+    batch.strict = json.strict = mode.strict;
   }
 
   LoopEnd run(LineInput& in, Sink& sink, LoopState& state, bool first) {
@@ -91,9 +93,9 @@ void give_back(int fd, std::size_t unread) {
 int finish(Sink& sink, const AnswerMode& mode, LoopEnd end, const InputEnd& input, bool rejected) {
   if (end == LoopEnd::guard) {
     flush(sink);
-    return 1;
+    return kExitTrouble;
   }
-  if (mode.output == OutputMode::dialogue) return finish_dialogue(sink, input.failed);
+  if (mode.output == OutputMode::dialogue) return finish_dialogue(sink, input);
   return finish_script(sink, input, rejected);
 }
 
@@ -132,8 +134,10 @@ struct Block {
   bool echo_in = false;      // the echo state it was answered with
   bool read_failed = false;  // reading stopped on an error after this block's bytes
   int read_error = 0;
-  std::size_t first_line = 1;  // the number of the line its first piece belongs to
-  off_t offset = 0;            // where its bytes begin in the input
+  std::size_t first_line = 1;    // the number of the line its first piece belongs to
+  std::size_t long_line_in = 0;  // scripts: bytes before it of a line too long it begins within
+  bool last = false;             // the end of its bytes is the end of all input
+  off_t offset = 0;              // where its bytes begin in the input
   // The answer.
   std::string out, err;
   bool echo_out = false;
@@ -142,8 +146,9 @@ struct Block {
   std::size_t begin = 0;     // where its loop begins: 0, or where its budget was spent
   bool prompted_in = false;  // its first prompt is out already
   bool comment_out = false;
-  std::size_t consumed = 0;   // bytes read by the loop when it stopped
-  std::size_t next_line = 1;  // the number of the next line when it stopped
+  std::size_t consumed = 0;       // bytes read by the loop when it stopped
+  std::size_t next_line = 1;      // the number of the next line when it stopped
+  std::size_t long_line_out = 0;  // scripts: bytes of a line too long it ended within
   bool done = false;
 };
 
@@ -165,7 +170,10 @@ void answer_block(Block& b, Worker& w, Policies& policies, bool shared, std::siz
   bind_memory(in, {b.data.get(), b.size});
   in.begin = b.begin;
   in.next_line = b.first_line;
+  in.fresh = b.first && b.begin == 0;
   LoopState state;
+  state.long_line = b.long_line_in;
+  state.last = b.last;
   state.echo = b.echo_in;
   state.comment = b.comment_in;
   state.prompted = b.prompted_in;
@@ -177,6 +185,7 @@ void answer_block(Block& b, Worker& w, Policies& policies, bool shared, std::siz
   b.rejected = state.rejected;
   b.consumed = in.begin;
   b.next_line = in.next_line;
+  b.long_line_out = state.long_line;
 }
 
 // Where the reader's next piece ends, of the `size` bytes at `data`: after
@@ -260,6 +269,67 @@ std::size_t find_cut(const char* data, std::size_t size, std::size_t max_pieces,
   return last_end;
 }
 
+// The comment state after the whole lines of data[0, size), for the answers
+// for scripts, from `comment` before them: a line too long for one piece
+// changes nothing, nor does the rest of one that an earlier block began
+// (`partial` bytes of it came before). With `at_start` the bytes begin the
+// input, and a byte-order mark before the first line is no part of it.
+bool comment_after_lines(const char* data, std::size_t size, bool comment, std::size_t partial,
+                         bool at_start) {
+  std::size_t at = 0;
+  if (partial != 0) {
+    const void* feed = std::memchr(data, '\n', size);
+    if (feed == nullptr) return comment;
+    at = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
+  }
+  while (at < size) {
+    const void* feed = std::memchr(data + at, '\n', size - at);
+    if (feed == nullptr) break;
+    std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
+    if (end - at <= kMaxLine) {
+      const char* p = data + at;
+      std::string_view line(p, end - at);
+      if (at == 0 && at_start && line.starts_with(kByteOrderMark)) p += kByteOrderMark.size();
+      std::string_view token = first_token(p, data + end);
+      if (!token.empty()) comment = token == ";";
+    }
+    at = end;
+  }
+  return comment;
+}
+
+// find_cut for the answers for scripts, which read whole lines: a block ends
+// after a line feed, or, within a line too long for one piece, anywhere
+// (the loop skips such a line); `partial` and `at_start` as for
+// comment_after_lines.
+std::size_t find_line_cut(const char* data, std::size_t size, std::size_t max_lines, bool& comment,
+                          std::size_t partial, bool at_start) {
+  std::size_t limit = end_of_feeds(data, size, max_lines);
+  const void* last = ::memrchr(data, '\n', limit);
+  if (last == nullptr) {
+    // More than a piece without a line feed: surely too long, whatever follows.
+    if (partial == 0 && limit <= kMaxLine) return 0;
+    return limit;
+  }
+  const std::size_t last_end = static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+  std::size_t line_end = last_end;
+  for (int k = 0; k < kLinesLookedBack; ++k) {
+    const void* before = line_end > 1 ? ::memrchr(data, '\n', line_end - 1) : nullptr;
+    if (before == nullptr) break;
+    std::size_t line_start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
+    if (line_end - line_start <= kMaxLine) {
+      std::string_view token = first_token(data + line_start, data + line_end);
+      if (!token.empty() && token != ";") {
+        comment = false;
+        return line_end;
+      }
+    }
+    line_end = line_start;
+  }
+  comment = comment_after_lines(data, last_end, comment, partial, at_start);
+  return last_end;
+}
+
 // Bytes from a descriptor or from memory.
 struct Source {
   int fd = -1;
@@ -311,7 +381,8 @@ constexpr std::size_t kBlocksPerWrite = 16;
 class Engine {
  public:
   Engine(Source& source, Sink& sink, const AnswerMode& mode, const BlockPlan& plan, Output output)
-      : source(source),
+      : whole_lines(mode.output != OutputMode::dialogue),
+        source(source),
         sink(sink),
         mode(mode),
         plan(plan),
@@ -352,13 +423,14 @@ class Engine {
   // The main thread: reads and hands out blocks, takes their answers in
   // order and sends them on their way to standard output.
   int answer() {
-    std::size_t handed = 0;  // blocks handed out
-    std::size_t taken = 0;   // blocks whose answers were taken, in order
-    bool comment = false;    // the comment state after the blocks handed out
-    bool echo = false;       // the echo state after the blocks taken
-    bool rejected = false;   // a block taken had a rejected line
-    std::size_t line = 1;    // the number of the line the next block begins in
-    off_t offset = 0;        // where the next block begins in the input
+    std::size_t handed = 0;              // blocks handed out
+    std::size_t taken = 0;               // blocks whose answers were taken, in order
+    bool comment = false;                // the comment state after the blocks handed out
+    bool echo = false;                   // the echo state after the blocks taken
+    bool rejected = false;               // a block taken had a rejected line
+    std::size_t line = mode.first_line;  // the number of the line the next block begins in
+    std::size_t long_tail = 0;  // scripts: bytes of a line too long that the input ended within
+    off_t offset = 0;           // where the next block begins in the input
     InputEnd input;
     LoopEnd end = LoopEnd::input_ended;
     // One past the last block handed out that holds a ";" while the echo was
@@ -423,10 +495,12 @@ class Engine {
         b.comment_in = b.comment_out;
         b.echo_in = b.echo_out;
         b.first_line = b.next_line;
+        b.long_line_in = b.long_line_out;
         answer_here(b);
       }
       if (echoes) echo = b.echo_out;
       rejected = rejected || b.rejected;
+      long_tail = b.long_line_out;
       send(b);
       if (!b.err.empty() && !output_failed(sink)) emit_error(sink, b.err);
       if (b.read_failed) {
@@ -448,6 +522,11 @@ class Engine {
         flush(sink);
       }
     }
+    // A line too long that the input ended within is answered last.
+    if (end == LoopEnd::input_ended && long_tail != 0 && !output_failed(sink)) {
+      rejected = true;
+      answer_tail(line, long_tail);
+    }
     write_pending();
     drain(handed, taken);
     return finish(sink, mode, end, input, rejected);
@@ -458,6 +537,19 @@ class Engine {
   void answer_here(Block& b) {
     if (!own) own = std::unique_ptr<Worker>(new Worker);
     answer_block(b, *own, *main_policies, shared, plan.answer_budget);
+  }
+
+  // Answers, on this thread, a line too long whose `bytes` the blocks held
+  // when the input ended within it; `line` is its number.
+  void answer_tail(std::size_t line, std::size_t bytes) {
+    Block tail;
+    tail.data.reset(new char[1]);
+    tail.first_line = line;
+    tail.long_line_in = bytes;
+    tail.last = true;
+    tail.prompted_in = true;
+    answer_here(tail);
+    put_now(tail);
   }
 
   // Sends a block's answer on: into the sink, or into the next writev. Its
@@ -511,6 +603,7 @@ class Engine {
       b.filling = true;
       b.first = first;
       b.comment_in = comment;
+      b.long_line_in = partial;
       b.read_failed = false;
       std::memcpy(b.data.get(), carry.get(), carry_size);
       b.size = carry_size;
@@ -554,9 +647,18 @@ class Engine {
   // Ends the block where find_cut says and keeps the rest for the next one.
   bool cut(Block& b, bool& comment) {
     bool state = comment;
-    std::size_t at = find_cut(b.data.get(), b.size, line_limit, state);
+    const char* data = b.data.get();
+    std::size_t at = whole_lines ? find_line_cut(data, b.size, line_limit, state, b.long_line_in,
+                                                 b.first && mode.first_line == 1)
+                                 : find_cut(data, b.size, line_limit, state);
     if (at == 0) return false;
     comment = state;
+    if (whole_lines) {
+      const void* feed = ::memrchr(data, '\n', at);
+      partial = feed == nullptr
+                    ? b.long_line_in + at
+                    : at - (static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1);
+    }
     carry_size = b.size - at;
     std::memcpy(carry.get(), b.data.get() + at, carry_size);
     b.size = at;
@@ -614,6 +716,8 @@ class Engine {
     }
   }
 
+  const bool whole_lines;   // the answers for scripts, which read whole lines
+  std::size_t partial = 0;  // scripts: bytes before the next block of the line it begins within
   Source& source;
   Sink& sink;
   const AnswerMode mode;
@@ -642,6 +746,7 @@ class Engine {
 
 int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode) {
   Policies policies(mode);
+  in.next_line = in.first_line = mode.first_line;
   LoopState state;
   LoopEnd end = policies.run(in, sink, state, true);
   if (end == LoopEnd::exited && !in.from_memory && !in.named && in.read_more == nullptr) {

@@ -19,6 +19,10 @@ namespace tfo {
 struct AnswerMode {
   OutputMode output = OutputMode::dialogue;
   Extras extras;
+  /// The number of the first line read, in every SOURCE:LINE of the answers.
+  std::size_t first_line = 1;
+  /// For scripts: text after the distant side rejects the line (--strict).
+  bool strict = false;
 };
 
 /// The console's buffers, about 192 KiB: keep them on the heap, not on the stack.
@@ -29,9 +33,10 @@ struct Console {
 
 /// Answers every line of `in` on this thread and flushes the sink. The
 /// dialogue prints its help first and its exit banner last. Returns the exit
-/// status: 0; 1 after a read or write error (reported on standard error),
-/// after a guard line for a case the decision cannot take, or, for scripts,
-/// when a line was rejected or a named source could not be read. After "e"
+/// status (engine/exit_status.h): 2 after a read or write error (reported on
+/// standard error), a named source that could not be read, or a guard line
+/// for a case the decision cannot take; else, for scripts, 1 when a line was
+/// rejected; else 0. After "e"
 /// on a seekable standard input, its offset is left just after the "e" line.
 int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode);
 

@@ -63,7 +63,9 @@ bool next_source(LineInput& in, Sink& sink) {
     in.fd = -1;
     in.source = *in.pending++;
     --in.pending_count;
-    in.next_line = 1;
+    in.next_line = in.first_line;
+    in.first_line = 1;
+    in.fresh = true;
     in.begin = in.end = 0;
     in.ended = false;
     if (in.source == "-") {
@@ -101,7 +103,8 @@ void bind_descriptor(LineInput& in, int fd) {
   in.ended = in.failed = in.named = in.source_failed = false;
   in.begin = in.end = 0;
   in.source = "-";
-  in.next_line = 1;
+  in.next_line = in.first_line = 1;
+  in.fresh = true;
 }
 
 void bind_files(LineInput& in, const std::string_view* names, std::size_t count, int stdin_fd) {
@@ -112,6 +115,7 @@ void bind_files(LineInput& in, const std::string_view* names, std::size_t count,
   in.fd = -1;
   in.pending = names;
   in.pending_count = count;
+  in.first_line = 1;
   in.begin = in.end = 0;
   // Nothing is read until the first line is asked for; then the first file opens.
   in.ended = true;
@@ -121,7 +125,8 @@ void bind_memory(LineInput& in, std::string_view bytes) {
   in.from_memory = true;
   in.named = in.source_failed = false;
   in.source = "-";
-  in.next_line = 1;
+  in.next_line = in.first_line = 1;
+  in.fresh = true;
   in.memory = bytes;
   in.ended = true;
   in.failed = false;
@@ -147,6 +152,24 @@ bool read_line(LineInput& in, Sink& sink, std::string_view& line) {
   in.line_number = in.next_line;
   if (line.back() == '\n') ++in.next_line;
   return true;
+}
+
+bool skip_rest_of_line(LineInput& in, Sink& sink, std::size_t& bytes) {
+  for (;;) {
+    const char* base = (in.from_memory ? in.memory.data() : in.block) + in.begin;
+    std::size_t size = in.end - in.begin;
+    if (const void* feed = std::memchr(base, '\n', size)) {
+      auto len = static_cast<std::size_t>(static_cast<const char*>(feed) - base);
+      bytes += len;
+      in.begin += len + 1;
+      ++in.next_line;
+      return true;
+    }
+    bytes += size;
+    in.begin = in.end;
+    if (in.ended) return false;
+    refill(in, sink);
+  }
 }
 
 }  // namespace tfo

@@ -43,6 +43,13 @@ struct LineInput {
   bool source_failed = false;
   std::size_t next_line = 1;    ///< number in its source of the line after the last one taken
   std::size_t line_number = 0;  ///< number in its source of the line last taken
+  /// The number the first line of the first named source gets (--first-line);
+  /// the sources after it count from 1.
+  std::size_t first_line = 1;
+  /// No line of the source being read was taken yet; set when a source
+  /// begins, and cleared by the answers for scripts, which skip a UTF-8
+  /// byte-order mark at the start of a source.
+  bool fresh = true;
   char block[1 << 16];
 };
 
@@ -63,5 +70,13 @@ void bind_files(LineInput& in, const std::string_view* names, std::size_t count,
 /// `source` and `line_number` then tell where the line came from; a piece of
 /// a longer line has that line's number.
 bool read_line(LineInput& in, Sink& sink, std::string_view& line);
+
+/// Skips the rest of the line whose piece was taken last, up to and including
+/// its line feed or to the end of its source, reading more as it needs (the
+/// bytes are not kept: memory stays bounded, however long the line) and adds
+/// the bytes skipped before the line feed to `bytes`. Returns true when a line
+/// feed ended the line. Does not go on to the next named source. When it
+/// returns false and adds nothing, the view of the piece stays valid.
+bool skip_rest_of_line(LineInput& in, Sink& sink, std::size_t& bytes);
 
 }  // namespace tfo

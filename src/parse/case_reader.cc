@@ -74,12 +74,24 @@ Rejection take_case(std::string_view line, ScanResult& s, Case& c) {
   return Rejection::not_supported;
 }
 
+std::string_view ignored_text(std::string_view line, const ScanResult& scan) {
+  const char* p = scan.field[scan.count - 1].end;
+  const char* end = line.data() + line.size();
+  while (p != end && is_space(*p)) ++p;
+  while (end != p && is_space(end[-1])) --end;
+  return {p, static_cast<std::size_t>(end - p)};
+}
+
 ParsedCase parse_case(std::string_view line) {
   ParsedCase parsed;
   ScanResult scan;
   scan_on(line, kFourFields, 0, scan);
   parsed.rejection = take_case(line, scan, parsed.value);
-  if (!parsed) parsed.value = Case{};
+  if (parsed) {
+    parsed.ignored = ignored_text(line, scan);
+  } else {
+    parsed.value = Case{};
+  }
   return parsed;
 }
 

@@ -15,6 +15,11 @@ namespace tfo {
 /// checks had written before the failing one.
 Rejection take_case(std::string_view line, ScanResult& scan, Case& c);
 
+/// The text after the last field of a case that take_case accepted, without
+/// the whitespace around it: what the reader ignores ("0" in "FR_AMR 12
+/// HR_AMR 1 0"); empty when there is none. A view into the line.
+std::string_view ignored_text(std::string_view line, const ScanResult& scan);
+
 /// The three line formats, tried in this order; only the count of converted
 /// fields tells them apart. The 4-field format's scan is the one every line
 /// gets first.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tfo/explain.h"
+#include "tfo/outcome.h"
 #include "tfo/suggest.h"
 #include "tfo/text.h"
 
@@ -37,12 +38,16 @@ std::string_view without_line_feed(std::string_view line) {
   return line;
 }
 
-void append_head(std::string& out, std::string_view source, std::size_t line_number,
-                 std::string_view line) {
+void append_place_keys(std::string& out, std::string_view source, std::size_t line_number) {
   out += "{\"source\":";
   append_json_string(out, source);
   out += ",\"line\":";
   append_number(out, static_cast<long long>(line_number));
+}
+
+void append_head(std::string& out, std::string_view source, std::size_t line_number,
+                 std::string_view line) {
+  append_place_keys(out, source, line_number);
   out += ",\"input\":";
   append_json_string(out, without_line_feed(line));
 }
@@ -103,14 +108,21 @@ void append_json_extras(std::string& out, const Case& c, Extras extras) {
 }  // namespace
 
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
-                      std::string_view line, const Case& c, const Decision& d, Extras extras) {
+                      std::string_view line, const Case& c, const Decision& d, Extras extras,
+                      std::string_view ignored) {
   bool wideband = is_wideband(d);
   append_head(out, source, line_number, line);
+  if (!ignored.empty()) {
+    out += ",\"ignored\":";
+    append_json_string(out, ignored);
+  }
   out += ",\"accepted\":true,\"pair_class\":";
   append_json_string(out, pair_class_name(d.pair_class));
   out += ",\"verdict\":";
   append_json_string(out, verdict_name(d.verdict));
-  out += ",\"text\":";
+  out += ",\"kind\":\"";
+  out += outcome_letter(outcome_kind(d.verdict));
+  out += "\",\"text\":";
   append_json_string(out, bare(verdict_text(d.verdict)));
   out += ",\"iACS\":";
   append_json_modes(out, d.iACS, wideband);
@@ -135,6 +147,21 @@ void append_json_rejection(std::string& out, std::string_view source, std::size_
   append_json_string(out, rejection_name(rejection));
   out += ",\"message\":";
   append_json_string(out, bare(rejection_text(rejection)));
+  out += "}}\n";
+}
+
+void append_json_refusal(std::string& out, std::string_view source, std::size_t line_number,
+                         const std::string_view* line, std::string_view code,
+                         std::string_view message) {
+  if (line != nullptr) {
+    append_head(out, source, line_number, *line);
+  } else {
+    append_place_keys(out, source, line_number);
+  }
+  out += ",\"accepted\":false,\"rejection\":{\"code\":";
+  append_json_string(out, code);
+  out += ",\"message\":";
+  append_json_string(out, message);
   out += "}}\n";
 }
 

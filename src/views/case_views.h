@@ -24,12 +24,22 @@ std::string_view bare(std::string_view text);
 
 /// Appends the JSON object for one line: its source and number, the line
 /// without its line feed, then the decision of the case or the rejection.
+/// `ignored`, when not empty, is the text after the distant side that the
+/// reader ignored, in the key "ignored" after "input".
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
-                      std::string_view line, const Case& c, const Decision& d, Extras extras = {});
+                      std::string_view line, const Case& c, const Decision& d, Extras extras = {},
+                      std::string_view ignored = {});
 /// The text `emit_extras` prints.
 std::string extras_text(const Case& c, const Decision& d, Extras extras);
 void append_json_rejection(std::string& out, std::string_view source, std::size_t line_number,
                            std::string_view line, Rejection rejection);
+
+/// Appends the JSON object of a line the answers for scripts refuse, though
+/// the dialogue would read it: a rejection with the code and the message.
+/// Without `line` (a line too long to hold) the object has no "input".
+void append_json_refusal(std::string& out, std::string_view source, std::size_t line_number,
+                         const std::string_view* line, std::string_view code,
+                         std::string_view message);
 
 /// Appends the JSON object of a command ("exit" or "help") read from a line.
 void append_json_command(std::string& out, std::string_view source, std::size_t line_number,
