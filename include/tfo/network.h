@@ -87,7 +87,9 @@ struct NetworkRead {
 /// "expected LOCAL DISTANT [CALLS], found N fields",
 /// "unknown label 'X'" (the local label first when both are unknown, one error
 /// a line), "bad number of calls 'T' (a non-negative decimal, at most 3
-/// decimals and 10^9)". Empty texts give an empty network.
+/// decimals and 10^9)". While the side file has errors, unknown labels are
+/// not reported: they may be those of the refused lines. Empty texts give an
+/// empty network.
 NetworkRead read_network(std::string_view sides_file, std::string_view sides_text,
                          std::string_view links_file, std::string_view links_text);
 
@@ -106,7 +108,9 @@ struct LabelledLink {
 /// the file "sides" or "links" and the line is the element's position from 1
 /// (the sides' `line` fields are set to it).
 /// A side that does not validate gets case_error_text's words for its problem
-/// (tfo/text.h: "local config breaks the rules of its type"), a negative
+/// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
+/// type"), a label that
+/// is empty or holds a blank, a line feed or "#" "bad label 'L'", a negative
 /// or too large number of calls "bad number of calls 'T' ...".
 NetworkRead build_network(const std::vector<NetworkSide>& sides,
                           const std::vector<LabelledLink>& links);

@@ -25,6 +25,7 @@ constexpr std::string_view kUsage =
     "  or:  tfo-decide [--json] --list TYPE\n"
     "  or:  tfo-decide [--json] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
+    "  or:  tfo-decide [--json] [--color[=WHEN]] [--plan[=K]] --network SIDES LINKS\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -50,8 +51,17 @@ constexpr std::string_view kUsage =
     "                 configurations) or a file of sides, one a line, as\n"
     "                 LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM (# a comment)\n"
     "                 (COLUMNS is the word after ROWS)\n"
+    "      --network SIDES LINKS\n"
+    "                 every link of a network: SIDES is a file of sides as --matrix\n"
+    "                 reads it, LINKS one link a line, LOCAL DISTANT [CALLS] (labels\n"
+    "                 of SIDES; CALLS a non-negative decimal, 1 when left out); each\n"
+    "                 link's kind and verdict, the calls and share of each kind, the\n"
+    "                 units with the most calls on links that are not immediate\n"
+    "      --plan[=K] with --network: at most K changes (default 10) of a side's ACS\n"
+    "                 within its SCS and MACS that bring the most calls to immediate\n"
+    "                 TFO (I or O), each with the calls gained and lost\n"
     "      --color[=WHEN]\n"
-    "                 colour the matrix: auto (on a terminal, unless NO_COLOR is\n"
+    "                 colour the matrix or network: auto (on a terminal, unless NO_COLOR is\n"
     "                 set), always (the default of a bare --color) or never\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
@@ -67,7 +77,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 if all went well; 1 if a file could not be read, the output\n"
     "could not be written, or (with --batch or --json) a line was rejected, or\n"
-    "a line of a file of sides was bad; 2 for a mistake on the command line.\n";
+    "a line of a file of sides (or of links) was bad; 2 for a mistake on the\n"
+    "command line or a file of --network that cannot be read.\n";
 
 // Values for the long options without a short form.
 enum : int {
@@ -79,10 +90,14 @@ enum : int {
   explain_option,
   suggest_option,
   html_option,
+  network_option,
+  plan_option,
 };
 
 // The most threads --jobs takes.
 constexpr long kMaxJobs = 1024;
+// The most changes --plan takes.
+constexpr long kMaxChanges = 1000;
 
 constexpr option kLongOptions[] = {
     {"batch", no_argument, nullptr, 'b'},
@@ -97,6 +112,8 @@ constexpr option kLongOptions[] = {
     {"suggest", no_argument, nullptr, suggest_option},
     {"html", no_argument, nullptr, html_option},
     {"jobs", required_argument, nullptr, 'j'},
+    {"network", required_argument, nullptr, network_option},
+    {"plan", optional_argument, nullptr, plan_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -155,6 +172,28 @@ std::string parse_options(int argc, char** argv, Options& options) {
         options.matrix_rows = optarg;
         options.matrix_columns = argv[optind++];
         break;
+      case network_option:
+        // The second argument is the next word, as with --matrix.
+        if (optind >= argc || (argv[optind][0] == '-' && argv[optind][1] != '\0')) {
+          return "option '--network' requires two arguments";
+        }
+        options.network = true;
+        options.network_sides = optarg;
+        options.network_links = argv[optind++];
+        break;
+      case plan_option: {
+        options.plan = true;
+        if (optarg == nullptr) break;
+        char* end = nullptr;
+        errno = 0;
+        long k = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || errno != 0 || k < 1 || k > kMaxChanges) {
+          return "invalid argument '" + std::string(optarg) + "' for '--plan' (valid: 1 to " +
+                 std::to_string(kMaxChanges) + ")";
+        }
+        options.max_changes = static_cast<std::size_t>(k);
+        break;
+      }
       case color_option: {
         std::string_view when = optarg == nullptr ? "always" : optarg;
         if (when == "auto") {
@@ -203,6 +242,19 @@ std::string parse_options(int argc, char** argv, Options& options) {
              " and --html exclude each other";
     }
   }
+  if (options.plan && !options.network) return "--plan needs --network";
+  if (options.network) {
+    if (options.list || options.matrix) {
+      return std::string(options.list ? "--list" : "--matrix") +
+             " and --network exclude each other";
+    }
+    if (options.mode == OutputMode::batch) return "--batch and --network exclude each other";
+    if (options.extras.explain) return "--explain and --network exclude each other";
+    if (options.extras.suggest) return "--suggest and --network exclude each other";
+    if (!options.operands.empty()) {
+      return "extra operand '" + std::string(options.operands[0]) + "'";
+    }
+  }
   if (options.list || options.matrix) {
     std::string_view view = options.list ? "--list" : "--matrix";
     if (options.list && options.matrix) return "--list and --matrix exclude each other";
@@ -235,6 +287,17 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     // parse_options has checked the name.
     CodecType type = codec_type_from_name(options.list_type).value_or(GSM_FR);
     return write_all(out_fd, list_view(type, options.mode == OutputMode::json)) ? 0 : 1;
+  }
+  if (options.network) {
+    NetworkRequest request;
+    request.sides = options.network_sides;
+    request.links = options.network_links;
+    request.json = options.mode == OutputMode::json;
+    request.plan = options.plan;
+    request.max_changes = options.max_changes;
+    request.threads = static_cast<unsigned>(options.jobs);
+    request.color = options.color;
+    return run_network(request, in_fd, out_fd, err_fd);
   }
   if (options.matrix) {
     MatrixRequest request;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/matrix_command.h"
+#include "console/network_command.h"
 #include "engine/modes.h"
 #include "views/extras.h"
 
@@ -28,14 +29,19 @@ struct Options {
   ColorMode color = ColorMode::automatic;  ///< --color: whether the matrix is coloured
   Extras extras;                           ///< --explain, --suggest
   bool html = false;                       ///< --html: the matrix as one HTML page
-  int jobs = 0;  ///< --jobs: threads for a large input file; 0: one per available core
+  int jobs = 0;          ///< --jobs: threads for a large input file; 0: one per available core
+  bool network = false;  ///< --network: every link of a network decided
+  std::string_view network_sides;  ///< --network's first argument: the side file
+  std::string_view network_links;  ///< --network's second argument: the link file
+  bool plan = false;               ///< --plan: the changes that bring the most calls to TFO
+  std::size_t max_changes = 10;    ///< --plan=K
 };
 
 /// Reads the arguments in GNU style (options and operands in any order, "--"
 /// ending the options, unambiguous prefixes of long options). Stops at the
 /// first of --help, --version or a mistake. Returns "" or what is wrong, as in
 /// "unrecognized option '--bogus'". --matrix takes two arguments: its own and
-/// the word after it. May reorder argv, as getopt does.
+/// the word after it, and so does --network. May reorder argv, as getopt does.
 std::string parse_options(int argc, char** argv, Options& options);
 
 /// The usage summary --help prints.

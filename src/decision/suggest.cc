@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "decision/side_variants.h"
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 #include "tfo/outcome.h"
@@ -18,34 +19,29 @@ bool is_immediate(Verdict v) {
 
 namespace {
 
-// Every ACS within the side's SCS, with every MACS from 1 to 8, kept when the
-// case validates and the verdict is immediate; the validation is what limits
-// MACS by type and by the size of the ACS. Of the MACS values that give one
-// ACS the same verdict and iACS, only the one nearest today's is kept.
+// Every configuration the side may take (side_variants), kept when the
+// verdict is immediate. Of the MACS values that give one ACS the same verdict
+// and iACS, only the one nearest today's is kept.
 std::vector<Suggestion> changes(const Side& today, const Side& other, bool local,
                                 std::size_t per_side) {
   std::vector<Suggestion> found;
-  if (!is_amr_type(today.type)) return found;
-  for (unsigned acs = 1; acs < 256; ++acs) {
-    auto ACS = static_cast<ModeSet>(acs);
-    if ((ACS & ~today.SCS) != 0) continue;
-    std::size_t first = found.size();
-    for (std::int32_t MACS = 1; MACS <= 8; ++MACS) {
-      Side side = today;
-      side.ACS = ACS;
-      side.MACS = MACS;
-      Decision d = local ? decide(side, other) : decide(other, side);
-      if (!d || !is_immediate(d.verdict)) continue;
-      auto same =
-          std::find_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
-                       [&](const Suggestion& s) {
-                         return s.decision.verdict == d.verdict && s.decision.iACS == d.iACS;
-                       });
-      if (same == found.end()) {
-        found.push_back({side, d, count_modes(static_cast<ModeSet>(ACS ^ today.ACS))});
-      } else if (std::abs(MACS - today.MACS) < std::abs(same->side.MACS - today.MACS)) {
-        *same = {side, d, same->changed_modes};
-      }
+  std::size_t first = 0;  // the first suggestion of the ACS being tried
+  ModeSet tried = 0;
+  for (const Side& side : side_variants(today)) {
+    if (side.ACS != tried) {
+      tried = side.ACS;
+      first = found.size();
+    }
+    Decision d = local ? decide(side, other) : decide(other, side);
+    if (!d || !is_immediate(d.verdict)) continue;
+    auto same = std::find_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                             [&](const Suggestion& s) {
+                               return s.decision.verdict == d.verdict && s.decision.iACS == d.iACS;
+                             });
+    if (same == found.end()) {
+      found.push_back({side, d, count_modes(static_cast<ModeSet>(side.ACS ^ today.ACS))});
+    } else if (std::abs(side.MACS - today.MACS) < std::abs(same->side.MACS - today.MACS)) {
+      *same = {side, d, same->changed_modes};
     }
   }
   auto better = [&](const Suggestion& a, const Suggestion& b) {

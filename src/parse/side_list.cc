@@ -2,6 +2,7 @@
 #include "parse/side_list.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "model/codec_type.h"
 #include "model/inline.h"
@@ -11,7 +12,6 @@
 #include "tfo/text.h"
 
 namespace tfo {
-namespace {
 
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -27,6 +27,8 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
   return fields;
 }
+
+namespace {
 
 // The field as a number, read as a line's number is, when it is nothing else.
 std::optional<std::int32_t> whole_number(std::string_view field) {
@@ -72,6 +74,7 @@ std::string message_of(Rejection rejection) {
 
 SideList read_side_list(std::string_view text) {
   SideList list;
+  std::unordered_map<std::string_view, std::size_t> first_line;  // of each label read
   std::size_t line_number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -86,6 +89,13 @@ SideList read_side_list(std::string_view text) {
       list.errors.push_back(
           {line_number, "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found " +
                             std::to_string(fields.size()) + " fields"});
+      continue;
+    }
+    auto [first, fresh] = first_line.try_emplace(fields[0], line_number);
+    if (!fresh) {
+      list.errors.push_back({line_number, "duplicate label '" + std::string(fields[0]) +
+                                              "' (first on line " + std::to_string(first->second) +
+                                              ")"});
       continue;
     }
     NamedSide named{std::string(fields[0]), Side{}};

@@ -30,6 +30,9 @@ struct SideList {
   std::vector<SideLineError> errors;  ///< in the order of their lines
 };
 
+/// The fields of a line: the runs of bytes between blanks, tabs, CR, VT and FF.
+std::vector<std::string_view> split_fields(std::string_view line);
+
 /// Reads every line of `text`. Fields are separated by blanks, tabs, CR, VT
 /// and FF; a line without fields (after its comment is cut) is skipped. The
 /// side is read as the local side of a line is, field by field: "TYPE NUMBER"
@@ -38,6 +41,8 @@ struct SideList {
 /// character, or the fields fit no format. A bad line's message is the local
 /// rejection's text without its bells and last blank and line feed, or
 /// "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found N fields".
+/// A label given on an earlier line is "duplicate label 'A' (first on line
+/// N)" (that line's side read or not), and the line gives no side.
 SideList read_side_list(std::string_view text);
 
 }  // namespace tfo

@@ -146,6 +146,10 @@ std::string list_view(CodecType type, bool json) {
   return out;
 }
 
+std::string_view kind_colour(OutcomeKind kind) {
+  return kKindColours[static_cast<std::size_t>(kind) % kKindColours.size()];
+}
+
 std::string matrix_heading(const MatrixAxis& rows, const MatrixAxis& columns) {
   return "rows: local " + axis_title(rows) + "; columns: distant " + axis_title(columns);
 }

@@ -11,6 +11,7 @@
 
 #include "parse/side_list.h"
 #include "tfo/decide.h"
+#include "tfo/outcome.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -27,6 +28,9 @@ struct MatrixAxis {
   std::string name;  ///< the type's bare name, or the file of sides as given ("-")
   std::vector<NamedSide> sides;
 };
+
+/// The ANSI select-graphic-rendition parameters of the kind's letter ("1;32").
+std::string_view kind_colour(OutcomeKind kind);
 
 /// "rows: local NAME (N sides); columns: distant NAME (1 side)".
 std::string matrix_heading(const MatrixAxis& rows, const MatrixAxis& columns);

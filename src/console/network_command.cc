@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "console/network_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/descriptor.h"
+#include "engine/sink.h"
+#include "tfo/network.h"
+#include "views/network_views.h"
+
+namespace tfo {
+namespace {
+
+// The whole file ("-": `in_fd`), or the system's reason it cannot be read.
+bool read_file(std::string_view name, int in_fd, std::string& text, std::string& reason) {
+  int fd = in_fd;
+  if (name != "-") {
+    fd = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+  }
+  char chunk[65536];
+  bool read = true;
+  for (;;) {
+    ssize_t n = read_waiting(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      reason = std::strerror(errno);
+      read = false;
+      break;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  if (fd != in_fd) ::close(fd);
+  return read;
+}
+
+bool wants_colour(ColorMode mode, int out_fd) {
+  if (mode == ColorMode::always) return true;
+  if (mode == ColorMode::never) return false;
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color != nullptr && no_color[0] != '\0') return false;
+  return ::isatty(out_fd) == 1;
+}
+
+}  // namespace
+
+int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd) {
+  if (request.sides == "-" && request.links == "-") {
+    write_all(err_fd,
+              "tfo-decide: only one file of --network can be read from standard input\n"
+              "Try 'tfo-decide --help'.\n");
+    return 2;
+  }
+  std::string sides_text;
+  std::string links_text;
+  std::string reason;
+  for (auto [name, text] : {std::pair{request.sides, &sides_text}, {request.links, &links_text}}) {
+    if (!read_file(name, in_fd, *text, reason)) {
+      write_all(err_fd, "tfo-decide: " + std::string(name) + ": " + reason + "\n");
+      return 2;
+    }
+  }
+  NetworkRead read = read_network(request.sides, sides_text, request.links, links_text);
+  if (!read) {
+    std::string messages;
+    for (const NetworkError& wrong : read.errors) messages += "tfo-decide: " + wrong.text() + "\n";
+    write_all(err_fd, messages);
+    return 1;
+  }
+  const Network& network = read.network;
+  NetworkReport report = analyse_network(network, request.threads);
+  bool failed = false;
+  ViewOutput out;
+  out.spill = [&failed, out_fd](std::string& text) {
+    if (!failed && !write_all(out_fd, text)) failed = true;
+    text.clear();
+  };
+  if (request.json) {
+    put_json_network(out, network, report);
+  } else {
+    put_text_network(out, network, report, wants_colour(request.color, out_fd));
+  }
+  if (request.plan) {
+    out.spill(out.text);
+    PlanOptions options;
+    options.max_changes = request.max_changes;
+    options.threads = request.threads;
+    Plan plan = plan_network(network, options);
+    if (request.json) {
+      put_json_plan(out, network, plan, request.max_changes);
+    } else {
+      put_text_plan(out, network, plan, request.max_changes);
+    }
+  }
+  out.spill(out.text);
+  if (failed) {
+    write_all(err_fd, "tfo-decide: cannot write standard output\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tfo

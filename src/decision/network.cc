@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// Every link of a network decided, on one thread or several, and the totals.
+#include "tfo/network.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "decision/network_memo.h"
+
+namespace tfo {
+
+unsigned thread_count(unsigned threads, std::size_t work) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (work < threads) threads = static_cast<unsigned>(std::max<std::size_t>(work, 1));
+  return threads;
+}
+
+void run_parts(std::size_t n, unsigned threads,
+               const std::function<void(std::size_t, std::size_t, unsigned)>& part) {
+  threads = thread_count(threads, n);
+  if (threads == 1) {
+    part(0, n, 0);
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  for (unsigned t = 1; t < threads; ++t) {
+    workers.emplace_back(
+        [&part, n, threads, t] { part(n * t / threads, n * (t + 1) / threads, t); });
+  }
+  part(0, n / threads, 0);
+  for (std::thread& worker : workers) worker.join();
+}
+
+NetworkReport analyse_network(const Network& network, unsigned threads) {
+  NetworkReport report;
+  const std::vector<NetworkLink>& links = network.links;
+  report.links.resize(links.size());
+  run_parts(links.size(), threads, [&](std::size_t begin, std::size_t end, unsigned) {
+    PairMemo memo;
+    for (std::size_t i = begin; i < end; ++i) {
+      const NetworkLink& link = links[i];
+      LinkResult& result = report.links[i];
+      result.local = link.local;
+      result.distant = link.distant;
+      result.calls = link.calls;
+      result.decision =
+          memo.decision(network.sides[link.local].side, network.sides[link.distant].side);
+      result.kind = outcome_kind(result.decision.verdict);
+    }
+  });
+  report.units.resize(network.sides.size());
+  for (std::size_t i = 0; i < report.units.size(); ++i) {
+    report.units[i].side = static_cast<std::uint32_t>(i);
+  }
+  for (const LinkResult& link : report.links) {
+    auto kind = static_cast<std::size_t>(link.kind);
+    KindTotal& total = report.kinds[kind];
+    ++total.links;
+    total.calls += link.calls;
+    report.total_calls += link.calls;
+    if (is_immediate_kind(link.kind)) report.immediate_calls += link.calls;
+    for (std::uint32_t side : {link.local, link.distant}) {
+      UnitTotal& unit = report.units[side];
+      ++unit.links;
+      unit.calls += link.calls;
+      unit.calls_by_kind[kind] += link.calls;
+      if (!is_immediate_kind(link.kind)) unit.calls_not_immediate += link.calls;
+      if (link.local == link.distant) break;
+    }
+  }
+  report.total_links = report.links.size();
+  for (KindTotal& total : report.kinds) {
+    total.share = report.total_calls == 0
+                      ? 0.0
+                      : static_cast<double>(total.calls) / static_cast<double>(report.total_calls);
+  }
+  std::vector<std::uint32_t> top;
+  for (const UnitTotal& unit : report.units) {
+    if (unit.calls_not_immediate > 0) top.push_back(unit.side);
+  }
+  auto before = [&](std::uint32_t a, std::uint32_t b) {
+    Calls ca = report.units[a].calls_not_immediate;
+    Calls cb = report.units[b].calls_not_immediate;
+    if (ca != cb) return ca > cb;
+    return network.sides[a].label < network.sides[b].label;
+  };
+  std::size_t keep = std::min(kTopUnits, top.size());
+  std::partial_sort(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(keep), top.end(),
+                    before);
+  top.resize(keep);
+  report.top_units = std::move(top);
+  return report;
+}
+
+}  // namespace tfo

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+#include "views/network_views.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tfo/json.h"
+#include "tfo/outcome.h"
+#include "tfo/text.h"
+
+namespace tfo {
+namespace {
+
+// Columns a label takes: its characters, a UTF-8 sequence counted once.
+std::size_t width_of(std::string_view text) {
+  std::size_t width = 0;
+  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return width;
+}
+
+void pad_left(std::string& b, std::string_view text, std::size_t width) {
+  std::size_t w = width_of(text);
+  if (w < width) b.append(width - w, ' ');
+  b += text;
+}
+
+void pad_right(std::string& b, std::string_view text, std::size_t width) {
+  b += text;
+  std::size_t w = width_of(text);
+  if (w < width) b.append(width - w, ' ');
+}
+
+void put_letter(std::string& b, OutcomeKind kind, bool colour) {
+  if (colour) b.append("\x1b[").append(kind_colour(kind)).append("m");
+  b += outcome_letter(kind);
+  if (colour) b += "\x1b[0m";
+}
+
+// A share as a percentage with one decimal ("81.4%").
+std::string percent(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", share * 100.0);
+  return text;
+}
+
+// A share as a JSON number with at most six decimals ("0.8125", "1", "0").
+std::string share_number(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", share);
+  std::string number = text;
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number;
+}
+
+bool is_wideband(const Decision& d) {
+  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+}
+
+// The set as a line writes it: x for a mode present, - for one absent, highest first.
+std::string marks(ModeSet set) {
+  std::string text;
+  for (int bit = 7; bit >= 0; --bit) text += (set >> bit & 1) != 0 ? 'x' : '-';
+  return text;
+}
+
+std::string link_name(const Network& network, std::uint32_t link) {
+  const NetworkLink& l = network.links[link];
+  return network.sides[l.local].label + " " + network.sides[l.distant].label;
+}
+
+}  // namespace
+
+void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                      bool colour) {
+  std::string& b = out.text;
+  b += "network: " + std::to_string(network.sides.size()) +
+       (network.sides.size() == 1 ? " side, " : " sides, ") + std::to_string(report.total_links) +
+       (report.total_links == 1 ? " link, " : " links, ") + calls_text(report.total_calls) +
+       " calls, " + calls_text(report.immediate_calls) + " on immediate links (I, O)\n";
+  if (report.links.empty()) return;
+  std::size_t local_width = 5;    // "LOCAL"
+  std::size_t distant_width = 7;  // "DISTANT"
+  std::size_t calls_width = 5;    // "CALLS"
+  for (const LinkResult& link : report.links) {
+    local_width = std::max(local_width, width_of(network.sides[link.local].label));
+    distant_width = std::max(distant_width, width_of(network.sides[link.distant].label));
+    calls_width = std::max(calls_width, calls_text(link.calls).size());
+  }
+  b += '\n';
+  pad_right(b, "LOCAL", local_width + 2);
+  pad_right(b, "DISTANT", distant_width + 2);
+  pad_left(b, "CALLS", calls_width);
+  b += "  KIND  VERDICT\n";
+  for (const LinkResult& link : report.links) {
+    pad_right(b, network.sides[link.local].label, local_width + 2);
+    pad_right(b, network.sides[link.distant].label, distant_width + 2);
+    pad_left(b, calls_text(link.calls), calls_width);
+    b += "  ";
+    put_letter(b, link.kind, colour);
+    b += "     ";
+    b += verdict_name(link.decision.verdict);
+    b += '\n';
+    out.spill_if_full();
+  }
+  std::size_t meaning_width = 12;  // "links in all"
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    meaning_width = std::max(meaning_width, outcome_meaning(OutcomeKind(k)).size());
+  }
+  std::string all_links = std::to_string(report.total_links);
+  std::string all_calls = calls_text(report.total_calls);
+  std::size_t links_width = std::max<std::size_t>(5, all_links.size());
+  std::size_t kind_calls_width = std::max<std::size_t>(5, all_calls.size());
+  b += '\n';
+  b += "KIND  ";
+  pad_right(b, "MEANING", meaning_width);
+  b += "  ";
+  pad_left(b, "LINKS", links_width);
+  b += "  ";
+  pad_left(b, "CALLS", kind_calls_width);
+  b += "   SHARE\n";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& total = report.kinds[k];
+    put_letter(b, OutcomeKind(k), colour);
+    b += "     ";
+    pad_right(b, outcome_meaning(OutcomeKind(k)), meaning_width);
+    b += "  ";
+    pad_left(b, std::to_string(total.links), links_width);
+    b += "  ";
+    pad_left(b, calls_text(total.calls), kind_calls_width);
+    b += "  ";
+    pad_left(b, percent(total.share), 6);
+    b += '\n';
+  }
+  b += "      ";
+  pad_right(b, "links in all", meaning_width);
+  b += "  ";
+  pad_left(b, all_links, links_width);
+  b += "  ";
+  pad_left(b, all_calls, kind_calls_width);
+  b += "  ";
+  pad_left(b, percent(report.total_calls == 0 ? 0.0 : 1.0), 6);
+  b += '\n';
+  if (report.top_units.empty()) return;
+  std::size_t unit_width = 4;  // "UNIT"
+  for (std::uint32_t u : report.top_units) {
+    unit_width = std::max(unit_width, width_of(network.sides[u].label));
+  }
+  b += "\nunits with the most calls on links that are not immediate:\n";
+  pad_right(b, "UNIT", unit_width + 2);
+  b += "CALLS NOT IMMEDIATE  ";
+  b += "CALLS IN ALL  LINKS\n";
+  for (std::uint32_t u : report.top_units) {
+    const UnitTotal& unit = report.units[u];
+    pad_right(b, network.sides[u].label, unit_width + 2);
+    pad_left(b, calls_text(unit.calls_not_immediate), 19);  // "CALLS NOT IMMEDIATE"
+    b += "  ";
+    pad_left(b, calls_text(unit.calls), 12);
+    b += "  ";
+    pad_left(b, std::to_string(unit.links), 5);
+    b += '\n';
+  }
+}
+
+void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report) {
+  std::string& b = out.text;
+  for (const LinkResult& link : report.links) {
+    const Decision& d = link.decision;
+    bool wideband = is_wideband(d);
+    b += "{\"local\":";
+    append_json_string(b, network.sides[link.local].label);
+    b += ",\"distant\":";
+    append_json_string(b, network.sides[link.distant].label);
+    b += ",\"calls\":";
+    b += calls_text(link.calls);
+    b += ",\"kind\":\"";
+    b += outcome_letter(link.kind);
+    b += "\",\"verdict\":";
+    append_json_string(b, verdict_name(d.verdict));
+    b += ",\"pair_class\":";
+    append_json_string(b, pair_class_name(d.pair_class));
+    b += ",\"iACS\":";
+    append_json_modes(b, d.iACS, wideband);
+    b += ",\"oACS\":";
+    append_json_modes(b, d.oACS, wideband);
+    b += "}\n";
+    out.spill_if_full();
+  }
+  b += "{\"summary\":{\"sides\":" + std::to_string(network.sides.size()) +
+       ",\"links\":" + std::to_string(report.total_links) +
+       ",\"calls\":" + calls_text(report.total_calls) +
+       ",\"immediate_calls\":" + calls_text(report.immediate_calls) + ",\"kinds\":{";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& total = report.kinds[k];
+    if (k != 0) b += ',';
+    b += '"';
+    b += outcome_letter(OutcomeKind(k));
+    b += "\":{\"name\":";
+    append_json_string(b, outcome_name(OutcomeKind(k)));
+    b += ",\"links\":" + std::to_string(total.links) + ",\"calls\":" + calls_text(total.calls) +
+         ",\"share\":" + share_number(total.share) + "}";
+  }
+  b += "},\"top_units\":[";
+  for (std::size_t i = 0; i < report.top_units.size(); ++i) {
+    const UnitTotal& unit = report.units[report.top_units[i]];
+    if (i != 0) b += ',';
+    b += "{\"label\":";
+    append_json_string(b, network.sides[unit.side].label);
+    b += ",\"calls_not_immediate\":" + calls_text(unit.calls_not_immediate) +
+         ",\"calls\":" + calls_text(unit.calls) + ",\"links\":" + std::to_string(unit.links) +
+         ",\"calls_by_kind\":{";
+    for (int k = 0; k < kOutcomeKindCount; ++k) {
+      if (k != 0) b += ',';
+      b += '"';
+      b += outcome_letter(OutcomeKind(k));
+      b += "\":" + calls_text(unit.calls_by_kind[k]);
+    }
+    b += "}}";
+  }
+  b += "]}}\n";
+}
+
+void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
+                   std::size_t max_changes) {
+  std::string& b = out.text;
+  b += "\nplan: at most " + std::to_string(max_changes) +
+       (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) +
+       (plan.optimal ? " found, optimal\n" : " found by a greedy search and swaps\n");
+  std::size_t label_width = 0;
+  for (const PlanChange& change : plan.changes) {
+    label_width = std::max(label_width, width_of(change.label));
+  }
+  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+    const PlanChange& change = plan.changes[i];
+    pad_left(b, std::to_string(i + 1), 3);
+    b += "  ";
+    pad_right(b, change.label, label_width);
+    b += "  ACS " + marks(change.before.ACS) + " -> " + marks(change.after.ACS) + "  MACS " +
+         std::to_string(change.before.MACS) + " -> " + std::to_string(change.after.MACS) +
+         "  gained " + calls_text(change.gained) + "  lost " + calls_text(change.lost);
+    if (!change.broken.empty()) {
+      b += " (broken:";
+      for (std::size_t j = 0; j < change.broken.size(); ++j) {
+        b += j == 0 ? " " : ", ";
+        b += link_name(network, change.broken[j]);
+      }
+      b += ')';
+    }
+    b += '\n';
+    out.spill_if_full();
+  }
+  b += "calls on immediate links (I, O): before " + calls_text(plan.before) + ", after " +
+       calls_text(plan.after);
+  if (plan.optimal) {
+    b += " (optimal)\n";
+  } else {
+    b += ", at most " + calls_text(plan.bound) + " with any " + std::to_string(max_changes) +
+         (max_changes == 1 ? " change\n" : " changes\n");
+  }
+}
+
+void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
+                   std::size_t max_changes) {
+  std::string& b = out.text;
+  for (const PlanChange& change : plan.changes) {
+    b += "{\"change\":{\"label\":";
+    append_json_string(b, change.label);
+    b += ",\"ACS\":";
+    append_json_modes(b, change.after.ACS, false);
+    b += ",\"MACS\":" + std::to_string(change.after.MACS) +
+         ",\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
+         ",\"before\":";
+    append_json_side(b, change.before);
+    b += ",\"after\":";
+    append_json_side(b, change.after);
+    b += ",\"broken\":[";
+    for (std::size_t j = 0; j < change.broken.size(); ++j) {
+      const NetworkLink& link = network.links[change.broken[j]];
+      if (j != 0) b += ',';
+      b += "{\"local\":";
+      append_json_string(b, network.sides[link.local].label);
+      b += ",\"distant\":";
+      append_json_string(b, network.sides[link.distant].label);
+      b += '}';
+    }
+    b += "]}}\n";
+    out.spill_if_full();
+  }
+  b += "{\"plan\":{\"max_changes\":" + std::to_string(max_changes) +
+       ",\"before\":" + calls_text(plan.before) + ",\"after\":" + calls_text(plan.after) +
+       ",\"optimal\":" + (plan.optimal ? "true" : "false") +
+       ",\"bound\":" + calls_text(plan.bound) + "}}\n";
+}
+
+}  // namespace tfo

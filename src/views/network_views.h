@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The network's report and plan as aligned text or as JSON Lines, written in
+// pieces through a ViewOutput so that a large network is not held as text.
+#pragma once
+
+#include "tfo/network.h"
+#include "views/views.h"
+
+namespace tfo {
+
+/// The text report: a heading, one aligned row per link (local and distant
+/// label, calls, kind letter, verdict name), the links, calls and share of
+/// each kind, then the units with the most calls on links that are not
+/// immediate. With `colour` the kind letters are coloured as in the matrix.
+void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                      bool colour);
+
+/// The report as JSON Lines: one object a link, {"local":..,"distant":..,
+/// "calls":N,"kind":"I","verdict":NAME,"pair_class":NAME,"iACS":[..],
+/// "oACS":[..]}, then one {"summary":{...}}.
+void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report);
+
+/// The plan as text: each change with its new ACS and MACS, the calls gained
+/// and lost and the links it breaks, then the calls before and after, and
+/// whether the plan is optimal or how far it can be from the best.
+void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
+                   std::size_t max_changes);
+
+/// The plan as JSON Lines: one {"change":{...}} a change, then one
+/// {"plan":{"before":N,"after":N,"optimal":B,"bound":N,...}}.
+void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
+                   std::size_t max_changes);
+
+}  // namespace tfo
