@@ -26,6 +26,7 @@ constexpr std::string_view kUsage =
     "  or:  tfo-decide [--json] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
     "  or:  tfo-decide [--json] [--color[=WHEN]] [--plan[=K]] --network SIDES LINKS\n"
+    "  or:  tfo-decide --html [--plan[=K]] --network SIDES LINKS > PAGE.html\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -34,7 +35,7 @@ constexpr std::string_view kUsage =
     "                 comment as SOURCE:LINE: TEXT, then what the dialogue prints for\n"
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
-    "      --html     with --matrix: one self-contained HTML page of the matrix\n"
+    "      --html     with --matrix or --network: one self-contained HTML page of it\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
     "      --explain  after each verdict, the steps that led to it\n"
     "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
@@ -236,7 +237,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
   if (options.html) {
-    if (!options.matrix) return "--html needs --matrix";
+    if (!options.matrix && !options.network) return "--html needs --matrix";
     if (options.mode != OutputMode::dialogue) {
       return std::string(options.mode == OutputMode::json ? "--json" : "--batch") +
              " and --html exclude each other";
@@ -293,6 +294,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.sides = options.network_sides;
     request.links = options.network_links;
     request.json = options.mode == OutputMode::json;
+    request.html = options.html;
     request.plan = options.plan;
     request.max_changes = options.max_changes;
     request.threads = static_cast<unsigned>(options.jobs);
