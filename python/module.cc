@@ -23,6 +23,7 @@
 #include "tfo/tfo.h"
 
 namespace py = pybind11;
+void register_network(py::module_& m);  // network.cc: tfo.network(), tfo.plan()
 
 namespace {
 
@@ -594,4 +595,5 @@ PYBIND11_MODULE(_tfo, m) {
       py::arg("type"), py::arg("number"),
       "The preferred configuration `number` of the type (an input name such as "
       "'FR_AMR'), as a line gives it. Raises tfo.ParseError.");
+  register_network(m);
 }

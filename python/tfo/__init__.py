@@ -10,41 +10,61 @@
     print(d.report())  # the tool's table
     d.explain()        # the steps that led to the verdict, as --explain prints them
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
+    n = tfo.network({"a": local, "b": distant}, [("a", "b", 12.5)])
+    n.kinds["I"].calls  # Decimal('12.5'); n.links, n.units, tfo.plan(n, k=3)
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that
 no line gives raises ValueError from decide(); nothing prints or exits.
 """
 from tfo._tfo import (
+    Change,
     Decision,
     Grid,
+    KindTotal,
+    Link,
     Matrix,
+    Network,
     PairClass,
     ParseError,
+    Plan,
     Rejection,
     Side,
+    Unit,
     Verdict,
     __version__,
     decide,
+    load_network,
     matrix,
+    network,
     parse_case,
     parse_side,
+    plan,
     preferred,
 )
 
 __all__ = [
+    "Change",
     "Decision",
     "Grid",
+    "KindTotal",
+    "Link",
     "Matrix",
+    "Network",
     "PairClass",
     "ParseError",
+    "Plan",
     "Rejection",
     "Side",
+    "Unit",
     "Verdict",
     "__version__",
     "decide",
+    "load_network",
     "matrix",
+    "network",
     "parse_case",
     "parse_side",
+    "plan",
     "preferred",
 ]
