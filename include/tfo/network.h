@@ -192,8 +192,7 @@ struct Plan {
   Calls after = 0;  ///< before plus every change's gained minus its lost
   /// True when the search covered every plan of at most K changes: no plan
   /// brings more calls to immediate links, none with as many has fewer
-  /// changes, and of those none comes first in label order (then in the
-  /// order the new configurations are enumerated).
+  /// changes, and of those none comes first in label order.
   bool optimal = false;
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
@@ -202,7 +201,11 @@ struct Plan {
 
 /// Searches for at most `options.max_changes` changes that maximise the calls
 /// on immediate links, then have the fewest changes, then come first in label
-/// order (the changed sides' labels, sorted, compared in byte order). Where the
+/// order: of two plans, the sides are compared in the byte order of their
+/// labels, and at the first side the plans treat differently, the plan that
+/// changes it, or changes it to the configuration enumerated first (rising
+/// ACS, then MACS), comes first. The changes of an optimal plan are in label
+/// order, those of a greedy one in the order they were found. Where the
 /// space is small enough the search is exhaustive and the plan `optimal`;
 /// otherwise it is greedy by exact gain, then improved by swapping one change
 /// for another while that gains, and `bound` says how far from the best it can

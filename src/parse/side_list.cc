@@ -91,19 +91,19 @@ SideList read_side_list(std::string_view text) {
                             std::to_string(fields.size()) + " fields"});
       continue;
     }
+    NamedSide named{std::string(fields[0]), Side{}};
+    Rejection rejection = read_side(fields, named.side);
+    if (rejection != Rejection::none) {
+      list.errors.push_back({line_number, message_of(rejection)});
+      continue;
+    }
     auto [first, fresh] = first_line.try_emplace(fields[0], line_number);
-    if (!fresh) {
+    if (fresh) {
+      list.sides.push_back(std::move(named));
+    } else {
       list.errors.push_back({line_number, "duplicate label '" + std::string(fields[0]) +
                                               "' (first on line " + std::to_string(first->second) +
                                               ")"});
-      continue;
-    }
-    NamedSide named{std::string(fields[0]), Side{}};
-    Rejection rejection = read_side(fields, named.side);
-    if (rejection == Rejection::none) {
-      list.sides.push_back(std::move(named));
-    } else {
-      list.errors.push_back({line_number, message_of(rejection)});
     }
   }
   return list;

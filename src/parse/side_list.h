@@ -41,8 +41,8 @@ std::vector<std::string_view> split_fields(std::string_view line);
 /// character, or the fields fit no format. A bad line's message is the local
 /// rejection's text without its bells and last blank and line feed, or
 /// "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found N fields".
-/// A label given on an earlier line is "duplicate label 'A' (first on line
-/// N)" (that line's side read or not), and the line gives no side.
+/// A side whose label an earlier side has is "duplicate label 'A' (first on
+/// line N)", and the line gives no side.
 SideList read_side_list(std::string_view text);
 
 }  // namespace tfo
