@@ -27,7 +27,12 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --html --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= -h --help -V --version --" tfo-decide -
+check "-b --batch --json --html --no-edit --explain --suggest -j --jobs= --list --matrix --network --plan --plan= --color --color= -h --help -V --version --" tfo-decide -
+check "--network" tfo-decide --ne
+check "--plan --plan=" tfo-decide --pl
+# Both files of --network.
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --network "$dir/cases"
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --html --network "$dir/cases-1.txt" "$dir/cases"
 check "--explain" tfo-decide --ex
 check "--list" tfo-decide --li
 check "--matrix" tfo-decide --ma
