@@ -193,7 +193,6 @@ def check_small(tool, driver, work):
         fail("a label ran as script")
     if driver.execute_script("return document.querySelectorAll('img, svg, x').length") != 0:
         fail("a label became an element")
-    visible = lambda x: calls_text(str(x)) if isinstance(x, (int, float)) else x
     as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3],
                 next(v["text"] for v in data["verdicts"] if v["name"] == r[4])] for r in want]
     if shown(driver, "links") != as_text:
@@ -206,22 +205,19 @@ def check_small(tool, driver, work):
         fail("the units table shows %r" % labels_shown)
 
     # Every column, both ways: the order of the data, ties by file order.
-    order = sorted(range(len(want)), key=lambda i: (want[i][0], i))
     keys = {
         "Local": lambda i: want[i][0],
         "Distant": lambda i: want[i][1],
         "Calls": lambda i: want[i][2],
         "Kind": lambda i: letters.index(want[i][3]),
-        "Verdict": lambda i: names.index(want[i][4]),
+        "Verdict": lambda i: as_text[i][4],
     }
     for title, key in keys.items():
         first = "descending" if title == "Calls" else "ascending"
         for direction in (first, "ascending" if first == "descending" else "descending"):
             if click_sort(driver, "links", title) != direction:
                 fail("%s: aria-sort is not %s" % (title, direction))
-            sign = -1 if direction == "descending" else 1
-            order = sorted(range(len(want)), key=lambda i: i)
-            order.sort(key=key, reverse=sign < 0)
+            order = sorted(range(len(want)), key=key, reverse=direction == "descending")
             # Python's reverse sort keeps ties in order, as the page does.
             expected = [as_text[i] for i in order]
             if shown(driver, "links") != expected:
@@ -240,8 +236,7 @@ def check_small(tool, driver, work):
         status = driver.find_element(By.ID, "link-count").text
         if not status.startswith("%d of %d links shown" % (len(expected), len(want))):
             fail("filtered by %r: the status says %r" % (text, status))
-    box.clear()
-    box.send_keys(" ")
+    # clear() sends no input event of its own.
     box.clear()
     driver.execute_script("document.getElementById('link-filter').dispatchEvent(new Event('input'))")
     for letter in ("-", "I"):

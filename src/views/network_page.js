@@ -50,6 +50,8 @@
       (a, b) => (N.labels[a] < N.labels[b] ? -1 : N.labels[a] > N.labels[b] ? 1 : a - b));
   const rank = new Float64Array(S);
   byLabel.forEach((s, r) => { rank[s] = r; });
+  // Verdicts sort by their text.
+  const verdictRank = N.verdicts.map((v) => N.verdicts.filter((w) => w.text < v.text).length);
   const typeRank = new Float64Array(S);
   {
     const names = [...new Set(N.types)].sort();
@@ -168,7 +170,7 @@
     {title: 'Kind', cls: (i) => 'kind k' + link(i, 3), text: (i) => N.kinds[link(i, 3)].letter,
      key: (i) => link(i, 3)},
     {title: 'Verdict', cls: () => 'verdict', text: (i) => N.verdicts[link(i, 4)].text,
-     key: (i) => link(i, 4)},
+     key: (i) => verdictRank[link(i, 4)]},
   ];
   const links = VirtualTable($('links'), linkColumns, L);
 
