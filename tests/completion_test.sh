@@ -27,12 +27,7 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --html --no-edit --explain --suggest -j --jobs= --list --matrix --network --plan --plan= --color --color= -h --help -V --version --" tfo-decide -
-check "--network" tfo-decide --ne
-check "--plan --plan=" tfo-decide --pl
-# Both files of --network.
-check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --network "$dir/cases"
-check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --html --network "$dir/cases-1.txt" "$dir/cases"
+check "-b --batch --json --html --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= --network --plan --plan= -h --help -V --version --" tfo-decide -
 check "--explain" tfo-decide --ex
 check "--list" tfo-decide --li
 check "--matrix" tfo-decide --ma
@@ -48,6 +43,10 @@ check "HR_AMR" tfo-decide --json --matrix FR_AMR HR
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --matrix "$dir/cases"
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --matrix FR_AMR "$dir/cases"
 check "FR_AMR FR_AMR-WB FR_AMR_WB" tfo-decide --matrix=HR_AMR FR
+# Both arguments of --network: files.
+check "--network" tfo-decide --netw
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --network "$dir/cases"
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --plan --network "$dir/cases-1.txt" "$dir/cases"
 # The word after the two arguments is no longer one of them.
 check "" tfo-decide --matrix FR_AMR HR_AMR FR
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide "$dir/cases"

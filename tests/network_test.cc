@@ -238,9 +238,15 @@ TEST(Network, HandMadeNetworkEveryLinkTotalAndBestPlanFromDecide) {
       std::vector<Side> sides;
       for (const NetworkSide& s : network.sides) sides.push_back(s.side);
       Calls calls = at_once;
+      std::vector<std::size_t> changed;
+      for (const PlanChange& change : plan.changes) changed.push_back(change.side);
+      std::sort(changed.begin(), changed.end());
+      std::vector<std::size_t> want = best.changed;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(changed, want) << k;
       for (std::size_t i = 0; i < plan.changes.size(); ++i) {
         const PlanChange& change = plan.changes[i];
-        std::size_t side = best.changed[i];
+        std::size_t side = change.side;
         EXPECT_EQ(change.label, network.sides[side].label);
         EXPECT_EQ(change.before, network.sides[side].side);
         EXPECT_EQ(change.after, best.sides[side]);
@@ -333,10 +339,15 @@ TEST(Network, PlanIsTheOptimumOnSmallRandomNetworks) {
     several += plan.changes.size() > 1 ? 1 : 0;
     ASSERT_EQ(plan.after, best.calls) << round;
     ASSERT_EQ(plan.changes.size(), best.changed.size()) << round;
-    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-      EXPECT_EQ(plan.changes[i].side, best.changed[i]) << round;
-      EXPECT_EQ(plan.changes[i].after, best.sides[best.changed[i]]) << round;
+    std::vector<std::size_t> changed;
+    for (const PlanChange& change : plan.changes) {
+      changed.push_back(change.side);
+      EXPECT_EQ(change.after, best.sides[change.side]) << round;
     }
+    std::sort(changed.begin(), changed.end());
+    std::vector<std::size_t> want = best.changed;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(changed, want) << round;
   }
   EXPECT_EQ(exhaustive, 400);
   // Most of them have something to gain, and some gain with several changes.

@@ -204,8 +204,9 @@ struct Plan {
 /// order: of two plans, the sides are compared in the byte order of their
 /// labels, and at the first side the plans treat differently, the plan that
 /// changes it, or changes it to the configuration enumerated first (rising
-/// ACS, then MACS), comes first. The changes of an optimal plan are in label
-/// order, those of a greedy one in the order they were found. Where the
+/// ACS, then MACS), comes first. The changes are listed in the order that
+/// brings the most calls at each step (the first by label among equals), so
+/// that a change that pays only with another comes after it. Where the
 /// space is small enough the search is exhaustive and the plan `optimal`;
 /// otherwise it is greedy by exact gain, then improved by swapping one change
 /// for another while that gains, and `bound` says how far from the best it can

@@ -28,7 +28,7 @@ class PairMemo {
   /// decide(local, distant), remembered.
   const Decision& decision(const Side& local, const Side& distant) {
     std::uint64_t key = static_cast<std::uint64_t>(side_key(local)) << 25 | side_key(distant);
-    auto [it, fresh] = memo_.try_emplace(key);
+    auto [it, fresh] = memo.try_emplace(key);
     if (fresh) it->second = decide(local, distant);
     return it->second;
   }
@@ -39,7 +39,7 @@ class PairMemo {
   }
 
  private:
-  std::unordered_map<std::uint64_t, Decision> memo_;
+  std::unordered_map<std::uint64_t, Decision> memo;
 };
 
 /// How many threads `threads` asks for: 0 every core, never fewer than one

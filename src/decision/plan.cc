@@ -50,6 +50,11 @@ struct Cache {
   std::unordered_map<std::uint64_t, Flags> flags;
 };
 
+// Pairs met once each are decided, not remembered: remembering would cost more.
+bool immediate_pair(const Side& local, const Side& distant) {
+  return is_immediate_kind(outcome_kind(decide(local, distant).verdict));
+}
+
 struct Choice {
   Calls gain = 0;
   std::int32_t variant = -1;  // -1: no variant gains
@@ -57,79 +62,78 @@ struct Choice {
 
 class Planner {
  public:
-  Planner(const Network& network, const PlanOptions& options)
-      : network_(network), options_(options) {
+  Planner(const Network& given, const PlanOptions& asked) : network(given), options(asked) {
     std::size_t n = network.sides.size();
     std::unordered_map<std::uint32_t, std::uint32_t> by_key;
-    option_of_.resize(n);
+    options_index.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const Side& side = network.sides[i].side;
       auto [it, fresh] =
-          by_key.try_emplace(side_key(side), static_cast<std::uint32_t>(options_of_.size()));
+          by_key.try_emplace(side_key(side), static_cast<std::uint32_t>(side_options.size()));
       if (fresh) {
         SideOptions o{side, {}};
         for (const Side& v : side_variants(side)) {
           if (!(v == side)) o.variants.push_back(v);
         }
-        options_of_.push_back(std::move(o));
+        side_options.push_back(std::move(o));
       }
-      option_of_[i] = it->second;
+      options_index[i] = it->second;
     }
-    incident_.resize(n);
+    incident.resize(n);
     for (std::size_t e = 0; e < network.links.size(); ++e) {
       const NetworkLink& link = network.links[e];
-      incident_[link.local].push_back(static_cast<std::uint32_t>(e));
+      incident[link.local].push_back(static_cast<std::uint32_t>(e));
       if (link.distant != link.local)
-        incident_[link.distant].push_back(static_cast<std::uint32_t>(e));
+        incident[link.distant].push_back(static_cast<std::uint32_t>(e));
     }
     std::vector<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return network.sides[a].label < network.sides[b].label;
     });
-    rank_.resize(n);
-    for (std::size_t r = 0; r < n; ++r) rank_[order[r]] = static_cast<std::uint32_t>(r);
-    by_label_ = std::move(order);
-    choice_.assign(n, -1);
-    threads_ = thread_count(options.threads, n);
-    caches_.resize(threads_);
+    rank.resize(n);
+    for (std::size_t r = 0; r < n; ++r) rank[order[r]] = static_cast<std::uint32_t>(r);
+    by_label = std::move(order);
+    state.assign(n, -1);
+    thread_total = thread_count(options.threads, n);
+    caches.resize(thread_total);
   }
 
   Plan run();
 
  private:
   const Side& options_side(std::uint32_t side, std::int32_t choice) const {
-    const SideOptions& o = options_of_[option_of_[side]];
+    const SideOptions& o = side_options[options_index[side]];
     return choice < 0 ? o.base : o.variants[static_cast<std::size_t>(choice)];
   }
-  const Side& current(std::uint32_t side) const { return options_side(side, choice_[side]); }
+  const Side& current(std::uint32_t side) const { return options_side(side, state[side]); }
   std::size_t variant_count(std::uint32_t side) const {
-    return options_of_[option_of_[side]].variants.size();
+    return side_options[options_index[side]].variants.size();
   }
   bool link_immediate(PairMemo& memo, std::uint32_t e) const {
-    const NetworkLink& link = network_.links[e];
+    const NetworkLink& link = network.links[e];
     return memo.immediate(current(link.local), current(link.distant));
   }
   Calls immediate_calls(PairMemo& memo) const {
     Calls calls = 0;
-    for (std::uint32_t e = 0; e < network_.links.size(); ++e) {
-      if (link_immediate(memo, e)) calls += network_.links[e].calls;
+    for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+      if (link_immediate(memo, e)) calls += network.links[e].calls;
     }
     return calls;
   }
   // The change in immediate calls if `side` took `choice` in today's state.
   Calls delta(PairMemo& memo, std::uint32_t side, std::int32_t choice) {
-    std::int32_t was = choice_[side];
+    std::int32_t was = state[side];
     Calls before = 0;
-    for (std::uint32_t e : incident_[side]) {
-      if (link_immediate(memo, e)) before += network_.links[e].calls;
+    for (std::uint32_t e : incident[side]) {
+      if (link_immediate(memo, e)) before += network.links[e].calls;
     }
-    choice_[side] = choice;
+    state[side] = choice;
     Calls after = 0;
-    for (std::uint32_t e : incident_[side]) {
-      if (link_immediate(memo, e)) after += network_.links[e].calls;
+    for (std::uint32_t e : incident[side]) {
+      if (link_immediate(memo, e)) after += network.links[e].calls;
     }
-    choice_[side] = was;
+    state[side] = was;
     return after - before;
   }
   const Flags& flags(Cache& cache, std::uint32_t side, const Side& other, bool local);
@@ -144,34 +148,33 @@ class Planner {
   Calls upper_bound();
   Plan finish(Calls before, bool optimal, Calls bound);
 
-  const Network& network_;
-  PlanOptions options_;
-  std::vector<SideOptions> options_of_;
-  std::vector<std::uint32_t> option_of_;
-  std::vector<std::vector<std::uint32_t>> incident_;
-  std::vector<std::uint32_t> rank_;
-  std::vector<std::uint32_t> by_label_;
-  std::vector<std::int32_t> choice_;  // -1: the base
-  std::vector<std::uint32_t> changed_;
-  std::vector<Choice> best_;
-  unsigned threads_ = 1;
-  std::vector<Cache> caches_;
+  const Network& network;
+  PlanOptions options;
+  std::vector<SideOptions> side_options;
+  std::vector<std::uint32_t> options_index;
+  std::vector<std::vector<std::uint32_t>> incident;
+  std::vector<std::uint32_t> rank;
+  std::vector<std::uint32_t> by_label;
+  std::vector<std::int32_t> state;  // -1: the base
+  std::vector<std::uint32_t> changed;
+  std::vector<Choice> best_of;
+  unsigned thread_total = 1;
+  std::vector<Cache> caches;
 };
 
 // Which of the side's options are immediate against `other` on the far end.
 const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other, bool local) {
-  std::uint32_t option = option_of_[side];
+  std::uint32_t option = options_index[side];
   std::uint64_t key = static_cast<std::uint64_t>(option) << 26 |
                       static_cast<std::uint64_t>(local ? 1 : 0) << 25 | side_key(other);
   auto [it, fresh] = cache.flags.try_emplace(key);
   if (fresh) {
-    const SideOptions& o = options_of_[option];
+    const SideOptions& o = side_options[option];
     std::size_t count = o.variants.size() + 1;
     it->second.words.assign((count + 63) / 64, 0);
     for (std::size_t i = 0; i < count; ++i) {
       const Side& mine = i == 0 ? o.base : o.variants[i - 1];
-      bool immediate =
-          local ? cache.memo.immediate(mine, other) : cache.memo.immediate(other, mine);
+      bool immediate = local ? immediate_pair(mine, other) : immediate_pair(other, mine);
       if (immediate) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
     }
   }
@@ -183,14 +186,14 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
 Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
   Choice best;
   std::size_t count = variant_count(side);
-  if (choice_[side] >= 0 || count == 0 || incident_[side].empty()) return best;
+  if (state[side] >= 0 || count == 0 || incident[side].empty()) return best;
   std::vector<Calls> gain(count, 0);
   // The links grouped by the far end's configuration and direction.
   std::unordered_map<std::uint64_t, std::pair<Side, Calls>> groups;
-  for (std::uint32_t e : incident_[side]) {
-    const NetworkLink& link = network_.links[e];
+  for (std::uint32_t e : incident[side]) {
+    const NetworkLink& link = network.links[e];
     if (link.local == link.distant) {
-      const SideOptions& o = options_of_[option_of_[side]];
+      const SideOptions& o = side_options[options_index[side]];
       bool was = cache.memo.immediate(o.base, o.base);
       for (std::size_t v = 0; v < count; ++v) {
         bool now = cache.memo.immediate(o.variants[v], o.variants[v]);
@@ -224,15 +227,15 @@ Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
 }
 
 void Planner::refresh(const std::vector<std::uint32_t>& sides) {
-  run_parts(sides.size(), threads_, [&](std::size_t begin, std::size_t end, unsigned t) {
-    for (std::size_t i = begin; i < end; ++i) best_[sides[i]] = best_choice(caches_[t], sides[i]);
+  run_parts(sides.size(), thread_total, [&](std::size_t begin, std::size_t end, unsigned t) {
+    for (std::size_t i = begin; i < end; ++i) best_of[sides[i]] = best_choice(caches[t], sides[i]);
   });
 }
 
 void Planner::refresh_around(std::uint32_t side) {
   std::vector<std::uint32_t> sides{side};
-  for (std::uint32_t e : incident_[side]) {
-    const NetworkLink& link = network_.links[e];
+  for (std::uint32_t e : incident[side]) {
+    const NetworkLink& link = network.links[e];
     sides.push_back(link.local == side ? link.distant : link.local);
   }
   std::sort(sides.begin(), sides.end());
@@ -244,20 +247,21 @@ void Planner::refresh_around(std::uint32_t side) {
 // order among equals; -1 when no change gains.
 std::int64_t Planner::best_addition() const {
   std::int64_t found = -1;
-  for (std::uint32_t side : by_label_) {
-    if (choice_[side] >= 0 || best_[side].variant < 0) continue;
-    if (found < 0 || best_[side].gain > best_[static_cast<std::size_t>(found)].gain) found = side;
+  for (std::uint32_t side : by_label) {
+    if (state[side] >= 0 || best_of[side].variant < 0) continue;
+    if (found < 0 || best_of[side].gain > best_of[static_cast<std::size_t>(found)].gain)
+      found = side;
   }
   return found;
 }
 
 void Planner::greedy() {
-  while (changed_.size() < options_.max_changes) {
+  while (changed.size() < options.max_changes) {
     std::int64_t found = best_addition();
     if (found < 0) return;
     auto side = static_cast<std::uint32_t>(found);
-    choice_[side] = best_[side].variant;
-    changed_.push_back(side);
+    state[side] = best_of[side].variant;
+    changed.push_back(side);
     refresh_around(side);
   }
 }
@@ -266,22 +270,22 @@ void Planner::greedy() {
 // kept when that brings more calls. True when one was kept.
 bool Planner::swap_round() {
   bool improved = false;
-  PairMemo& memo = caches_[0].memo;
-  for (std::size_t i = 0; i < changed_.size(); ++i) {
-    std::uint32_t side = changed_[i];
-    std::int32_t was = choice_[side];
+  PairMemo& memo = caches[0].memo;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    std::uint32_t side = changed[i];
+    std::int32_t was = state[side];
     Calls undo = delta(memo, side, -1);  // what undoing it brings (negative when it loses)
-    choice_[side] = -1;
+    state[side] = -1;
     refresh_around(side);
     std::int64_t found = best_addition();
-    if (found >= 0 && undo + best_[static_cast<std::size_t>(found)].gain > 0) {
+    if (found >= 0 && undo + best_of[static_cast<std::size_t>(found)].gain > 0) {
       auto replacement = static_cast<std::uint32_t>(found);
-      choice_[replacement] = best_[replacement].variant;
-      changed_[i] = replacement;
+      state[replacement] = best_of[replacement].variant;
+      changed[i] = replacement;
       refresh_around(replacement);
       improved = true;
     } else {
-      choice_[side] = was;
+      state[side] = was;
       refresh_around(side);
     }
   }
@@ -290,12 +294,12 @@ bool Planner::swap_round() {
 
 // Changes whose undoing loses no calls are undone: fewer changes come first.
 void Planner::drop_idle_changes() {
-  PairMemo& memo = caches_[0].memo;
-  for (std::size_t i = changed_.size(); i-- > 0;) {
-    std::uint32_t side = changed_[i];
+  PairMemo& memo = caches[0].memo;
+  for (std::size_t i = changed.size(); i-- > 0;) {
+    std::uint32_t side = changed[i];
     if (delta(memo, side, -1) >= 0) {
-      choice_[side] = -1;
-      changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(i));
+      state[side] = -1;
+      changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 }
@@ -307,18 +311,18 @@ void Planner::drop_idle_changes() {
 // fewer changes: the first of equals found is the first in label order. False
 // when the space is too large; the plan found (greedy or better) then stays.
 bool Planner::exhaustive() {
-  PairMemo& memo = caches_[0].memo;
+  PairMemo& memo = caches[0].memo;
   std::size_t work = 0;
   // Each side's options, variants that act as another on every link merged
   // into the first of them, and those that act as the base dropped.
-  std::vector<std::vector<std::int32_t>> choices(network_.sides.size(),
+  std::vector<std::vector<std::int32_t>> choices(network.sides.size(),
                                                  std::vector<std::int32_t>{-1});
   std::vector<std::uint32_t> movable;
-  for (std::uint32_t side : by_label_) {
-    if (variant_count(side) == 0 || incident_[side].empty()) continue;
+  for (std::uint32_t side : by_label) {
+    if (variant_count(side) == 0 || incident[side].empty()) continue;
     std::size_t far_options = 0;
-    for (std::uint32_t e : incident_[side]) {
-      const NetworkLink& link = network_.links[e];
+    for (std::uint32_t e : incident[side]) {
+      const NetworkLink& link = network.links[e];
       far_options += 1 + variant_count(link.local == side ? link.distant : link.local);
     }
     work += (variant_count(side) + 1) * far_options;
@@ -331,8 +335,8 @@ bool Planner::exhaustive() {
     for (std::int32_t c = -1; c < static_cast<std::int32_t>(variant_count(side)); ++c) {
       std::vector<bool> signature;
       const Side& mine = options_side(side, c);
-      for (std::uint32_t e : incident_[side]) {
-        const NetworkLink& link = network_.links[e];
+      for (std::uint32_t e : incident[side]) {
+        const NetworkLink& link = network.links[e];
         if (link.local == link.distant) {
           signature.push_back(memo.immediate(mine, mine));
           continue;
@@ -347,7 +351,7 @@ bool Planner::exhaustive() {
       if (seen.insert(std::move(signature)).second && c >= 0) choices[side].push_back(c);
     }
   }
-  std::vector<std::int32_t> depth(network_.sides.size(), -1);
+  std::vector<std::int32_t> depth(network.sides.size(), -1);
   std::vector<std::uint32_t> levels;
   for (std::uint32_t side : movable) {
     if (choices[side].size() < 2) continue;
@@ -364,11 +368,11 @@ bool Planner::exhaustive() {
   std::vector<std::vector<Table>> settled(levels.size());
   Calls fixed = 0;
   std::vector<Calls> potential(levels.size() + 1, 0);
-  for (std::uint32_t e = 0; e < network_.links.size(); ++e) {
-    const NetworkLink& link = network_.links[e];
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    const NetworkLink& link = network.links[e];
     std::int32_t at = std::max(depth[link.local], depth[link.distant]);
     if (at < 0) {
-      if (memo.immediate(network_.sides[link.local].side, network_.sides[link.distant].side)) {
+      if (memo.immediate(network.sides[link.local].side, network.sides[link.distant].side)) {
         fixed += link.calls;
       }
       continue;
@@ -392,9 +396,9 @@ bool Planner::exhaustive() {
   for (std::size_t d = levels.size(); d-- > 0;) potential[d] += potential[d + 1];
   // Search, with the plan found so far as the one to beat: it is not the first
   // in label order, so an equal plan found here replaces it.
-  std::vector<std::size_t> pick(network_.sides.size(), 0);  // index into choices, 0 the base
+  std::vector<std::size_t> pick(network.sides.size(), 0);  // index into choices, 0 the base
   Calls best_calls = immediate_calls(memo);
-  std::size_t best_changes = changed_.size();
+  std::size_t best_changes = changed.size();
   bool best_seeded = true;
   std::vector<std::size_t> best_pick(levels.size(), 0);
   std::size_t nodes = 0;
@@ -407,7 +411,7 @@ bool Planner::exhaustive() {
   auto settle = [&](std::size_t d) {
     Calls calls = 0;
     for (const Table& t : settled[d]) {
-      const NetworkLink& link = network_.links[t.link];
+      const NetworkLink& link = network.links[t.link];
       if (t.immediate[pick[link.local] * t.columns + pick[link.distant]]) calls += link.calls;
     }
     return calls;
@@ -430,7 +434,7 @@ bool Planner::exhaustive() {
     Calls bound = calls + potential[d];
     if (bound < best_calls || (bound == best_calls && !beats(bound, changes))) return;
     std::uint32_t side = levels[d];
-    if (changes < options_.max_changes) {
+    if (changes < options.max_changes) {
       for (std::size_t c = 1; c < choices[side].size(); ++c) {
         pick[side] = c;
         self(self, d + 1, calls + settle(d), changes + 1);
@@ -441,12 +445,12 @@ bool Planner::exhaustive() {
   };
   search(search, 0, fixed, 0);
   if (!best_seeded) {
-    for (std::uint32_t side : changed_) choice_[side] = -1;
-    changed_.clear();
+    for (std::uint32_t side : changed) state[side] = -1;
+    changed.clear();
     for (std::size_t d = 0; d < levels.size(); ++d) {
       if (best_pick[d] == 0) continue;
-      choice_[levels[d]] = choices[levels[d]][best_pick[d]];
-      changed_.push_back(levels[d]);
+      state[levels[d]] = choices[levels[d]][best_pick[d]];
+      changed.push_back(levels[d]);
     }
   }
   return complete;
@@ -459,13 +463,13 @@ bool Planner::exhaustive() {
 // counts as one that could be made immediate; a pair of incompatible types
 // cannot be (the types stay).
 Calls Planner::upper_bound() {
-  PairMemo& memo = caches_[0].memo;
+  PairMemo& memo = caches[0].memo;
   std::unordered_map<std::uint64_t, bool> possible;
-  std::vector<Calls> could(network_.sides.size(), 0);
+  std::vector<Calls> could(network.sides.size(), 0);
   Calls today = 0;
-  for (const NetworkLink& link : network_.links) {
-    const Side& l = network_.sides[link.local].side;
-    const Side& d = network_.sides[link.distant].side;
+  for (const NetworkLink& link : network.links) {
+    const Side& l = network.sides[link.local].side;
+    const Side& d = network.sides[link.distant].side;
     if (memo.immediate(l, d)) {
       today += link.calls;
       continue;
@@ -476,19 +480,21 @@ Calls Planner::upper_bound() {
     if (link.local == link.distant) key |= std::uint64_t{1} << 63;
     auto [it, fresh] = possible.try_emplace(key, false);
     if (fresh) {
-      const SideOptions& lo = options_of_[option_of_[link.local]];
-      const SideOptions& dO = options_of_[option_of_[link.distant]];
+      const SideOptions& local_options = side_options[options_index[link.local]];
+      const SideOptions& distant_options = side_options[options_index[link.distant]];
       std::size_t spent = 0;
       bool found = false;
-      for (std::size_t a = 0; a <= lo.variants.size() && !found && spent < kBoundPairBudget; ++a) {
-        const Side& x = a == 0 ? lo.base : lo.variants[a - 1];
+      for (std::size_t a = 0;
+           a <= local_options.variants.size() && !found && spent < kBoundPairBudget; ++a) {
+        const Side& x = a == 0 ? local_options.base : local_options.variants[a - 1];
         if (link.local == link.distant) {
-          found = memo.immediate(x, x);
+          found = immediate_pair(x, x);
           ++spent;
           continue;
         }
-        for (std::size_t b = 0; b <= dO.variants.size() && !found; ++b, ++spent) {
-          found = memo.immediate(x, b == 0 ? dO.base : dO.variants[b - 1]);
+        for (std::size_t b = 0; b <= distant_options.variants.size() && !found; ++b, ++spent) {
+          found =
+              immediate_pair(x, b == 0 ? distant_options.base : distant_options.variants[b - 1]);
         }
       }
       it->second = found || spent >= kBoundPairBudget;
@@ -499,31 +505,50 @@ Calls Planner::upper_bound() {
   }
   std::sort(could.begin(), could.end(), std::greater<>());
   Calls bound = today;
-  for (std::size_t i = 0; i < could.size() && i < options_.max_changes; ++i) bound += could[i];
+  for (std::size_t i = 0; i < could.size() && i < options.max_changes; ++i) bound += could[i];
   return bound;
 }
 
 // The plan of the changes made, each's gain and loss counted in their order.
 Plan Planner::finish(Calls before, bool optimal, Calls bound) {
-  PairMemo& memo = caches_[0].memo;
+  PairMemo& memo = caches[0].memo;
   Plan plan;
   plan.before = before;
-  std::vector<std::int32_t> target = choice_;
-  std::fill(choice_.begin(), choice_.end(), -1);
+  std::vector<std::int32_t> target = state;
+  std::fill(state.begin(), state.end(), -1);
+  // Shown in the order that brings the most at each step, the first by label
+  // among equals, so that a change that only pays with a later one comes after it.
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> left = changed;
+  while (!left.empty()) {
+    std::size_t pick = 0;
+    Calls pick_delta = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      Calls d = delta(memo, left[i], target[left[i]]);
+      if (i == 0 || d > pick_delta || (d == pick_delta && rank[left[i]] < rank[left[pick]])) {
+        pick = i;
+        pick_delta = d;
+      }
+    }
+    order.push_back(left[pick]);
+    state[left[pick]] = target[left[pick]];
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+  }
+  std::fill(state.begin(), state.end(), -1);
   Calls calls = before;
-  for (std::uint32_t side : changed_) {
+  for (std::uint32_t side : order) {
     PlanChange change;
     change.side = side;
-    change.label = network_.sides[side].label;
+    change.label = network.sides[side].label;
     change.before = current(side);
-    std::vector<std::uint32_t> links = incident_[side];
+    std::vector<std::uint32_t> links = incident[side];
     std::vector<bool> was(links.size());
     for (std::size_t i = 0; i < links.size(); ++i) was[i] = link_immediate(memo, links[i]);
-    choice_[side] = target[side];
+    state[side] = target[side];
     change.after = current(side);
     for (std::size_t i = 0; i < links.size(); ++i) {
       bool now = link_immediate(memo, links[i]);
-      Calls c = network_.links[links[i]].calls;
+      Calls c = network.links[links[i]].calls;
       if (now && !was[i]) {
         change.gained += c;
         change.made.push_back(links[i]);
@@ -542,10 +567,10 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
 }
 
 Plan Planner::run() {
-  Calls before = immediate_calls(caches_[0].memo);
-  if (options_.max_changes == 0) return finish(before, true, before);
-  best_.assign(network_.sides.size(), Choice{});
-  std::vector<std::uint32_t> all(network_.sides.size());
+  Calls before = immediate_calls(caches[0].memo);
+  if (options.max_changes == 0) return finish(before, true, before);
+  best_of.assign(network.sides.size(), Choice{});
+  std::vector<std::uint32_t> all(network.sides.size());
   std::iota(all.begin(), all.end(), 0u);
   refresh(all);
   for (int round = 0; round < kMaxRounds; ++round) {

@@ -240,10 +240,15 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
          std::to_string(change.before.MACS) + " -> " + std::to_string(change.after.MACS) +
          "  gained " + calls_text(change.gained) + "  lost " + calls_text(change.lost);
     if (!change.broken.empty()) {
+      // The first few links by name; --json names them all.
+      constexpr std::size_t kNamed = 5;
       b += " (broken:";
-      for (std::size_t j = 0; j < change.broken.size(); ++j) {
+      for (std::size_t j = 0; j < change.broken.size() && j < kNamed; ++j) {
         b += j == 0 ? " " : ", ";
         b += link_name(network, change.broken[j]);
+      }
+      if (change.broken.size() > kNamed) {
+        b += " and " + std::to_string(change.broken.size() - kNamed) + " more";
       }
       b += ')';
     }
