@@ -13,7 +13,7 @@ Usage: check_html_network.py TOOL WORKLOAD [SCREENSHOT]
   summary's top units.
 - Filtering by label text and by kind shows exactly the links that match,
   and a change of the plan shows its own links.
-- --html excludes --json; a generated network of 100,000 links opens (its
+- An empty network gives a page without rows; --html excludes --json; a generated network of 100,000 links opens (its
   size and time printed). The browser's log holds no error.
 With SCREENSHOT, a generated network's page is saved there as PNG.
 """
@@ -280,6 +280,21 @@ def check_small(tool, driver, work):
         fail("a label ran as script")
 
 
+def check_empty(tool, driver, work):
+    empty = os.path.join(work, "empty")
+    open(empty, "w").close()
+    page, err, status = run(tool, ["--html", "--plan", "--network", empty, empty])
+    if status != 0 or err:
+        fail("an empty network: status %d, %r" % (status, err))
+    path = os.path.join(work, "empty.html")
+    with open(path, "wb") as f:
+        f.write(page)
+    open_page(driver, path)
+    if shown(driver, "links") != [] or shown(driver, "units") != [] or \
+            driver.find_element(By.ID, "link-count").text != "0 of 0 links shown, 0 calls":
+        fail("the empty network's page shows rows")
+
+
 def check_large(tool, workload, driver, work, screenshot):
     os.makedirs(os.path.join(work, "large"))
     subprocess.run([workload, "network", "3000", "100000", "2026", os.path.join(work, "large")],
@@ -329,6 +344,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as work:
             check_small(tool, driver, work)
+            check_empty(tool, driver, work)
             check_large(tool, workload, driver, work, sys.argv[3] if len(sys.argv) == 4 else None)
     finally:
         driver.quit()
