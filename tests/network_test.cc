@@ -513,6 +513,40 @@ TEST(Network, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
   }
 }
 
+// A network from values is checked as files are, each element by its position.
+TEST(Network, BuiltFromValuesWithEachErrorInPlace) {
+  Side fr = side_of("FR_AMR 1");
+  Side broken = fr;
+  broken.MACS = 9;
+  NetworkRead read = build_network(
+      {{"A", fr, 0}, {"B", fr, 0}, {"A", fr, 0}, {"C D", fr, 0}, {"", fr, 0}, {"E", broken, 0}},
+      {{"A", "B", 1500}, {"A", "Q", 1000}, {"B", "A", -1}, {"B", "B", kMaxCalls + 1}});
+  std::vector<std::string> errors;
+  for (const NetworkError& e : read.errors) errors.push_back(e.text());
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "sides:3: duplicate label 'A' (first on line 1)",
+                        "sides:4: bad label 'C D'",
+                        "sides:5: bad label ''",
+                        "sides:6: the local ACS, SCS or MACS is no configuration of its codec type",
+                        "links:3: bad number of calls '-0.001' (a non-negative decimal, at most 3 "
+                        "decimals and 10^9)",
+                        "links:4: bad number of calls '1000000000.001' (a non-negative decimal, "
+                        "at most 3 decimals and 10^9)",
+                    }));
+  EXPECT_TRUE(read.network.links.empty());
+  NetworkRead good = build_network({{"A", fr, 0}, {"B", fr, 0}}, {{"B", "A", 2500}});
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good.network.sides[1].line, 2u);
+  EXPECT_EQ(good.network.links[0].local, 1u);
+  EXPECT_EQ(good.network.links[0].calls, 2500);
+  NetworkRead unknown = build_network({{"A", fr, 0}}, {{"A", "Q", 1000}});
+  ASSERT_EQ(unknown.errors.size(), 1u);
+  EXPECT_EQ(unknown.errors[0].text(), "links:1: unknown label 'Q'");
+  NetworkRead missing = load_network("/nonexistent/s", "/nonexistent/l");
+  ASSERT_EQ(missing.errors.size(), 2u);
+  EXPECT_EQ(missing.errors[0].text(), "/nonexistent/s:0: No such file or directory");
+}
+
 TEST(Network, CommandLineMistakesAndUnreadableFiles) {
   struct Row {
     std::vector<std::string> args;

@@ -37,19 +37,6 @@ TFO_FLATTEN TFO_NOINLINE void decide_all(const std::vector<Side>& rows,
   }
 }
 
-bool read_fd(int fd, std::string& text, int& error) {
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read_waiting(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      error = errno;
-      return false;
-    }
-    if (n == 0) return true;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-}
-
 // Where an axis's sides come from: a type's preferred configurations, or
 // the lines of a file ("-": standard input).
 struct AxisSource {
@@ -109,6 +96,21 @@ int read_axis(MatrixAxis& axis, AxisSource& source, int err_fd) {
   return list.errors.empty() && !axis.sides.empty() ? 0 : 1;
 }
 
+}  // namespace
+
+bool read_fd(int fd, std::string& text, int& error) {
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read_waiting(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 bool wants_colour(ColorMode mode, int out_fd) {
   if (mode == ColorMode::always) return true;
   if (mode == ColorMode::never) return false;
@@ -116,8 +118,6 @@ bool wants_colour(ColorMode mode, int out_fd) {
   if (no_color != nullptr && no_color[0] != '\0') return false;
   return ::isatty(out_fd) == 1;
 }
-
-}  // namespace
 
 int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) {
   if (request.rows == "-" && request.columns == "-") {

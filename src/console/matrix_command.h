@@ -3,6 +3,7 @@
 // input, every cell decided, and the view written to a descriptor.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tfo {
@@ -22,6 +23,14 @@ struct MatrixRequest {
   bool html = false;  ///< one self-contained HTML page in place of the text
   ColorMode color = ColorMode::automatic;
 };
+
+/// Whether a view written to `out_fd` is coloured: always, never, or when
+/// `out_fd` is a terminal and NO_COLOR is unset or empty.
+bool wants_colour(ColorMode mode, int out_fd);
+
+/// Appends everything left to read from `fd` to `text`. False, with `error`
+/// set to errno, when a read fails.
+bool read_fd(int fd, std::string& text, int& error);
 
 /// Writes the --matrix view to `out_fd` and what is wrong to `err_fd`.
 /// Returns 0, 1 when a side line was bad, a file could not be read or the

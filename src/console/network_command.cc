@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "engine/descriptor.h"
 #include "engine/sink.h"
 #include "tfo/network.h"
 #include "views/network_html.h"
@@ -29,28 +27,11 @@ bool read_file(std::string_view name, int in_fd, std::string& text, std::string&
       return false;
     }
   }
-  char chunk[65536];
-  bool read = true;
-  for (;;) {
-    ssize_t n = read_waiting(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      reason = std::strerror(errno);
-      read = false;
-      break;
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
+  int error = 0;
+  bool read = read_fd(fd, text, error);
+  if (!read) reason = std::strerror(error);
   if (fd != in_fd) ::close(fd);
   return read;
-}
-
-bool wants_colour(ColorMode mode, int out_fd) {
-  if (mode == ColorMode::always) return true;
-  if (mode == ColorMode::never) return false;
-  const char* no_color = std::getenv("NO_COLOR");
-  if (no_color != nullptr && no_color[0] != '\0') return false;
-  return ::isatty(out_fd) == 1;
 }
 
 }  // namespace

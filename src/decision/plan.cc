@@ -23,7 +23,7 @@ constexpr std::size_t kExhaustiveSides = 48;
 // at most this many decisions...
 constexpr std::size_t kExhaustiveWork = 20'000'000;
 // ...and it is given up, the greedy plan kept, after this many nodes.
-constexpr std::size_t kExhaustiveNodes = 4'000'000;
+constexpr std::size_t kExhaustiveNodes = 40'000'000;
 // How many decisions the bound spends on a pair of configurations before it
 // counts the pair as one that could be made immediate.
 constexpr std::size_t kBoundPairBudget = 4096;
@@ -466,6 +466,7 @@ Calls Planner::upper_bound() {
   PairMemo& memo = caches[0].memo;
   std::unordered_map<std::uint64_t, bool> possible;
   std::vector<Calls> could(network.sides.size(), 0);
+  Calls all_could = 0;
   Calls today = 0;
   for (const NetworkLink& link : network.links) {
     const Side& l = network.sides[link.local].side;
@@ -500,13 +501,15 @@ Calls Planner::upper_bound() {
       it->second = found || spent >= kBoundPairBudget;
     }
     if (!it->second) continue;
+    all_could += link.calls;
     could[link.local] += link.calls;
     if (link.distant != link.local) could[link.distant] += link.calls;
   }
   std::sort(could.begin(), could.end(), std::greater<>());
   Calls bound = today;
   for (std::size_t i = 0; i < could.size() && i < options.max_changes; ++i) bound += could[i];
-  return bound;
+  // A link of two changed sides counts once.
+  return std::min(bound, today + all_could);
 }
 
 // The plan of the changes made, each's gain and loss counted in their order.
