@@ -28,6 +28,9 @@ void bind_side(py::module_& m);
 void bind_decision(py::module_& m);
 /// tfo.Grid, tfo.VerdictGrid, tfo.ModeGrid, tfo.Matrix and matrix().
 void bind_matrix(py::module_& m);
+/// tfo.Network, tfo.Link, tfo.KindTotal, tfo.Unit, tfo.Change, tfo.Plan,
+/// network(), load_network() and plan() (network.cc).
+void bind_network(py::module_& m);
 
 /// Raises tfo.ParseError with `rejection` as its code, the tool's message for
 /// it, and `detail` (the library's words naming the value at fault).

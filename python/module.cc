@@ -1256,4 +1256,5 @@ PYBIND11_MODULE(_tfo, m) {
   tfo_python::bind_decision(m);
   tfo_python::bind_matrix(m);
   // Further groups of bindings (bindings.h) are registered here.
+  tfo_python::bind_network(m);
 }

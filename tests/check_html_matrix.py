@@ -8,7 +8,7 @@ Usage: check_html_matrix.py TOOL
   cell's steps are those --json --explain gives for the same line.
 - Labels of markup and script, U+2028 and a byte that is no UTF-8 leave no
   "<" or raw line separator in the page: only its own three script elements end.
-- --html needs --matrix and excludes --json and --batch (usage errors).
+- --html needs --matrix or --network and excludes --json and --batch (usage errors).
 """
 import json
 import os
@@ -86,7 +86,7 @@ def main():
         labels = [r["label"] for r in embedded(page, "matrix")["rows"]]
         if labels != LABELS + ["bad\ufffd"]:
             fail("the labels read back as %r" % labels)
-    for args, message in ((["--html"], "--html needs --matrix"),
+    for args, message in ((["--html"], "--html needs --matrix or --network"),
                           (["--html", "--json", "--matrix", "FR_AMR", "FR_AMR"],
                            "--json and --html exclude each other"),
                           (["--html", "--batch", "--matrix", "FR_AMR", "FR_AMR"],

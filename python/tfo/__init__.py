@@ -12,6 +12,8 @@
     d.explain()        # the steps that led to the verdict, as --explain prints them
     tfo.preferred_configurations("FR_AMR")       # {0: Side, ..., 15: Side}, as --list
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
+    n = tfo.network({"a": local, "b": distant}, [("a", "b", 12.5)])
+    n.kinds["I"].calls  # Decimal('12.5'); n.links, n.units, tfo.plan(n, k=3)
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that
@@ -19,48 +21,66 @@ no line gives raises ValueError when it is made; nothing prints or exits.
 """
 from tfo._tfo import (
     Case,
+    Change,
     Decision,
     Grid,
+    KindTotal,
+    Link,
     Matrix,
     ModeGrid,
     ModeSet,
     OutcomeKind,
+    Network,
     PairClass,
     ParseError,
+    Plan,
     Rejection,
     Side,
+    Unit,
     Verdict,
     VerdictGrid,
     __version__,
     codec_types,
     decide,
+    load_network,
     matrix,
+    network,
     parse_case,
     parse_side,
+    plan,
     preferred,
     preferred_configurations,
 )
 
 __all__ = [
     "Case",
+    "Change",
     "Decision",
     "Grid",
+    "KindTotal",
+    "Link",
     "Matrix",
     "ModeGrid",
     "ModeSet",
     "OutcomeKind",
+    "Network",
     "PairClass",
     "ParseError",
+    "Plan",
     "Rejection",
     "Side",
+    "Unit",
     "Verdict",
     "VerdictGrid",
     "__version__",
     "codec_types",
     "decide",
+    "load_network",
     "matrix",
+    "network",
     "parse_case",
     "parse_side",
+    "plan",
     "preferred",
     "preferred_configurations",
 ]

@@ -29,6 +29,7 @@ constexpr std::string_view kUsage =
     "  or:  tfo-decide [--json|--csv] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
     "  or:  tfo-decide [--json] [--color[=WHEN]] [--plan[=K]] --network SIDES LINKS\n"
+    "  or:  tfo-decide --html [--plan[=K]] --network SIDES LINKS > PAGE.html\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -37,7 +38,7 @@ constexpr std::string_view kUsage =
     "                 comment as SOURCE:LINE: TEXT, then what the dialogue prints for\n"
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
-    "      --html     with --matrix: one self-contained HTML page of the matrix\n"
+    "      --html     with --matrix or --network: one self-contained HTML page of it\n"
     "      --csv      with --list or --matrix: comma-separated values (RFC 4180\n"
     "                 quoting, a line feed ending each row) with a header row\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
@@ -310,7 +311,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
   if (options.html) {
-    if (!options.matrix) return "--html needs --matrix";
+    if (!options.matrix && !options.network) return "--html needs --matrix or --network";
     if (options.mode != OutputMode::dialogue) {
       return std::string(options.mode == OutputMode::json ? "--json" : "--batch") +
              " and --html exclude each other";
@@ -387,6 +388,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.sides = options.network_sides;
     request.links = options.network_links;
     request.json = options.mode == OutputMode::json;
+    request.html = options.html;
     request.plan = options.plan;
     request.max_changes = options.max_changes;
     request.threads = static_cast<unsigned>(options.jobs);

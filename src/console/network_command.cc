@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/exit_status.h"
 #include "engine/sink.h"
 #include "tfo/network.h"
+#include "views/network_html.h"
 #include "views/network_views.h"
 
 namespace tfo {
@@ -66,12 +68,18 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     if (!failed && !write_all(out_fd, text)) failed = true;
     text.clear();
   };
-  if (request.json) {
+  if (request.html) {
+    std::optional<Plan> plan;
+    if (request.plan) plan = plan_network(network, {request.max_changes, request.threads});
+    put_html_network(out,
+                     "network: " + std::string(request.sides) + ", " + std::string(request.links),
+                     network, report, plan ? &*plan : nullptr);
+  } else if (request.json) {
     put_json_network(out, network, report);
   } else {
     put_text_network(out, network, report, wants_colour(request.color, out_fd));
   }
-  if (request.plan) {
+  if (request.plan && !request.html) {
     out.spill(out.text);
     PlanOptions options;
     options.max_changes = request.max_changes;

@@ -15,6 +15,7 @@ struct NetworkRequest {
   std::string_view sides;  ///< the side file ("-": standard input)
   std::string_view links;  ///< the link file ("-": standard input)
   bool json = false;
+  bool html = false;             ///< --html: the report (and plan) as one HTML page
   bool plan = false;             ///< --plan: search for changes
   std::size_t max_changes = 10;  ///< --plan=K
   unsigned threads = 0;          ///< 0: every core

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "views/network_html.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "tfo/codec_types.h"
+#include "tfo/json.h"
+#include "tfo/outcome.h"
+#include "tfo/text.h"
+#include "views/network_page_assets.h"
+
+namespace tfo {
+namespace {
+
+constexpr std::string_view kPageHead = R"page(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src 'none'">
+<title>tfo-decide network</title>
+<style>
+)page";
+
+constexpr std::string_view kPageBody = R"page(</style>
+</head>
+<body>
+<header><h1 id="heading"></h1>
+<div id="bar" role="img" aria-label="share of calls by kind"></div>
+<ul id="legend"></ul>
+<p id="totals"></p></header>
+<section id="plan-section" hidden><h2>Plan</h2><p id="plan-totals"></p><ol id="plan"></ol></section>
+<section><h2>Links</h2>
+<div class="controls"><input type="search" id="link-filter" placeholder="filter by label" aria-label="filter links by label">
+<span id="kinds"></span><button type="button" id="link-all" hidden>all links</button>
+<span class="status" id="link-count"></span></div>
+<div id="links"></div></section>
+<section><h2>Units</h2>
+<div class="controls"><input type="search" id="unit-filter" placeholder="filter by label" aria-label="filter units by label">
+<span class="status" id="unit-count"></span></div>
+<div id="units"></div></section>
+<script type="application/json" id="network">)page";
+
+constexpr std::string_view kPageScript = R"page(</script>
+<script>
+)page";
+
+constexpr std::string_view kPageEnd = R"page(</script>
+</body>
+</html>
+)page";
+
+void append_number(std::string& out, std::uint64_t n) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A share as a JSON number with at most six decimals ("0.8125", "1", "0").
+void append_share(std::string& out, double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", share);
+  std::string number = text;
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  out += number;
+}
+
+// A text from outside (a label) or a fixed one, as a JSON string that can
+// stand in a script element.
+void append_text(std::string& out, std::string_view text, std::string& scratch) {
+  scratch.clear();
+  append_json_string(scratch, text);
+  append_script_json(out, scratch);
+}
+
+void append_indices(std::string& out, const std::vector<std::uint32_t>& list) {
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i != 0) out += ',';
+    append_number(out, list[i]);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+void put_html_network(ViewOutput& out, std::string_view heading, const Network& network,
+                      const NetworkReport& report, const Plan* plan) {
+  std::string& b = out.text;
+  std::string scratch;
+  b += kPageHead;
+  b += kNetworkPageStyle;
+  b += kPageBody;
+  b += "{\"heading\":";
+  append_text(b, heading, scratch);
+  b += ",\"kinds\":";
+  scratch.clear();
+  append_json_outcome_kinds(scratch);
+  append_script_json(b, scratch);
+  scratch.clear();
+  b += ",\"verdicts\":[";
+  for (int v = 0; v < kVerdictCount; ++v) {
+    if (v != 0) b += ',';
+    b += "{\"name\":";
+    append_text(b, verdict_name(static_cast<Verdict>(v)), scratch);
+    b += ",\"text\":";
+    std::string_view text = verdict_text(static_cast<Verdict>(v));
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    append_text(b, text, scratch);
+    b += '}';
+  }
+  b += "],\"labels\":[";
+  for (std::size_t s = 0; s < network.sides.size(); ++s) {
+    if (s != 0) b += ',';
+    append_text(b, network.sides[s].label, scratch);
+    out.spill_if_full();
+  }
+  b += "],\"types\":[";
+  for (std::size_t s = 0; s < network.sides.size(); ++s) {
+    if (s != 0) b += ',';
+    b += '"';
+    b += bare_type_name(network.sides[s].side.type);
+    b += '"';
+  }
+  // Each link as five numbers: local, distant, calls, kind, verdict.
+  b += "],\"links\":[";
+  for (std::size_t i = 0; i < report.links.size(); ++i) {
+    const LinkResult& l = report.links[i];
+    if (i != 0) b += ',';
+    append_number(b, l.local);
+    b += ',';
+    append_number(b, l.distant);
+    b += ',';
+    b += calls_text(l.calls);
+    b += ',';
+    append_number(b, static_cast<std::uint64_t>(l.kind));
+    b += ',';
+    append_number(b, static_cast<std::uint64_t>(l.decision.verdict));
+    out.spill_if_full();
+  }
+  b += "],\"totals\":{\"links\":";
+  append_number(b, report.total_links);
+  b += ",\"calls\":";
+  b += calls_text(report.total_calls);
+  b += ",\"immediate\":";
+  b += calls_text(report.immediate_calls);
+  b += ",\"kinds\":[";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& t = report.kinds[static_cast<std::size_t>(k)];
+    if (k != 0) b += ',';
+    b += "{\"links\":";
+    append_number(b, t.links);
+    b += ",\"calls\":";
+    b += calls_text(t.calls);
+    b += ",\"share\":";
+    append_share(b, t.share);
+    b += '}';
+  }
+  // Each unit as eight numbers: links, calls, calls of each kind, calls not immediate.
+  b += "]},\"units\":[";
+  for (std::size_t s = 0; s < report.units.size(); ++s) {
+    const UnitTotal& u = report.units[s];
+    if (s != 0) b += ',';
+    append_number(b, u.links);
+    b += ',';
+    b += calls_text(u.calls);
+    for (Calls c : u.calls_by_kind) {
+      b += ',';
+      b += calls_text(c);
+    }
+    b += ',';
+    b += calls_text(u.calls_not_immediate);
+    out.spill_if_full();
+  }
+  b += "],\"plan\":";
+  if (plan == nullptr) {
+    b += "null";
+  } else {
+    b += "{\"before\":";
+    b += calls_text(plan->before);
+    b += ",\"after\":";
+    b += calls_text(plan->after);
+    b += ",\"optimal\":";
+    b += plan->optimal ? "true" : "false";
+    b += ",\"bound\":";
+    b += calls_text(plan->bound);
+    b += ",\"changes\":[";
+    for (std::size_t c = 0; c < plan->changes.size(); ++c) {
+      const PlanChange& change = plan->changes[c];
+      if (c != 0) b += ',';
+      b += "{\"side\":";
+      append_number(b, change.side);
+      b += ",\"before\":";
+      append_json_side(b, change.before);
+      b += ",\"after\":";
+      append_json_side(b, change.after);
+      b += ",\"gained\":";
+      b += calls_text(change.gained);
+      b += ",\"lost\":";
+      b += calls_text(change.lost);
+      b += ",\"made\":";
+      append_indices(b, change.made);
+      b += ",\"broken\":";
+      append_indices(b, change.broken);
+      b += '}';
+      out.spill_if_full();
+    }
+    b += "]}";
+  }
+  b += '}';
+  b += kPageScript;
+  b += kNetworkPageScript;
+  b += kPageEnd;
+}
+
+}  // namespace tfo

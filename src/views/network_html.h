@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// The network's report (and plan) as one self-contained HTML page: the data
+// embedded once as JSON, the script and style that draw it (network_page.js
+// and network_page.css), all inline.
+#pragma once
+
+#include <string_view>
+
+#include "tfo/network.h"
+#include "views/views.h"
+
+namespace tfo {
+
+/// Writes the page through `out`, spilling as it goes: the share of calls by
+/// kind as a stacked bar, the links as a table that sorts and filters, the
+/// units with their calls by kind and, when `plan` is given, its changes.
+/// `heading` heads the page. Labels reach the page inside its JSON block
+/// alone (through append_script_json), and the script sets them as text.
+void put_html_network(ViewOutput& out, std::string_view heading, const Network& network,
+                      const NetworkReport& report, const Plan* plan);
+
+}  // namespace tfo

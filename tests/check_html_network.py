@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""--html --network in headless Chromium, held to --json --network.
+
+Usage: check_html_network.py TOOL WORKLOAD [SCREENSHOT]
+
+- The page's embedded links and units are those of --json --network (labels,
+  calls, kinds, verdicts, the calls of each unit by kind), and its plan that
+  of --json --plan.
+- Labels carrying markup and script show as their characters and run nothing.
+- Sorting by each column of the links gives the order the data says, both
+  ways; the units open sorted by their calls off immediate TFO, as the
+  summary's top units.
+- Filtering by label text and by kind shows exactly the links that match,
+  and a change of the plan shows its own links.
+- An empty network gives a page without rows; --html excludes --json; a generated network of 100,000 links opens (its
+  size and time printed). The browser's log holds no error.
+With SCREENSHOT, a generated network's page is saved there as PNG.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+HOSTILE = [
+    "<img/src=x/onerror=window.__pwned=1>",
+    "</script><script>window.__pwned=2</script>",
+    "<!--",
+    "<svg/onload=window.__pwned=3>",
+    "&amp;&lt;\"'`",
+    "a\u2028b\u2029c",
+    "]]></x>",
+]
+SIDES = [
+    (HOSTILE[0], "FR_AMR 1"),
+    (HOSTILE[1], "HR_AMR 3"),
+    (HOSTILE[2], "UMTS_AMR_2 x-x-x--x xxxxxxxx 4 y"),
+    (HOSTILE[3], "FR_AMR x--x-x-x xxxxxxxx 4 y"),
+    (HOSTILE[4], "GSM_EFR 1"),
+    (HOSTILE[5], "UMTS_AMR 3"),
+    (HOSTILE[6], "FR_AMR-WB 0"),
+    ("plain.gsm", "FR_AMR ---x-x-x ---x-x-x 3 n"),
+    ("plain.umts", "UMTS_AMR-WB 2"),
+    ("legacy", "GSM_EFR 4"),
+]
+LINKS = [(a, b, calls) for i, (a, _) in enumerate(SIDES) for j, (b, _) in enumerate(SIDES)
+         for calls in [["12.5", "3", "", "0.125", "1000", "7"][(i * 3 + j) % 6]] if (i + j) % 3 != 1]
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def run(tool, args):
+    r = subprocess.run([tool] + args, capture_output=True)
+    return r.stdout, r.stderr, r.returncode
+
+
+def embedded(page):
+    start = page.index(b'<script type="application/json" id="network">')
+    start = page.index(b">", start) + 1
+    return json.loads(page[start:page.index(b"</script>", start)].decode("utf-8"))
+
+
+def start_browser():
+    options = Options()
+    for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
+                     "--window-size=1280,1000", "--disable-gpu"):
+        options.add_argument(argument)
+    options.binary_location = "/usr/bin/chromium"
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def open_page(driver, path, seconds=120):
+    driver.get("file://" + path)
+    WebDriverWait(driver, seconds).until(
+        lambda d: d.execute_script("return document.body && document.body.dataset.ready === '1'"))
+    errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
+    if errors:
+        fail("%s: the browser logged errors: %r" % (path, errors))
+
+
+# Every row a table shows, as lists of their cells' texts in order: the table
+# draws only the rows in view, so it is scrolled from top to bottom.
+READ_ROWS = """
+const done = arguments[arguments.length - 1];
+const scroller = document.querySelector(arguments[0] + ' .scroller');
+const rows = [];
+const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+(async () => {
+  scroller.scrollTop = 0;
+  await frame();
+  for (;;) {
+    for (const tr of scroller.querySelectorAll('tbody tr:not(.spacer)'))
+      rows[Number(tr.dataset.pos)] = [...tr.children].map((td) => td.textContent);
+    if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) break;
+    scroller.scrollTop += scroller.clientHeight;
+    await frame();
+  }
+  scroller.scrollTop = 0;
+  done(rows);
+})();"""
+
+
+def shown(driver, table):
+    rows = driver.execute_async_script(READ_ROWS, "#" + table)
+    if any(r is None for r in rows):
+        fail("#%s: rows were skipped while scrolling" % table)
+    return rows
+
+
+def click_sort(driver, table, title):
+    for button in driver.find_elements(By.CSS_SELECTOR, "#%s th button.sort" % table):
+        if button.text.rstrip(" \u25b2\u25bc") == title:
+            button.click()
+            return button.find_element(By.XPATH, "..").get_attribute("aria-sort")
+    fail("no column %r in #%s" % (title, table))
+
+
+def calls_text(x):
+    whole, _, part = x.partition(".")
+    whole = "{:,}".format(int(whole))
+    return whole + ("." + part if part else "")
+
+
+def check_small(tool, driver, work):
+    sides = os.path.join(work, "sides")
+    links = os.path.join(work, "links")
+    with open(sides, "w", encoding="utf-8") as f:
+        f.write("# hostile labels\n")
+        f.writelines("%s %s\n" % s for s in SIDES)
+    with open(links, "w", encoding="utf-8") as f:
+        f.writelines(("%s %s %s" % link).rstrip() + "\n" for link in LINKS)
+    page, err, status = run(tool, ["--html", "--plan=3", "--network", sides, links])
+    if status != 0 or err:
+        fail("--html --network: status %d, %r" % (status, err))
+    for forbidden in (b"<img", b"<svg", b"<!--", b"</x>", "\u2028".encode()):
+        if forbidden in page:
+            fail("the page holds %r" % forbidden)
+    if page.count(b"</script>") != 2:
+        fail("the page has %d script ends, not 2" % page.count(b"</script>"))
+    data = embedded(page)
+    answer = [json.loads(line) for line in run(tool, ["--json", "--plan=3", "--network", sides,
+                                                      links])[0].decode("utf-8").split("\n") if line]
+    records = [a for a in answer if "local" in a]
+    summary = next(a["summary"] for a in answer if "summary" in a)
+    changes = [a["change"] for a in answer if "change" in a]
+    plan = next(a["plan"] for a in answer if "plan" in a)
+    letters = [k["letter"] for k in data["kinds"]]
+    names = [v["name"] for v in data["verdicts"]]
+    if data["labels"] != [s[0] for s in SIDES] or len(records) != len(LINKS):
+        fail("the page's labels or links are not the files'")
+    want = []
+    for n, r in enumerate(records):
+        got = data["links"][5 * n:5 * n + 5]
+        row = [data["labels"][got[0]], data["labels"][got[1]], got[2], letters[got[3]],
+               names[got[4]]]
+        if row != [r["local"], r["distant"], r["calls"], r["kind"], r["verdict"]]:
+            fail("link %d: the page has %r, --json %r" % (n, row, r))
+        want.append(row)
+    for k, letter in enumerate(letters):
+        t = data["totals"]["kinds"][k]
+        s = summary["kinds"][letter]
+        if (t["links"], t["calls"], t["share"]) != (s["links"], s["calls"], s["share"]):
+            fail("kind %s: the page has %r, --json %r" % (letter, t, s))
+    for top in summary["top_units"]:
+        u = data["units"][8 * data["labels"].index(top["label"]):][:8]
+        if u[0] != top["links"] or u[1] != top["calls"] or u[7] != top["calls_not_immediate"] \
+                or u[2:7] != [top["calls_by_kind"][x] for x in letters]:
+            fail("unit %r: the page has %r, --json %r" % (top["label"], u, top))
+    if [data["labels"][c["side"]] for c in data["plan"]["changes"]] != [c["label"] for c in changes] \
+            or [(c["gained"], c["lost"]) for c in data["plan"]["changes"]] != \
+            [(c["gained"], c["lost"]) for c in changes] \
+            or (data["plan"]["before"], data["plan"]["after"], data["plan"]["bound"]) != \
+            (plan["before"], plan["after"], plan["bound"]):
+        fail("the page's plan %r is not --json's %r %r" % (data["plan"], changes, plan))
+
+    path = os.path.join(work, "small.html")
+    with open(path, "wb") as f:
+        f.write(page)
+    open_page(driver, path)
+    if driver.execute_script("return window.__pwned") is not None:
+        fail("a label ran as script")
+    if driver.execute_script("return document.querySelectorAll('img, svg, x').length") != 0:
+        fail("a label became an element")
+    as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3],
+                next(v["text"] for v in data["verdicts"] if v["name"] == r[4])] for r in want]
+    if shown(driver, "links") != as_text:
+        got = shown(driver, "links")
+        bad = next(i for i in range(len(got)) if i >= len(as_text) or got[i] != as_text[i])
+        fail("the links table in file order, row %d: %r, expected %r" % (
+            bad, got[bad], as_text[bad] if bad < len(as_text) else None))
+    labels_shown = {c for row in shown(driver, "units") for c in row[:1]}
+    if labels_shown != set(data["labels"]):
+        fail("the units table shows %r" % labels_shown)
+
+    # Every column, both ways: the order of the data, ties by file order.
+    keys = {
+        "Local": lambda i: want[i][0],
+        "Distant": lambda i: want[i][1],
+        "Calls": lambda i: want[i][2],
+        "Kind": lambda i: letters.index(want[i][3]),
+        "Verdict": lambda i: as_text[i][4],
+    }
+    for title, key in keys.items():
+        first = "descending" if title == "Calls" else "ascending"
+        for direction in (first, "ascending" if first == "descending" else "descending"):
+            if click_sort(driver, "links", title) != direction:
+                fail("%s: aria-sort is not %s" % (title, direction))
+            order = sorted(range(len(want)), key=key, reverse=direction == "descending")
+            # Python's reverse sort keeps ties in order, as the page does.
+            expected = [as_text[i] for i in order]
+            if shown(driver, "links") != expected:
+                fail("sorted by %s %s: %r, expected %r" % (title, direction,
+                                                            shown(driver, "links")[:4], expected[:4]))
+
+    # The filter: text in either label, then kinds left out.
+    box = driver.find_element(By.ID, "link-filter")
+    for text in ("<", "script", "PLAIN", "&", "nothing-like-it"):
+        box.clear()
+        box.send_keys(text)
+        rows = shown(driver, "links")
+        expected = [r for r in as_text if text.lower() in r[0].lower() or text.lower() in r[1].lower()]
+        if sorted(rows) != sorted(expected):
+            fail("filtered by %r: %d rows, expected %d" % (text, len(rows), len(expected)))
+        status = driver.find_element(By.ID, "link-count").text
+        if not status.startswith("%d of %d links shown" % (len(expected), len(want))):
+            fail("filtered by %r: the status says %r" % (text, status))
+    # clear() sends no input event of its own.
+    box.clear()
+    driver.execute_script("document.getElementById('link-filter').dispatchEvent(new Event('input'))")
+    for letter in ("-", "I"):
+        driver.find_element(By.CSS_SELECTOR, "#kinds input[data-kind='%s']" % letter).click()
+    rows = shown(driver, "links")
+    expected = [r for r in as_text if r[3] not in ("-", "I")]
+    if sorted(rows) != sorted(expected):
+        fail("without kinds - and I: %d rows, expected %d" % (len(rows), len(expected)))
+    for letter in ("-", "I"):
+        driver.find_element(By.CSS_SELECTOR, "#kinds input[data-kind='%s']" % letter).click()
+
+    # The units: most calls off immediate TFO first, as the summary's top list.
+    top = [t["label"] for t in summary["top_units"]]
+    if [r[0] for r in shown(driver, "units")][:len(top)] != top:
+        fail("the units open as %r, the top units are %r" % (shown(driver, "units"), top))
+    unit_box = driver.find_element(By.ID, "unit-filter")
+    unit_box.send_keys("plain")
+    if sorted(r[0] for r in shown(driver, "units")) != ["plain.gsm", "plain.umts"]:
+        fail("units filtered by 'plain': %r" % shown(driver, "units"))
+
+    # The plan: each change by its label as text, and its own links.
+    items = driver.find_elements(By.CSS_SELECTOR, "#plan li .label")
+    if [i.text for i in items] != [c["label"] for c in changes]:
+        fail("the plan lists %r" % [i.text for i in items])
+    if changes:
+        driver.find_element(By.CSS_SELECTOR, "#plan button.show[data-change='0']").click()
+        made = data["plan"]["changes"][0]["made"] + data["plan"]["changes"][0]["broken"]
+        if sorted(shown(driver, "links")) != sorted(as_text[i] for i in made):
+            fail("the first change's links: %r" % shown(driver, "links"))
+        driver.find_element(By.ID, "link-all").click()
+        if len(shown(driver, "links")) != len(as_text):
+            fail("all links again: %d rows" % len(shown(driver, "links")))
+    heading = driver.find_element(By.ID, "heading").text
+    if heading != "network: %s, %s" % (sides, links):
+        fail("the heading is %r" % heading)
+    bar = driver.execute_script(
+        "return [...document.querySelectorAll('#bar .segment')].map((s) => s.dataset.kind)")
+    if bar != letters:
+        fail("the bar's segments are %r" % bar)
+    if driver.execute_script("return window.__pwned") is not None:
+        fail("a label ran as script")
+
+
+def check_empty(tool, driver, work):
+    empty = os.path.join(work, "empty")
+    open(empty, "w").close()
+    page, err, status = run(tool, ["--html", "--plan", "--network", empty, empty])
+    if status != 0 or err:
+        fail("an empty network: status %d, %r" % (status, err))
+    path = os.path.join(work, "empty.html")
+    with open(path, "wb") as f:
+        f.write(page)
+    open_page(driver, path)
+    if shown(driver, "links") != [] or shown(driver, "units") != [] or \
+            driver.find_element(By.ID, "link-count").text != "0 of 0 links shown, 0 calls":
+        fail("the empty network's page shows rows")
+
+
+def check_large(tool, workload, driver, work, screenshot):
+    os.makedirs(os.path.join(work, "large"))
+    subprocess.run([workload, "network", "3000", "100000", "2026", os.path.join(work, "large")],
+                   check=True)
+    started = time.time()
+    page, err, status = run(tool, ["--html", "--network", os.path.join(work, "large", "sides"),
+                                   os.path.join(work, "large", "links")])
+    made = time.time() - started
+    if status != 0 or err:
+        fail("the large network: status %d, %r" % (status, err))
+    path = os.path.join(work, "large.html")
+    with open(path, "wb") as f:
+        f.write(page)
+    started = time.time()
+    open_page(driver, path)
+    opened = time.time() - started
+    if driver.execute_script("return document.querySelector('#links table').dataset.shown") != "100000":
+        fail("the large page does not show its 100,000 links")
+    started = time.time()
+    click_sort(driver, "links", "Calls")
+    print("100,000 links: page %.1f MB, made in %.2f s, opened in %.2f s, sorted by calls in %.2f s"
+          % (len(page) / 1e6, made, opened, time.time() - started))
+    if screenshot:
+        small = os.path.join(work, "shot")
+        os.makedirs(small)
+        subprocess.run([workload, "network", "60", "900", "7", small], check=True)
+        page = run(tool, ["--html", "--plan=4", "--network", os.path.join(small, "sides"),
+                          os.path.join(small, "links")])[0]
+        page = page.replace(os.path.join(small, "").encode(), b"")
+        with open(path, "wb") as f:
+            f.write(page)
+        driver.set_window_size(1280, 1500)
+        open_page(driver, path)
+        driver.save_screenshot(screenshot)
+        print("screenshot: " + screenshot)
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        fail(__doc__)
+    tool, workload = sys.argv[1], sys.argv[2]
+    out, err, status = run(tool, ["--html", "--json", "--network", "a", "b"])
+    if (out, status) != (b"", 2) or err != b"tfo-decide: --json and --html exclude each other\n" \
+            b"Try 'tfo-decide --help'.\n":
+        fail("--html --json --network: %r %r %d" % (out, err, status))
+    driver = start_browser()
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            check_small(tool, driver, work)
+            check_empty(tool, driver, work)
+            check_large(tool, workload, driver, work, sys.argv[3] if len(sys.argv) == 4 else None)
+    finally:
+        driver.quit()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
