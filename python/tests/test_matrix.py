@@ -121,27 +121,25 @@ def test_other_python_threads_run_while_the_cells_are_decided():
     import time
 
     rows, cols = random_sides(2000, 5), random_sides(2000, 6)
-
-    def spin(until) -> tuple[int, float]:
-        steps, start = 0, time.perf_counter()
-        while until():
-            steps += 1
-        return steps, time.perf_counter() - start
-
-    # How fast this loop runs alone, for a tenth of a second.
-    end = time.perf_counter() + 0.1
-    alone, alone_s = spin(lambda: time.perf_counter() < end)
-    call_s: list[float] = []
+    span: list[float] = []
 
     def call() -> None:
-        start = time.perf_counter()
+        span.append(time.perf_counter())
         tfo.matrix(rows, cols, threads=1)
-        call_s.append(time.perf_counter() - start)
+        span.append(time.perf_counter())
 
     worker = threading.Thread(target=call)
     worker.start()
-    steps, _ = spin(worker.is_alive)
+    times: list[float] = []
+    while worker.is_alive():
+        times.append(time.perf_counter())
     worker.join()
-    # With the lock held through the call, the loop could not run while the
-    # cells are decided: only a few percent of the steps it makes meanwhile.
-    assert steps > 0.3 * (alone / alone_s) * call_s[0]
+    # With the interpreter's lock held through the call, this thread could run
+    # only at its edges (the lock changes hands every few milliseconds), never
+    # in the middle half of it; with the lock released it runs throughout. No
+    # speed is compared, so a loaded machine does not make it fail.
+    start, end = span
+    quarter = (end - start) / 4
+    assert quarter > 0.02, "the call is too short to tell"
+    inside = sum(1 for t in times if start + quarter < t < end - quarter)
+    assert inside > 10
