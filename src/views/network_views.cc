@@ -2,7 +2,7 @@
 #include "views/network_views.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "tfo/json.h"
@@ -37,17 +37,22 @@ void put_letter(std::string& b, OutcomeKind kind, bool colour) {
   if (colour) b += "\x1b[0m";
 }
 
-// `value` with `decimals` decimals ("81.4"), whatever the C locale says the
-// decimal point is.
-std::string fixed_text(double value, int decimals) {
-  char text[64];
-  std::to_chars_result r =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, r.ptr);
+// A share as a percentage with one decimal ("81.4%").
+std::string percent(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", share * 100.0);
+  return text;
 }
 
-// A share as a percentage with one decimal ("81.4%").
-std::string percent(double share) { return fixed_text(share * 100.0, 1) + "%"; }
+// A share as a JSON number with at most six decimals ("0.8125", "1", "0").
+std::string share_number(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", share);
+  std::string number = text;
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number;
+}
 
 bool is_wideband(const Decision& d) {
   return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
@@ -66,13 +71,6 @@ std::string link_name(const Network& network, std::uint32_t link) {
 }
 
 }  // namespace
-
-std::string share_number(double share) {
-  std::string number = fixed_text(share, 6);
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number;
-}
 
 void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
                       bool colour) {

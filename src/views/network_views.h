@@ -3,16 +3,10 @@
 // pieces through a ViewOutput so that a large network is not held as text.
 #pragma once
 
-#include <string>
-
 #include "tfo/network.h"
 #include "views/views.h"
 
 namespace tfo {
-
-/// A share (0 to 1) as a JSON number with at most six decimals ("0.8125",
-/// "1", "0"), a point for the decimals whatever the C locale says.
-std::string share_number(double share);
 
 /// The text report: a heading, one aligned row per link (local and distant
 /// label, calls, kind letter, verdict name), the links, calls and share of
