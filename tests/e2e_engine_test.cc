@@ -42,14 +42,16 @@ std::string large_input() {
 }
 
 // Runs the tool with standard input a pipe that a child fills in pieces of
-// `piece` bytes, so that the tool often finds nothing more to read yet.
+// `piece` bytes, so that the tool often finds nothing more to read yet, the
+// first of them after `first_delay_us` microseconds.
 Result run_tool_on_pipe(const std::string& input, std::size_t piece,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, useconds_t first_delay_us = 0) {
   int to_tool[2];
   EXPECT_EQ(::pipe(to_tool), 0);
   pid_t feeder = ::fork();
   if (feeder == 0) {
     ::close(to_tool[0]);
+    if (first_delay_us != 0) ::usleep(first_delay_us);
     for (std::size_t at = 0; at < input.size(); at += piece) {
       std::size_t n = std::min(piece, input.size() - at);
       if (::write(to_tool[1], input.data() + at, n) != static_cast<ssize_t>(n)) ::_exit(1);
@@ -101,6 +103,23 @@ TEST(EndToEndEngine, BlocksFromAPipeInPiecesPrintWhatOneThreadPrints) {
       EXPECT_TRUE(many.out == one.out) << args.size() << " arguments, pieces of " << piece;
       EXPECT_EQ(many.err, one.err);
     }
+  }
+}
+
+// A stream that sends nothing at first gets an empty first block (the help
+// text goes out before anything is waited for): the next block still begins
+// the input, with its byte-order mark and its first line number.
+TEST(EndToEndEngine, APipeThatIsSilentAtFirstBeginsTheInputInItsSecondBlock) {
+  const std::string input = "\xEF\xBB\xBF# a header\n\n; a comment\n" + large_input();
+  for (const auto& args : mode_arguments()) {
+    Result one = run_tool_on(input, Out::file, with_jobs(args, 1));
+    // The tool has surely found the pipe empty after 200 ms; where it starts
+    // slower, the test is only weaker.
+    Result many = run_tool_on_pipe(input, 65536, with_jobs(args, 4), 200000);
+    EXPECT_EQ(many.status, one.status) << args.size() << " arguments";
+    EXPECT_TRUE(many.out == one.out) << args.size() << " arguments: " << many.out.substr(0, 80);
+    EXPECT_EQ(many.err.substr(0, 200), one.err.substr(0, 200));
+    EXPECT_TRUE(many.err == one.err);
   }
 }
 

@@ -130,6 +130,7 @@ struct Block {
   std::size_t size = 0;
   bool filling = false;      // being read into, not yet handed out
   bool first = false;        // the help text comes first
+  bool at_start = false;     // its bytes begin the input (after an empty first block too)
   bool comment_in = false;   // begins within a run of comment lines
   bool echo_in = false;      // the echo state it was answered with
   bool read_failed = false;  // reading stopped on an error after this block's bytes
@@ -170,7 +171,7 @@ void answer_block(Block& b, Worker& w, Policies& policies, bool shared, std::siz
   bind_memory(in, {b.data.get(), b.size});
   in.begin = b.begin;
   in.next_line = b.first_line;
-  in.fresh = b.first && b.begin == 0;
+  in.fresh = b.at_start && b.begin == 0;
   LoopState state;
   state.long_line = b.long_line_in;
   state.last = b.last;
@@ -446,7 +447,7 @@ class Engine {
         // A stream is waited for only when every answer so far is out; the
         // first block, with the help text and the first prompt, goes out
         // before anything is waited for.
-        Filled filled = fill(b, comment, handed == 0, taken == handed && handed > 0);
+        Filled filled = fill(b, comment, handed == 0, offset == 0, taken == handed && handed > 0);
         if (filled == Filled::nothing_yet && handed == 0) filled = hand_out_empty(b);
         if (filled == Filled::nothing_yet) break;
         if (filled == Filled::empty && handed > 0 && !b.read_failed) break;
@@ -597,11 +598,14 @@ class Engine {
   // then more, cut where find_cut says. `comment` goes from the state before
   // the block to the state after it. A stream that has nothing more yet is
   // waited for only with `may_wait`; else what has come is handed out if it
-  // holds a whole line, and nothing_yet returned if not.
-  Filled fill(Block& b, bool& comment, bool first, bool may_wait) {
+  // holds a whole line, and nothing_yet returned if not. With `at_start`
+  // no byte was handed out before it: where a stream sent nothing at first,
+  // the first block is empty and the second one begins the input.
+  Filled fill(Block& b, bool& comment, bool first, bool at_start, bool may_wait) {
     if (!b.filling) {
       b.filling = true;
       b.first = first;
+      b.at_start = at_start;
       b.comment_in = comment;
       b.long_line_in = partial;
       b.read_failed = false;
@@ -649,7 +653,7 @@ class Engine {
     bool state = comment;
     const char* data = b.data.get();
     std::size_t at = whole_lines ? find_line_cut(data, b.size, line_limit, state, b.long_line_in,
-                                                 b.first && mode.first_line == 1)
+                                                 b.at_start && mode.first_line == 1)
                                  : find_cut(data, b.size, line_limit, state);
     if (at == 0) return false;
     comment = state;
