@@ -89,9 +89,11 @@ struct NetworkRead {
 /// a line), "bad number of calls 'T' (a non-negative decimal, at most 3
 /// decimals and 10^9)". While the side file has errors, unknown labels are
 /// not reported: they may be those of the refused lines. Empty texts give an
-/// empty network.
+/// empty network. The link file is read on `threads` threads (0 means every
+/// core); the network and the errors are the same whatever the number.
 NetworkRead read_network(std::string_view sides_file, std::string_view sides_text,
-                         std::string_view links_file, std::string_view links_text);
+                         std::string_view links_file, std::string_view links_text,
+                         unsigned threads = 1);
 
 /// The same from the files at these paths. A file that cannot be read is one
 /// error on line 0 with the system's reason ("No such file or directory").

@@ -53,7 +53,8 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
       return kExitTrouble;
     }
   }
-  NetworkRead read = read_network(request.sides, sides_text, request.links, links_text);
+  NetworkRead read =
+      read_network(request.sides, sides_text, request.links, links_text, request.threads);
   if (!read) {
     std::string messages;
     for (const NetworkError& wrong : read.errors) messages += "tfo-decide: " + wrong.text() + "\n";
@@ -75,9 +76,9 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
                      "network: " + std::string(request.sides) + ", " + std::string(request.links),
                      network, report, plan ? &*plan : nullptr);
   } else if (request.json) {
-    put_json_network(out, network, report);
+    put_json_network(out, network, report, request.threads);
   } else {
-    put_text_network(out, network, report, wants_colour(request.color, out_fd));
+    put_text_network(out, network, report, wants_colour(request.color, out_fd), request.threads);
   }
   if (request.plan && !request.html) {
     out.spill(out.text);

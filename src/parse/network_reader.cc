@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A network's two files into values: the sides as --matrix reads a side file,
 // the links one a line with their calls; every bad line an error with its place.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "decision/network_memo.h"
 #include "parse/side_list.h"
 #include "tfo/network.h"
 #include "tfo/text.h"
@@ -92,6 +95,76 @@ bool find_link(const LabelIndex& index, std::string_view local, std::string_view
   return true;
 }
 
+// The links of a run of whole lines of the link file, with its errors, each
+// at its line counted from the run's first (1).
+struct LinkSlice {
+  struct Error {
+    std::size_t line = 0;
+    std::string message;
+  };
+  std::vector<NetworkLink> links;
+  std::vector<Error> errors;
+  std::size_t lines = 0;  ///< the lines of the run
+};
+
+// The fields of a line (blanks, tabs, CR, VT and FF between them) as
+// split_fields gives them: the first three, and how many in all.
+std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& fields) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  while (true) {
+    while (i < line.size() && blank(line[i])) ++i;
+    if (i == line.size()) break;
+    std::size_t end = i;
+    while (end < line.size() && !blank(line[end])) ++end;
+    if (count < fields.size()) fields[count] = line.substr(i, end - i);
+    ++count;
+    i = end;
+  }
+  return count;
+}
+
+void read_link_slice(std::string_view text, const LabelIndex& index, bool check_labels,
+                     LinkSlice& slice) {
+  std::size_t line_number = 0;
+  std::array<std::string_view, 3> fields;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++line_number;
+    std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    std::size_t count = link_fields(line, fields);
+    if (count == 0) continue;
+    std::string message;
+    NetworkLink link;
+    link.line = line_number;
+    if (count != 2 && count != 3) {
+      message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(count) +
+                (count == 1 ? " field" : " fields");
+    } else if (find_link(index, fields[0], fields[1], check_labels, link, message)) {
+      if (count == 3) {
+        std::optional<Calls> calls = parse_calls(fields[2]);
+        if (calls) {
+          link.calls = *calls;
+        } else {
+          message = bad_calls_message(fields[2]);
+        }
+      }
+    } else if (message.empty() && count == 3 && !parse_calls(fields[2])) {
+      message = bad_calls_message(fields[2]);
+    }
+    if (!message.empty()) {
+      slice.errors.push_back({line_number, std::move(message)});
+    } else if (slice.errors.empty()) {
+      slice.links.push_back(link);
+    }
+  }
+  slice.lines = line_number;
+}
+
 bool read_text_file(const std::string& path, std::string& text, std::string& reason) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -111,7 +184,8 @@ bool read_text_file(const std::string& path, std::string& text, std::string& rea
 }  // namespace
 
 NetworkRead read_network(std::string_view sides_file, std::string_view sides_text,
-                         std::string_view links_file, std::string_view links_text) {
+                         std::string_view links_file, std::string_view links_text,
+                         unsigned threads) {
   NetworkRead read;
   SideList list = read_side_list(sides_text);
   for (const SideLineError& wrong : list.errors) {
@@ -124,39 +198,43 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
   }
   bool check_labels = read.errors.empty();
   LabelIndex index = index_labels(read.network.sides);
+  // The link file in slices that begin a line, read on as many threads, and
+  // put together in their order with their line numbers counted on.
+  unsigned slices = thread_count(threads, links_text.size());
+  std::vector<std::size_t> starts(slices + 1, links_text.size());
+  starts[0] = 0;
+  for (unsigned t = 1; t < slices; ++t) {
+    std::size_t at = links_text.find('\n', links_text.size() * t / slices - 1);
+    starts[t] = std::max(starts[t - 1], at == std::string_view::npos ? links_text.size() : at + 1);
+  }
+  std::vector<LinkSlice> read_slices(slices);
+  run_parts(slices, slices, [&](std::size_t begin, std::size_t end, unsigned) {
+    for (std::size_t t = begin; t < end; ++t) {
+      read_link_slice(links_text.substr(starts[t], starts[t + 1] - starts[t]), index, check_labels,
+                      read_slices[t]);
+    }
+  });
+  std::size_t links = 0;
+  bool link_errors = false;
+  for (const LinkSlice& slice : read_slices) {
+    links += slice.links.size();
+    link_errors = link_errors || !slice.errors.empty();
+  }
+  if (read.errors.empty() && !link_errors) read.network.links.reserve(links);
   std::size_t line_number = 0;
-  while (!links_text.empty()) {
-    std::size_t end = links_text.find('\n');
-    std::string_view line = links_text.substr(0, end);
-    links_text.remove_prefix(end == std::string_view::npos ? links_text.size() : end + 1);
-    ++line_number;
-    std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string_view> fields = split_fields(line);
-    if (fields.empty()) continue;
-    std::string message;
-    NetworkLink link;
-    link.line = line_number;
-    if (fields.size() != 2 && fields.size() != 3) {
-      message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(fields.size()) +
-                (fields.size() == 1 ? " field" : " fields");
-    } else if (find_link(index, fields[0], fields[1], check_labels, link, message)) {
-      if (fields.size() == 3) {
-        std::optional<Calls> calls = parse_calls(fields[2]);
-        if (calls) {
-          link.calls = *calls;
-        } else {
-          message = bad_calls_message(fields[2]);
-        }
+  for (LinkSlice& slice : read_slices) {
+    for (LinkSlice::Error& wrong : slice.errors) {
+      read.errors.push_back(
+          {std::string(links_file), line_number + wrong.line, std::move(wrong.message)});
+    }
+    if (read.errors.empty()) {
+      for (NetworkLink link : slice.links) {
+        link.line += line_number;
+        read.network.links.push_back(link);
       }
-    } else if (message.empty() && fields.size() == 3 && !parse_calls(fields[2])) {
-      message = bad_calls_message(fields[2]);
     }
-    if (!message.empty()) {
-      read.errors.push_back({std::string(links_file), line_number, std::move(message)});
-    } else if (read.errors.empty()) {
-      read.network.links.push_back(link);
-    }
+    line_number += slice.lines;
+    slice = LinkSlice();
   }
   if (!read.errors.empty()) {
     read.network.links.clear();

@@ -2,13 +2,13 @@
 #include "views/network_html.h"
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 
 #include "tfo/codec_types.h"
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
+#include "views/decimal_text.h"
 #include "views/network_page_assets.h"
 
 namespace tfo {
@@ -56,16 +56,6 @@ void append_number(std::string& out, std::uint64_t n) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
-// A share as a JSON number with at most six decimals ("0.8125", "1", "0").
-void append_share(std::string& out, double share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f", share);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  out += number;
 }
 
 // A text from outside (a label) or a fixed one, as a JSON string that can
@@ -156,7 +146,7 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     b += ",\"calls\":";
     b += calls_text(t.calls);
     b += ",\"share\":";
-    append_share(b, t.share);
+    b += share_number(t.share);
     b += '}';
   }
   // Each unit as eight numbers: links, calls, calls of each kind, calls not immediate.

@@ -2,12 +2,14 @@
 #include "views/network_views.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <string>
 
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
+#include "views/decimal_text.h"
+#include "views/parallel_rows.h"
 
 namespace tfo {
 namespace {
@@ -38,21 +40,7 @@ void put_letter(std::string& b, OutcomeKind kind, bool colour) {
 }
 
 // A share as a percentage with one decimal ("81.4%").
-std::string percent(double share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", share * 100.0);
-  return text;
-}
-
-// A share as a JSON number with at most six decimals ("0.8125", "1", "0").
-std::string share_number(double share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f", share);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number;
-}
+std::string percent(double share) { return fixed_decimal(share * 100.0, 1) + "%"; }
 
 bool is_wideband(const Decision& d) {
   return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
@@ -73,37 +61,50 @@ std::string link_name(const Network& network, std::uint32_t link) {
 }  // namespace
 
 void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
-                      bool colour) {
+                      bool colour, unsigned threads) {
   std::string& b = out.text;
   b += "network: " + std::to_string(network.sides.size()) +
        (network.sides.size() == 1 ? " side, " : " sides, ") + std::to_string(report.total_links) +
        (report.total_links == 1 ? " link, " : " links, ") + calls_text(report.total_calls) +
        " calls, " + calls_text(report.immediate_calls) + " on immediate links (I, O)\n";
   if (report.links.empty()) return;
-  std::size_t local_width = 5;    // "LOCAL"
-  std::size_t distant_width = 7;  // "DISTANT"
-  std::size_t calls_width = 5;    // "CALLS"
-  for (const LinkResult& link : report.links) {
-    local_width = std::max(local_width, width_of(network.sides[link.local].label));
-    distant_width = std::max(distant_width, width_of(network.sides[link.distant].label));
-    calls_width = std::max(calls_width, calls_text(link.calls).size());
+  // The widest label of each column and the widest calls, part by part.
+  std::vector<std::array<std::size_t, 3>> widths(thread_count(threads, report.links.size()),
+                                                 {5, 7, 5});  // "LOCAL", "DISTANT", "CALLS"
+  run_parts(report.links.size(), static_cast<unsigned>(widths.size()),
+            [&](std::size_t begin, std::size_t end, unsigned t) {
+              std::array<std::size_t, 3>& w = widths[t];
+              for (std::size_t i = begin; i < end; ++i) {
+                const LinkResult& link = report.links[i];
+                w[0] = std::max(w[0], width_of(network.sides[link.local].label));
+                w[1] = std::max(w[1], width_of(network.sides[link.distant].label));
+                w[2] = std::max(w[2], calls_text(link.calls).size());
+              }
+            });
+  std::size_t local_width = 0;
+  std::size_t distant_width = 0;
+  std::size_t calls_width = 0;
+  for (const std::array<std::size_t, 3>& w : widths) {
+    local_width = std::max(local_width, w[0]);
+    distant_width = std::max(distant_width, w[1]);
+    calls_width = std::max(calls_width, w[2]);
   }
   b += '\n';
   pad_right(b, "LOCAL", local_width + 2);
   pad_right(b, "DISTANT", distant_width + 2);
   pad_left(b, "CALLS", calls_width);
   b += "  KIND  VERDICT\n";
-  for (const LinkResult& link : report.links) {
-    pad_right(b, network.sides[link.local].label, local_width + 2);
-    pad_right(b, network.sides[link.distant].label, distant_width + 2);
-    pad_left(b, calls_text(link.calls), calls_width);
-    b += "  ";
-    put_letter(b, link.kind, colour);
-    b += "     ";
-    b += verdict_name(link.decision.verdict);
-    b += '\n';
-    out.spill_if_full();
-  }
+  put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
+    const LinkResult& link = report.links[i];
+    pad_right(row, network.sides[link.local].label, local_width + 2);
+    pad_right(row, network.sides[link.distant].label, distant_width + 2);
+    pad_left(row, calls_text(link.calls), calls_width);
+    row += "  ";
+    put_letter(row, link.kind, colour);
+    row += "     ";
+    row += verdict_name(link.decision.verdict);
+    row += '\n';
+  });
   std::size_t meaning_width = 12;  // "links in all"
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     meaning_width = std::max(meaning_width, outcome_meaning(OutcomeKind(k)).size());
@@ -163,30 +164,31 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   }
 }
 
-void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report) {
+void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                      unsigned threads) {
   std::string& b = out.text;
-  for (const LinkResult& link : report.links) {
+  put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
+    const LinkResult& link = report.links[i];
     const Decision& d = link.decision;
     bool wideband = is_wideband(d);
-    b += "{\"local\":";
-    append_json_string(b, network.sides[link.local].label);
-    b += ",\"distant\":";
-    append_json_string(b, network.sides[link.distant].label);
-    b += ",\"calls\":";
-    b += calls_text(link.calls);
-    b += ",\"kind\":\"";
-    b += outcome_letter(link.kind);
-    b += "\",\"verdict\":";
-    append_json_string(b, verdict_name(d.verdict));
-    b += ",\"pair_class\":";
-    append_json_string(b, pair_class_name(d.pair_class));
-    b += ",\"iACS\":";
-    append_json_modes(b, d.iACS, wideband);
-    b += ",\"oACS\":";
-    append_json_modes(b, d.oACS, wideband);
-    b += "}\n";
-    out.spill_if_full();
-  }
+    row += "{\"local\":";
+    append_json_string(row, network.sides[link.local].label);
+    row += ",\"distant\":";
+    append_json_string(row, network.sides[link.distant].label);
+    row += ",\"calls\":";
+    row += calls_text(link.calls);
+    row += ",\"kind\":\"";
+    row += outcome_letter(link.kind);
+    row += "\",\"verdict\":";
+    append_json_string(row, verdict_name(d.verdict));
+    row += ",\"pair_class\":";
+    append_json_string(row, pair_class_name(d.pair_class));
+    row += ",\"iACS\":";
+    append_json_modes(row, d.iACS, wideband);
+    row += ",\"oACS\":";
+    append_json_modes(row, d.oACS, wideband);
+    row += "}\n";
+  });
   b += "{\"summary\":{\"sides\":" + std::to_string(network.sides.size()) +
        ",\"links\":" + std::to_string(report.total_links) +
        ",\"calls\":" + calls_text(report.total_calls) +

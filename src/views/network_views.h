@@ -12,13 +12,17 @@ namespace tfo {
 /// label, calls, kind letter, verdict name), the links, calls and share of
 /// each kind, then the units with the most calls on links that are not
 /// immediate. With `colour` the kind letters are coloured as in the matrix.
+/// The rows are written on `threads` threads (0 means every core), the same
+/// bytes whatever the number.
 void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
-                      bool colour);
+                      bool colour, unsigned threads = 1);
 
 /// The report as JSON Lines: one object a link, {"local":..,"distant":..,
 /// "calls":N,"kind":"I","verdict":NAME,"pair_class":NAME,"iACS":[..],
-/// "oACS":[..]}, then one {"summary":{...}}.
-void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report);
+/// "oACS":[..]}, then one {"summary":{...}}. The lines are written on
+/// `threads` threads (0 means every core), the same bytes whatever the number.
+void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                      unsigned threads = 1);
 
 /// The plan as text: each change with its new ACS and MACS, the calls gained
 /// and lost and the links it breaks, then the calls before and after, and
