@@ -121,6 +121,13 @@ bool wants_colour(ColorMode mode, int out_fd) {
   return ::isatty(out_fd) == 1;
 }
 
+void spill_to_fd(ViewOutput& out, int out_fd, bool& failed) {
+  out.spill = [&failed, out_fd](std::string& text) {
+    if (!failed && !write_all(out_fd, text)) failed = true;
+    text.clear();
+  };
+}
+
 int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) {
   if (request.rows == "-" && request.columns == "-") {
     write_all(err_fd,
@@ -152,10 +159,7 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   decide_all(row_sides, column_sides, cells);
   bool failed = false;
   ViewOutput out;
-  out.spill = [&failed, out_fd](std::string& text) {
-    if (!failed && !write_all(out_fd, text)) failed = true;
-    text.clear();
-  };
+  spill_to_fd(out, out_fd, failed);
   if (request.html) {
     // The page embeds the JSON object whole.
     ViewOutput json;

@@ -33,6 +33,13 @@ bool wants_colour(ColorMode mode, int out_fd);
 /// set to errno, when a read fails.
 bool read_fd(int fd, std::string& text, int& error);
 
+struct ViewOutput;
+
+/// Makes `out` spill to `out_fd`: each spill writes the text and clears it;
+/// after a write fails, `failed` is true and the rest is dropped. `failed`
+/// must outlive the spills.
+void spill_to_fd(ViewOutput& out, int out_fd, bool& failed);
+
 /// Writes the --matrix view to `out_fd` and what is wrong to `err_fd`.
 /// Returns 0, 1 when a side line was bad, a file could not be read or the
 /// output not written, 2 when a name is neither a type nor a readable file.

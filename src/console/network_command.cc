@@ -2,6 +2,7 @@
 #include "console/network_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,11 @@ bool read_file(std::string_view name, int in_fd, std::string& text, std::string&
       reason = std::strerror(errno);
       return false;
     }
+  }
+  // A whole file is read into room made for it once.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size) + 1);
   }
   int error = 0;
   bool read = read_fd(fd, text, error);
@@ -61,14 +67,14 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     write_all(err_fd, messages);
     return kExitRejected;
   }
+  // The texts are no longer needed: the network holds its labels.
+  std::string().swap(sides_text);
+  std::string().swap(links_text);
   const Network& network = read.network;
   NetworkReport report = analyse_network(network, request.threads);
   bool failed = false;
   ViewOutput out;
-  out.spill = [&failed, out_fd](std::string& text) {
-    if (!failed && !write_all(out_fd, text)) failed = true;
-    text.clear();
-  };
+  spill_to_fd(out, out_fd, failed);
   if (request.html) {
     std::optional<Plan> plan;
     if (request.plan) plan = plan_network(network, {request.max_changes, request.threads});

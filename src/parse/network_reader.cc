@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -67,31 +68,59 @@ std::string bad_calls_message(std::string_view text) {
   return "bad number of calls '" + std::string(text) + std::string(kBadCalls);
 }
 
-using LabelIndex = std::unordered_map<std::string_view, std::uint32_t>;
-
-LabelIndex index_labels(const std::vector<NetworkSide>& sides) {
-  LabelIndex index;
-  index.reserve(sides.size());
-  for (std::size_t i = 0; i < sides.size(); ++i) {
-    index.emplace(sides[i].label, static_cast<std::uint32_t>(i));
+// The sides by label: open addressing over a power of two of slots, each the
+// side's index plus one (0 empty), hashed by FNV-1a. A million links look up
+// two million labels: std::unordered_map's lookups took a fifth of the time
+// of the whole report.
+class LabelIndex {
+ public:
+  explicit LabelIndex(const std::vector<NetworkSide>& sides) : sides_(sides) {
+    std::size_t size = 16;
+    while (size < sides.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      std::size_t at = slot_of(sides[i].label);
+      if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(i + 1);  // the first one stays
+    }
   }
-  return index;
-}
+  /// The index of the side of this label, or nothing.
+  std::optional<std::uint32_t> find(std::string_view label) const {
+    std::uint32_t slot = slots_[slot_of(label)];
+    if (slot == 0) return std::nullopt;
+    return slot - 1;
+  }
+
+ private:
+  // The slot of `label`: its side's, or the empty one where it would go.
+  std::size_t slot_of(std::string_view label) const {
+    std::uint64_t hash = 14695981039346656037u;
+    for (char c : label) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash ^ hash >> 32) & mask;;
+         at = (at + 1) & mask) {
+      std::uint32_t slot = slots_[at];
+      if (slot == 0 || sides_[slot - 1].label == label) return at;
+    }
+  }
+
+  const std::vector<NetworkSide>& sides_;
+  std::vector<std::uint32_t> slots_;
+};
 
 // The link of two labels, or the error of the first unknown one. With
 // `check_labels` false (the side file had errors, so a label may belong to a
 // line that was refused) an unknown label is passed over.
 bool find_link(const LabelIndex& index, std::string_view local, std::string_view distant,
                bool check_labels, NetworkLink& link, std::string& message) {
-  auto l = index.find(local);
-  auto d = index.find(distant);
-  if (check_labels && (l == index.end() || d == index.end())) {
-    message = "unknown label '" + std::string(l == index.end() ? local : distant) + "'";
+  std::optional<std::uint32_t> l = index.find(local);
+  std::optional<std::uint32_t> d = index.find(distant);
+  if (check_labels && (!l || !d)) {
+    message = "unknown label '" + std::string(!l ? local : distant) + "'";
     return false;
   }
-  if (l == index.end() || d == index.end()) return false;
-  link.local = l->second;
-  link.distant = d->second;
+  if (!l || !d) return false;
+  link.local = *l;
+  link.distant = *d;
   return true;
 }
 
@@ -197,7 +226,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     read.network.sides.push_back({std::move(named.label), named.side, 0});
   }
   bool check_labels = read.errors.empty();
-  LabelIndex index = index_labels(read.network.sides);
+  LabelIndex index(read.network.sides);
   // The link file in slices that begin a line, read on as many threads, and
   // put together in their order with their line numbers counted on.
   unsigned slices = thread_count(threads, links_text.size());
@@ -295,7 +324,7 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
     read.network.sides.push_back({given.label, given.side, i + 1});
   }
   bool check_labels = read.errors.empty();
-  LabelIndex index = index_labels(read.network.sides);
+  LabelIndex index(read.network.sides);
   for (std::size_t i = 0; i < links.size(); ++i) {
     const LabelledLink& given = links[i];
     NetworkLink link;

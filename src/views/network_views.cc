@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "tfo/json.h"
 #include "tfo/outcome.h"
@@ -167,22 +168,44 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
 void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report,
                       unsigned threads) {
   std::string& b = out.text;
+  // Each label, verdict and pair class as a JSON string once, not once a link.
+  std::vector<std::string> labels(network.sides.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    append_json_string(labels[i], network.sides[i].label);
+  }
+  std::array<std::string, kVerdictCount> verdicts;
+  for (int v = 0; v < kVerdictCount; ++v) append_json_string(verdicts[v], verdict_name(Verdict(v)));
+  constexpr int kPairClasses = 8;
+  std::array<std::string, kPairClasses> pair_classes;
+  for (int c = 0; c < kPairClasses; ++c) {
+    append_json_string(pair_classes[c], pair_class_name(PairClass(c)));
+  }
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
     const Decision& d = link.decision;
     bool wideband = is_wideband(d);
     row += "{\"local\":";
-    append_json_string(row, network.sides[link.local].label);
+    row += labels[link.local];
     row += ",\"distant\":";
-    append_json_string(row, network.sides[link.distant].label);
+    row += labels[link.distant];
     row += ",\"calls\":";
     row += calls_text(link.calls);
     row += ",\"kind\":\"";
     row += outcome_letter(link.kind);
     row += "\",\"verdict\":";
-    append_json_string(row, verdict_name(d.verdict));
+    auto verdict = static_cast<std::size_t>(d.verdict);
+    if (verdict < verdicts.size()) {
+      row += verdicts[verdict];
+    } else {
+      append_json_string(row, verdict_name(d.verdict));
+    }
     row += ",\"pair_class\":";
-    append_json_string(row, pair_class_name(d.pair_class));
+    auto pair_class = static_cast<std::size_t>(d.pair_class);
+    if (pair_class < pair_classes.size()) {
+      row += pair_classes[pair_class];
+    } else {
+      append_json_string(row, pair_class_name(d.pair_class));
+    }
     row += ",\"iACS\":";
     append_json_modes(row, d.iACS, wideband);
     row += ",\"oACS\":";
