@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <random>
@@ -20,6 +22,8 @@
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
+#include "views/decimal_text.h"
+#include "views/network_views.h"
 
 namespace tfo {
 namespace {
@@ -707,6 +711,199 @@ TEST(Network, OutputSameWithOneJobAndEveryCore) {
     EXPECT_TRUE(one.out.find("found by a greedy search") != std::string::npos ||
                 one.out.find("\"optimal\":false") != std::string::npos);
   }
+}
+
+// A side as a line of a side file gives it: written out for AMR types, by its
+// preferred configuration's number for the others.
+std::string side_line(const NetworkSide& s) {
+  if (is_amr_type(s.side.type)) return s.label + " " + side_text(s.side) + "\n";
+  for (const PreferredConfig& c : preferred_configs(s.side.type)) {
+    if (c.side == s.side) {
+      return s.label + " " + std::string(bare_type_name(s.side.type)) + " " +
+             std::to_string(c.number) + "\n";
+    }
+  }
+  ADD_FAILURE() << "no line gives " << s.label;
+  return "";
+}
+
+// The link file is read in slices, one a thread: the links with their lines,
+// and every error at its line, are those of one thread, at any slice edge.
+TEST(Network, LinkFileReadTheSameOnOneThreadAndMany) {
+  std::mt19937 rng(5);
+  Network network = random_network(rng, 40, 600, 8);
+  std::string sides;
+  for (const NetworkSide& s : network.sides) sides += side_line(s);
+  std::string good;
+  for (std::size_t i = 0; i < network.links.size(); ++i) {
+    const NetworkLink& l = network.links[i];
+    // Comments, blank lines, CRLF and tabs among the links.
+    if (i % 7 == 0) good += "# a comment\n";
+    if (i % 11 == 0) good += "\n  \t\n";
+    good += network.sides[l.local].label + (i % 3 == 0 ? "\t" : " ") +
+            network.sides[l.distant].label + " " + calls_text(l.calls) +
+            (i % 5 == 0 ? " # busy hour\r\n" : "\n");
+  }
+  good += "u1 u2";  // the last line without its line feed
+  std::string bad = good;
+  for (std::size_t at : {std::size_t{1}, bad.size() / 3, bad.size() / 2, bad.size() - 10}) {
+    std::size_t line = bad.rfind('\n', at);
+    bad.insert(line == std::string::npos ? 0 : line + 1, "u1 nowhere\nu1 u2 1.2345\nu1\n");
+  }
+  std::string empty;
+  std::string blank = "\n\n#\n";
+  for (const std::string* text : {&good, &bad, &empty, &blank}) {
+    const std::string& links = *text;
+    NetworkRead one = read_network("s", sides, "l", links, 1);
+    for (unsigned threads : {2u, 3u, 7u, 64u, 0u}) {
+      NetworkRead many = read_network("s", sides, "l", links, threads);
+      ASSERT_EQ(one.errors.size(), many.errors.size()) << threads;
+      for (std::size_t i = 0; i < one.errors.size(); ++i) {
+        EXPECT_EQ(one.errors[i].text(), many.errors[i].text()) << threads;
+      }
+      ASSERT_EQ(one.network.links.size(), many.network.links.size()) << threads;
+      for (std::size_t i = 0; i < one.network.links.size(); ++i) {
+        const NetworkLink& a = one.network.links[i];
+        const NetworkLink& b = many.network.links[i];
+        EXPECT_TRUE(a.local == b.local && a.distant == b.distant && a.calls == b.calls &&
+                    a.line == b.line)
+            << threads << " link " << i;
+      }
+    }
+    if (text == &good) {
+      ASSERT_TRUE(one) << one.errors[0].text();
+      EXPECT_EQ(one.network.links.size(), network.links.size() + 1);
+    } else if (text == &bad) {
+      EXPECT_EQ(one.errors.size(), 12u);
+    }
+  }
+}
+
+// The rows of the text and JSON reports are written on every thread and put
+// out in their order: the same bytes as the plain loop of one thread, spilled
+// or held whole.
+TEST(Network, ReportViewsTheSameOnOneThreadAndMany) {
+  std::mt19937 rng(8);
+  Network network = random_network(rng, 300, 20000, 8);
+  NetworkReport report = analyse_network(network, 1);
+  auto write = [&](int view, unsigned threads, bool spill) {
+    ViewOutput out;
+    std::string all;
+    if (spill) {
+      out.spill = [&all](std::string& text) {
+        all += text;
+        text.clear();
+      };
+    }
+    if (view == 0) put_json_network(out, network, report, threads);
+    if (view == 1) put_text_network(out, network, report, false, threads);
+    if (view == 2) put_text_network(out, network, report, true, threads);
+    return all + out.text;
+  };
+  for (int view = 0; view < 3; ++view) {
+    std::string one = write(view, 1, false);
+    EXPECT_GT(one.size(), 20000u * 20);
+    for (unsigned threads : {2u, 5u, 0u}) {
+      for (bool spill : {false, true}) {
+        EXPECT_TRUE(write(view, threads, spill) == one) << view << " " << threads << " " << spill;
+      }
+    }
+  }
+}
+
+// Shares and percentages are written by integer arithmetic with the digits
+// printf gives in the "C" locale: the exact binary value, ties to even.
+TEST(Network, FixedDecimalsAsPrintfInTheCLocale) {
+  struct Row {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Row kRows[] = {
+      {0.0, 6, "0.000000"},
+      {1.0, 6, "1.000000"},
+      {0.5, 6, "0.500000"},
+      {0.0078125, 6, "0.007812"},  // a tie, to the even 2
+      {0.0234375, 6, "0.023438"},  // a tie, to the even 8
+      {5e-7, 6, "0.000000"},       // just below half of the last digit
+      {5.000001e-7, 6, "0.000001"},
+      {0.9999995, 6, "1.000000"},  // just above: the whole part carries
+      {0.1234565, 6, "0.123456"},  // just below in binary
+      {1.0 / 3, 6, "0.333333"},
+      {2.0 / 3, 6, "0.666667"},
+      {1e-300, 6, "0.000000"},
+      {4.9406564584124654e-324, 6, "0.000000"},  // the least subnormal
+      {81.400000000000006, 1, "81.4"},
+      {0.05, 1, "0.1"},  // 0.05000000000000000277
+      {0.25, 1, "0.2"},  // a tie, to the even 2
+      {0.35, 1, "0.3"},  // 0.34999999999999997780
+      {12.25, 1, "12.2"},
+      {99.95, 1, "100.0"},
+      {100.0, 1, "100.0"},
+      {2.5, 0, "2"},
+      {3.5, 0, "4"},
+      {1e9, 6, "1000000000.000000"},
+  };
+  for (const Row& row : kRows) {
+    EXPECT_EQ(fixed_decimal(row.value, row.decimals), row.text) << row.value;
+  }
+  // Every share of a few totals, and the percentages the text report makes
+  // of them, against printf (these tests run in the "C" locale).
+  auto printed = [](double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::string(text);
+  };
+  std::mt19937_64 rng(3);
+  for (Calls total : {Calls{1}, Calls{7}, Calls{128}, Calls{1000}, Calls{999983}, Calls{4096000}}) {
+    for (int i = 0; i < 3000; ++i) {
+      Calls calls = i < 1000 ? std::min<Calls>(i, total) : static_cast<Calls>(rng() % (total + 1));
+      double share = static_cast<double>(calls) / static_cast<double>(total);
+      ASSERT_EQ(fixed_decimal(share, 6), printed(share, 6)) << calls << "/" << total;
+      ASSERT_EQ(fixed_decimal(share * 100.0, 1), printed(share * 100.0, 1))
+          << calls << "/" << total;
+    }
+  }
+  const std::pair<double, const char*> kShares[] = {
+      {0.0, "0"},
+      {1.0, "1"},
+      {0.5, "0.5"},
+      {0.8125, "0.8125"},
+      {1.0 / 3, "0.333333"},
+      {4e-7, "0"},
+      {0.9999996, "1"},
+      {0.0078125, "0.007812"},
+  };
+  for (auto [share, text] : kShares) EXPECT_EQ(share_number(share), text) << share;
+}
+
+// A program that sets a locale with a decimal comma still gets points in the
+// report's JSON. Skipped where no such locale is installed.
+TEST(Network, JsonSharesKeepThePointInALocaleWithADecimalComma) {
+  std::string saved = std::setlocale(LC_ALL, nullptr);
+  const char* found = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+      found = name;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    std::setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  std::vector<NetworkSide> sides = {{"a", {GSM_FR, 0, 0, 0, 0}, 0},
+                                    {"b", {GSM_EFR, 0, 0, 0, 0}, 0}};
+  NetworkRead read = build_network(sides, {{"a", "a", 1000}, {"a", "b", 3000}});
+  ASSERT_TRUE(read);
+  NetworkReport report = analyse_network(read.network, 1);
+  ViewOutput json;
+  put_json_network(json, read.network, report, 1);
+  ViewOutput text;
+  put_text_network(text, read.network, report, false, 1);
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_NE(json.text.find("\"share\":0.25}"), std::string::npos) << found << json.text;
+  EXPECT_NE(text.text.find(" 25.0%"), std::string::npos) << found << text.text;
 }
 
 }  // namespace
