@@ -880,6 +880,13 @@ TEST(Network, FixedDecimalsAsPrintfInTheCLocale) {
 // A program that sets a locale with a decimal comma still gets points in the
 // report's JSON. Skipped where no such locale is installed.
 TEST(Network, JsonSharesKeepThePointInALocaleWithADecimalComma) {
+  Side fr;
+  Side efr;
+  efr.type = GSM_EFR;
+  std::vector<NetworkSide> sides = {{"a", fr, 0}, {"b", efr, 0}};
+  NetworkRead read = build_network(sides, {{"a", "a", 1000}, {"a", "b", 3000}});
+  ASSERT_TRUE(read) << read.errors[0].text();
+  NetworkReport report = analyse_network(read.network, 1);
   std::string saved = std::setlocale(LC_ALL, nullptr);
   const char* found = nullptr;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"}) {
@@ -888,20 +895,14 @@ TEST(Network, JsonSharesKeepThePointInALocaleWithADecimalComma) {
       break;
     }
   }
-  if (found == nullptr) {
-    std::setlocale(LC_ALL, saved.c_str());
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
-  }
-  std::vector<NetworkSide> sides = {{"a", {GSM_FR, 0, 0, 0, 0}, 0},
-                                    {"b", {GSM_EFR, 0, 0, 0, 0}, 0}};
-  NetworkRead read = build_network(sides, {{"a", "a", 1000}, {"a", "b", 3000}});
-  ASSERT_TRUE(read);
-  NetworkReport report = analyse_network(read.network, 1);
   ViewOutput json;
-  put_json_network(json, read.network, report, 1);
   ViewOutput text;
-  put_text_network(text, read.network, report, false, 1);
+  if (found != nullptr) {
+    put_json_network(json, read.network, report, 1);
+    put_text_network(text, read.network, report, false, 1);
+  }
   std::setlocale(LC_ALL, saved.c_str());
+  if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
   EXPECT_NE(json.text.find("\"share\":0.25}"), std::string::npos) << found << json.text;
   EXPECT_NE(text.text.find(" 25.0%"), std::string::npos) << found << text.text;
 }
