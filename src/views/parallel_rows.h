@@ -16,8 +16,10 @@ namespace tfo {
 /// it fills. With one thread that is a plain loop, the twin the threaded way
 /// is tested against; with more (`threads` 0 means every core) the rows are
 /// written in rounds of kRowsPerPiece a thread into pieces of their own, and
-/// the pieces then go out in order: the same bytes, written on every core
-/// (10^6 JSON lines of a network: about 0.55 s on one thread, 0.06 s on 15).
+/// the pieces then go out in order: the same bytes, written on every core.
+/// Worth, on 10^6 links of a network and 15 cores: the text report's rows
+/// 0.19-0.27 s on one thread, 0.08 s on all; the JSON lines 0.08-0.15 s on
+/// one, 0.065 s on all (bench/network.sh gives the whole commands).
 /// `row` must only read what the rows share.
 template <typename Row>
 void put_rows(ViewOutput& out, std::size_t n, unsigned threads, const Row& row) {
