@@ -15,6 +15,7 @@ PACKAGE = pathlib.Path(tfo.__file__).parent
 
 USES_EVERY_NAME = '''
 import pickle
+from decimal import Decimal
 import tfo
 local: tfo.Side = tfo.preferred("FR_AMR", 12)
 distant: tfo.Side = tfo.parse_side("HR_AMR ---x-x-x --xxxxxx 3 n")
@@ -61,6 +62,15 @@ made_again: tfo.Decision = tfo.Decision(local, distant)
 flat: list[int] = grid.verdicts.raw().tolist()
 made = tfo.Side("FR_AMR", acs="12.2", scs={"12.2", "4.75"}, macs=2, om=True)
 written = tfo.Side("FR_AMR", acs="x--x-x-x", scs="xxxxxxxx", macs=4, om=True)
+net: tfo.Network = tfo.network({"bsc-1": local, "rnc-1": distant},
+                               [("bsc-1", "rnc-1", "12.5"), ("rnc-1", "bsc-1")])
+link_kind: tfo.OutcomeKind = net.links[0].kind
+same_kind: bool = link_kind is net.links[0].decision.kind and link_kind.letter == "M"
+kind_calls: Decimal = net.kinds[tfo.OutcomeKind.immediate].calls + net.immediate_calls
+kind_totals: list[tuple[tfo.OutcomeKind, tfo.KindTotal]] = sorted(net.kinds.items())
+unit_calls: dict[tfo.OutcomeKind, Decimal] = net.units[0].calls_by_kind
+planned: tfo.Plan = tfo.plan(net, k=3)
+gained: list[Decimal] = [c.gained for c in planned.changes] + [planned.before, planned.bound]
 try:
     tfo.parse_case("")
 except tfo.ParseError as error:
