@@ -37,5 +37,7 @@ void bind_network(py::module_& m);
 [[noreturn]] void raise_parse_error(tfo::Rejection rejection, const std::string& detail);
 /// The tfo.Verdict member of a verdict.
 py::object verdict_object(tfo::Verdict verdict);
+/// The tfo.OutcomeKind member of a kind, the object Decision.kind gives.
+py::object kind_object(tfo::OutcomeKind kind);
 
 }  // namespace tfo_python

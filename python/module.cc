@@ -603,6 +603,10 @@ py::object verdict_object(tfo::Verdict verdict) {
   return borrowed(cache->verdicts[static_cast<int>(verdict)]);
 }
 
+py::object kind_object(tfo::OutcomeKind kind) {
+  return borrowed(cache->kinds[static_cast<int>(kind)]);
+}
+
 void bind_values(py::module_& m) {
   cache = new Cache();
   for (int t = 0; t < kTypeCount; ++t) {

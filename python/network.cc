@@ -205,8 +205,9 @@ void bind_network(py::module_& m) {
           "calls", [](const PyLink& l) { return calls_value(*l.data, l.result().calls); },
           "The calls on the link, a decimal.Decimal.")
       .def_property_readonly(
-          "kind", [](const PyLink& l) { return letter(l.result().kind); },
-          "The kind of outcome as --matrix shows it: 'I', 'O', 'M', 'R' or '-'.")
+          "kind", [](const PyLink& l) { return tfo_python::kind_object(l.result().kind); },
+          "The kind of outcome, a tfo.OutcomeKind as Decision.kind (.letter is the matrix's "
+          "letter).")
       .def_property_readonly(
           "verdict",
           [](const PyLink& l) {
@@ -255,12 +256,12 @@ void bind_network(py::module_& m) {
           [](const PyUnit& u) {
             py::dict by_kind;
             for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
-              by_kind[py::str(letter(static_cast<tfo::OutcomeKind>(k)))] =
+              by_kind[tfo_python::kind_object(static_cast<tfo::OutcomeKind>(k))] =
                   calls_value(*u.data, u.total().calls_by_kind[static_cast<std::size_t>(k)]);
             }
             return by_kind;
           },
-          "{'I': calls, 'O': ..., 'M': ..., 'R': ..., '-': ...}.")
+          "{tfo.OutcomeKind: calls}, every kind in order, zeros included.")
       .def_property_readonly(
           "calls_not_immediate",
           [](const PyUnit& u) { return calls_value(*u.data, u.total().calls_not_immediate); },
@@ -298,12 +299,12 @@ void bind_network(py::module_& m) {
             py::dict kinds;
             for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
               const tfo::KindTotal& t = n.data->report.kinds[static_cast<std::size_t>(k)];
-              kinds[py::str(letter(static_cast<tfo::OutcomeKind>(k)))] =
+              kinds[tfo_python::kind_object(static_cast<tfo::OutcomeKind>(k))] =
                   PyKindTotal{t.links, calls_value(*n.data, t.calls), t.share};
             }
             return kinds;
           },
-          "{'I': tfo.KindTotal, 'O': ..., 'M': ..., 'R': ..., '-': ...}.")
+          "{tfo.OutcomeKind: tfo.KindTotal}, every kind in order, zeros included.")
       .def_property_readonly(
           "total_links", [](const PyNetwork& n) { return n.data->report.total_links; },
           "How many links.")

@@ -24,40 +24,24 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-HOSTILE = [
-    "<img/src=x/onerror=window.__pwned=1>",
-    "</script><script>window.__pwned=2</script>",
-    "<!--",
-    "<svg/onload=window.__pwned=3>",
-    "&amp;&lt;\"'`",
-    "a\u2028b\u2029c",
-    "]]></x>",
-]
+from browser_common import HOSTILE_LABELS, check_log, fail, start_browser
 SIDES = [
-    (HOSTILE[0], "FR_AMR 1"),
-    (HOSTILE[1], "HR_AMR 3"),
-    (HOSTILE[2], "UMTS_AMR_2 x-x-x--x xxxxxxxx 4 y"),
-    (HOSTILE[3], "FR_AMR x--x-x-x xxxxxxxx 4 y"),
-    (HOSTILE[4], "GSM_EFR 1"),
-    (HOSTILE[5], "UMTS_AMR 3"),
-    (HOSTILE[6], "FR_AMR-WB 0"),
+    (HOSTILE_LABELS[0], "FR_AMR 1"),
+    (HOSTILE_LABELS[1], "HR_AMR 3"),
+    (HOSTILE_LABELS[2], "UMTS_AMR_2 x-x-x--x xxxxxxxx 4 y"),
+    (HOSTILE_LABELS[3], "FR_AMR x--x-x-x xxxxxxxx 4 y"),
+    (HOSTILE_LABELS[4], "GSM_EFR 1"),
+    (HOSTILE_LABELS[5], "UMTS_AMR 3"),
+    (HOSTILE_LABELS[6], "FR_AMR-WB 0"),
     ("plain.gsm", "FR_AMR ---x-x-x ---x-x-x 3 n"),
     ("plain.umts", "UMTS_AMR-WB 2"),
     ("legacy", "GSM_EFR 4"),
 ]
 LINKS = [(a, b, calls) for i, (a, _) in enumerate(SIDES) for j, (b, _) in enumerate(SIDES)
          for calls in [["12.5", "3", "", "0.125", "1000", "7"][(i * 3 + j) % 6]] if (i + j) % 3 != 1]
-
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
 
 
 def run(tool, args):
@@ -71,23 +55,11 @@ def embedded(page):
     return json.loads(page[start:page.index(b"</script>", start)].decode("utf-8"))
 
 
-def start_browser():
-    options = Options()
-    for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
-                     "--window-size=1280,1000", "--disable-gpu"):
-        options.add_argument(argument)
-    options.binary_location = "/usr/bin/chromium"
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
 def open_page(driver, path, seconds=120):
     driver.get("file://" + path)
     WebDriverWait(driver, seconds).until(
         lambda d: d.execute_script("return document.body && document.body.dataset.ready === '1'"))
-    errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
-    if errors:
-        fail("%s: the browser logged errors: %r" % (path, errors))
+    check_log(driver, path)
 
 
 # Every row a table shows, as lists of their cells' texts in order: the table
@@ -340,7 +312,7 @@ def main():
     if (out, status) != (b"", 2) or err != b"tfo-decide: --json and --html exclude each other\n" \
             b"Try 'tfo-decide --help'.\n":
         fail("--html --json --network: %r %r %d" % (out, err, status))
-    driver = start_browser()
+    driver = start_browser(1280)
     try:
         with tempfile.TemporaryDirectory() as work:
             check_small(tool, driver, work)

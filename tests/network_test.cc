@@ -10,6 +10,7 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <random>
@@ -610,6 +611,38 @@ TEST(Network, EmptyFilesGiveAnEmptyReport) {
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
             "\"bound\":0}}\n");
+}
+
+// Label columns are padded to terminal columns, as the text matrix pads its
+// labels: a wide character takes 2 (9 bytes, 6 columns) and a combining mark
+// 0 (8 bytes, 6 columns), in the link table and in the unit table alike.
+TEST(Network, TextReportPadsLabelsToTerminalColumns) {
+  const std::string wide = "\xe6\x9d\xb1\xe4\xba\xac\xe5\xb1\x80";  // three CJK ideographs
+  const std::string marked = "cafe\xcc\x81-1";                      // e, combining acute
+  const std::string sides = wide + " GSM_FR 0\n" + marked + " FR_AMR 1\nplain UMTS_AMR_2 3\n";
+  const std::string links =
+      wide + " " + marked + " 3\n" + marked + " plain\nplain " + wide + " 2\n";
+  fuzz::Run run = run_network_files({sides, links}, {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto lines = [](std::initializer_list<std::string> rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+  };
+  const std::string link_table = lines({
+      "LOCAL   DISTANT  CALLS  KIND  VERDICT",
+      wide + "  " + marked + "       3  -     not_possible",
+      marked + "  plain        1  -     not_possible_various_reasons",
+      "plain   " + wide + "       2  -     not_possible",
+  });
+  const std::string unit_table = lines({
+      "UNIT    CALLS NOT IMMEDIATE  CALLS IN ALL  LINKS",
+      wide + "                    5             5      2",
+      marked + "                    4             4      2",
+      "plain                     3             3      2",
+  });
+  EXPECT_NE(run.out.find("\n\n" + link_table + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(std::min(run.out.size(), run.out.rfind("UNIT "))), unit_table);
 }
 
 const fuzz::Json& member(const fuzz::Json& object, std::string_view name) {

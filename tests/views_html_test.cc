@@ -47,13 +47,16 @@ TEST(HtmlMatrix, StyleAndScriptAreTheFilesBytes) {
   std::vector<Decision> cells = {decide(sides[0], sides[0])};
   std::string page = html_matrix_page("{}", "heading", sides, sides, cells);
   std::string style = embedded("html_matrix.css");
+  std::string common = embedded("page_common.js");
   std::string script = embedded("html_matrix.js");
   ASSERT_GT(style.size(), 1000u);
   ASSERT_GT(script.size(), 1000u);
+  ASSERT_GT(common.size(), 500u);
   EXPECT_NE(
       page.find("<title>tfo-decide matrix</title>\n<style>\n" + style + "</style>\n</head>\n"),
       std::string::npos);
-  EXPECT_TRUE(page.ends_with("</script>\n<script>\n" + script + "</script>\n</body>\n</html>\n"));
+  EXPECT_TRUE(
+      page.ends_with("</script>\n<script>\n" + common + script + "</script>\n</body>\n</html>\n"));
 }
 
 }  // namespace

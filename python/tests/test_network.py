@@ -34,7 +34,8 @@ LINKS = [
     ("rnc-east", "ohr", 0),
     ("ohr", "bsc-north", "0.5"),
 ]
-KINDS = ["I", "O", "M", "R", "-"]
+KINDS = list(tfo.OutcomeKind)
+IMMEDIATE = {tfo.OutcomeKind.immediate, tfo.OutcomeKind.optimised}
 
 
 def calls_of(link):
@@ -59,7 +60,9 @@ def test_links_are_the_decisions_of_their_sides(tool, tmp_path):
         assert (link.local, link.distant, link.calls) == (given[0], given[1], calls_of(given))
         assert link.verdict == d.verdict and link.decision == d
         cell = matrix["cells"][rows.index(given[0])][rows.index(given[1])]
-        assert (link.kind, link.verdict.name) == (cell["kind"], cell["verdict"])
+        assert (link.kind.letter, link.verdict.name) == (cell["kind"], cell["verdict"])
+        # The same kind, the same object, as the Decision and the verdict give.
+        assert link.kind is d.kind is link.verdict.kind
 
 
 def test_totals_are_the_sums_of_the_links():
@@ -67,19 +70,22 @@ def test_totals_are_the_sums_of_the_links():
     links = n.links
     total = sum(calls_of(g) for g in LINKS)
     assert n.total_calls == total
+    assert list(n.kinds) == KINDS
     for k in KINDS:
-        mine = [l for l in links if l.kind == k]
+        mine = [l for l in links if l.kind is k]
         assert (n.kinds[k].links, n.kinds[k].calls) == (len(mine), sum(l.calls for l in mine))
         assert n.kinds[k].share == pytest.approx(float(n.kinds[k].calls / total), abs=1e-12)
-    assert n.immediate_calls == n.kinds["I"].calls + n.kinds["O"].calls
+    assert n.immediate_calls == sum((n.kinds[k].calls for k in IMMEDIATE), Decimal(0))
     for unit, label in zip(n.units, SIDES):
         # A link from a side to itself counts once.
         own = [l for l in links if label in (l.local, l.distant)]
         assert (unit.label, unit.side, unit.links) == (label, SIDES[label], len(own))
         assert unit.calls == sum(l.calls for l in own)
-        assert unit.calls_by_kind == {k: sum((l.calls for l in own if l.kind == k), Decimal(0))
+        assert unit.calls_by_kind == {k: sum((l.calls for l in own if l.kind is k), Decimal(0))
                                       for k in KINDS}
-        assert unit.calls_not_immediate == sum(unit.calls_by_kind[k] for k in "MR-")
+        assert list(unit.calls_by_kind) == KINDS
+        assert unit.calls_not_immediate == sum(unit.calls_by_kind[k] for k in KINDS
+                                               if k not in IMMEDIATE)
     off = sorted((u for u in n.units if u.calls_not_immediate > 0),
                  key=lambda u: (-u.calls_not_immediate, u.label.encode()))
     assert [u.label for u in n.top_units] == [u.label for u in off[:10]]
@@ -149,8 +155,8 @@ def test_each_change_gains_and_loses_what_the_decisions_say():
         assert change.after.om == change.before.om and change.after.acs <= change.after.scs
         sides[change.label] = change.after
         after = tfo.network(sides, LINKS).links
-        was = [l.kind in "IO" for l in before]
-        now = [l.kind in "IO" for l in after]
+        was = [l.kind in IMMEDIATE for l in before]
+        now = [l.kind in IMMEDIATE for l in after]
         assert change.made == [i for i in range(len(LINKS)) if now[i] and not was[i]]
         assert change.broken == [i for i in range(len(LINKS)) if was[i] and not now[i]]
         assert change.gained == sum((after[i].calls for i in change.made), Decimal(0))
@@ -235,5 +241,5 @@ def test_missing_file_and_bad_arguments(tmp_path):
     with pytest.raises(TypeError):
         tfo.network({"a": SIDES["msc"]}, [("a", "a", True)])
     empty = tfo.network({}, [])
-    assert (len(empty), empty.total_calls, empty.kinds["I"].share) == (0, 0, 0.0)
+    assert (len(empty), empty.total_calls, empty.kinds[tfo.OutcomeKind.immediate].share) == (0, 0, 0.0)
     assert tfo.plan(empty).changes == []

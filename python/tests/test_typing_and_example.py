@@ -2,8 +2,10 @@
 """The stubs against mypy --strict, and the example script on its inventory."""
 import os
 import pathlib
+import re
 import subprocess
 import sys
+from decimal import Decimal
 
 import pytest
 
@@ -15,6 +17,7 @@ PACKAGE = pathlib.Path(tfo.__file__).parent
 
 USES_EVERY_NAME = '''
 import pickle
+from decimal import Decimal
 import tfo
 local: tfo.Side = tfo.preferred("FR_AMR", 12)
 distant: tfo.Side = tfo.parse_side("HR_AMR ---x-x-x --xxxxxx 3 n")
@@ -61,6 +64,15 @@ made_again: tfo.Decision = tfo.Decision(local, distant)
 flat: list[int] = grid.verdicts.raw().tolist()
 made = tfo.Side("FR_AMR", acs="12.2", scs={"12.2", "4.75"}, macs=2, om=True)
 written = tfo.Side("FR_AMR", acs="x--x-x-x", scs="xxxxxxxx", macs=4, om=True)
+net: tfo.Network = tfo.network({"bsc-1": local, "rnc-1": distant},
+                               [("bsc-1", "rnc-1", "12.5"), ("rnc-1", "bsc-1")])
+link_kind: tfo.OutcomeKind = net.links[0].kind
+same_kind: bool = link_kind is net.links[0].decision.kind and link_kind.letter == "M"
+kind_calls: Decimal = net.kinds[tfo.OutcomeKind.immediate].calls + net.immediate_calls
+kind_totals: list[tuple[tfo.OutcomeKind, tfo.KindTotal]] = sorted(net.kinds.items())
+unit_calls: dict[tfo.OutcomeKind, Decimal] = net.units[0].calls_by_kind
+planned: tfo.Plan = tfo.plan(net, k=3)
+gained: list[Decimal] = [c.gained for c in planned.changes] + [planned.before, planned.bound]
 try:
     tfo.parse_case("")
 except tfo.ParseError as error:
@@ -80,6 +92,29 @@ def test_stubs_and_example_pass_mypy_strict(tmp_path):
          str(snippet), str(EXAMPLE)], capture_output=True, text=True, env=env)
     assert result.returncode == 0, result.stdout + result.stderr
     assert (PACKAGE / "py.typed").exists()
+
+
+def test_the_readme_network_example_runs_and_passes_mypy_strict(tmp_path):
+    readme = (ROOT / "README.md").read_text()
+    (block,) = re.findall(r"```python\n(.*?)```", readme, re.S)
+    script = tmp_path / "readme_network.py"
+    script.write_text("import tfo\n" + block)
+    namespace: dict = {}
+    exec(compile(script.read_text(), str(script), "exec"), namespace)
+    n, p = namespace["n"], namespace["p"]
+    # What the block's comments say of it.
+    assert (n.links[0].kind, n.links[0].verdict, n.links[0].calls) == (
+        tfo.OutcomeKind.modified, tfo.Verdict.after_change_to_oACS, Decimal("12.5"))
+    assert n.links[0].kind.letter == "M" and n.links[0].kind is n.links[0].decision.kind
+    assert (p.before, p.after, p.bound) == (0, Decimal("13.5"), Decimal("13.5"))
+    assert p.optimal and p.changes[0].made == [0, 1]
+    assert (p.changes[0].after.acs.names, p.changes[0].after.macs) == (("6.70",), 1)
+    pytest.importorskip("mypy")
+    env = dict(os.environ, MYPYPATH=str(PACKAGE.parent))
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir", os.devnull,
+         str(script)], capture_output=True, text=True, env=env)
+    assert result.returncode == 0, result.stdout + result.stderr
 
 
 def test_stubs_agree_with_the_built_module(tmp_path):

@@ -13,7 +13,7 @@
     tfo.preferred_configurations("FR_AMR")       # {0: Side, ..., 15: Side}, as --list
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
     n = tfo.network({"a": local, "b": distant}, [("a", "b", 12.5)])
-    n.kinds["I"].calls  # Decimal('12.5'); n.links, n.units, tfo.plan(n, k=3)
+    n.kinds[tfo.OutcomeKind.immediate].calls  # Decimal('12.5'); n.links, n.units, tfo.plan(n)
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that

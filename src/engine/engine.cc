@@ -232,6 +232,26 @@ std::size_t end_of_feeds(const char* data, std::size_t size, std::size_t count) 
 // How many lines back from the end of a block a line to cut after is looked for.
 constexpr int kLinesLookedBack = 64;
 
+// Where a block ending at data[last_end], just after a line feed, is best cut:
+// the end of the last of its final kLinesLookedBack lines that is one piece
+// and whose first token is there and is no ";", so that the comment state
+// after it is known to be off; 0 when there is none. The block's first line
+// may be the rest of a longer one and is never taken.
+std::size_t cut_of_known_state(const char* data, std::size_t last_end) {
+  std::size_t line_end = last_end;
+  for (int k = 0; k < kLinesLookedBack; ++k) {
+    const void* before = line_end > 1 ? ::memrchr(data, '\n', line_end - 1) : nullptr;
+    if (before == nullptr) break;
+    std::size_t line_start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
+    if (line_end - line_start <= kMaxLine) {
+      std::string_view token = first_token(data + line_start, data + line_end);
+      if (!token.empty() && token != ";") return line_end;
+    }
+    line_end = line_start;
+  }
+  return 0;
+}
+
 // Where to end a block of data[0, size), which begins a piece and is not the
 // end of the input; `comment` is the comment state before it and becomes the
 // state after the cut. Prefers the end of a line of one piece whose first
@@ -251,20 +271,9 @@ std::size_t find_cut(const char* data, std::size_t size, std::size_t max_pieces,
     return cut;
   }
   const std::size_t last_end = static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
-  std::size_t line_end = last_end;
-  for (int k = 0; k < kLinesLookedBack; ++k) {
-    // The first line of the block may be the rest of a longer one: not taken.
-    const void* before = line_end > 1 ? ::memrchr(data, '\n', line_end - 1) : nullptr;
-    if (before == nullptr) break;
-    std::size_t line_start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
-    if (line_end - line_start <= kMaxLine) {
-      std::string_view token = first_token(data + line_start, data + line_end);
-      if (!token.empty() && token != ";") {
-        comment = false;
-        return line_end;
-      }
-    }
-    line_end = line_start;
+  if (std::size_t cut = cut_of_known_state(data, last_end); cut != 0) {
+    comment = false;
+    return cut;
   }
   comment = comment_after(data, last_end, comment);
   return last_end;
@@ -313,19 +322,9 @@ std::size_t find_line_cut(const char* data, std::size_t size, std::size_t max_li
     return limit;
   }
   const std::size_t last_end = static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
-  std::size_t line_end = last_end;
-  for (int k = 0; k < kLinesLookedBack; ++k) {
-    const void* before = line_end > 1 ? ::memrchr(data, '\n', line_end - 1) : nullptr;
-    if (before == nullptr) break;
-    std::size_t line_start = static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1;
-    if (line_end - line_start <= kMaxLine) {
-      std::string_view token = first_token(data + line_start, data + line_end);
-      if (!token.empty() && token != ";") {
-        comment = false;
-        return line_end;
-      }
-    }
-    line_end = line_start;
+  if (std::size_t cut = cut_of_known_state(data, last_end); cut != 0) {
+    comment = false;
+    return cut;
   }
   comment = comment_after_lines(data, last_end, comment, partial, at_start);
   return last_end;

@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: MIT
-'use strict';
 (function () {
+  'use strict';
+  const { $, make, fill, gridMove } = tfoPage;
   const M = JSON.parse(document.getElementById('matrix').textContent);
   const X = JSON.parse(document.getElementById('explain').textContent);
   const R = M.rows.length, C = M.columns.length;
   const CW = 26, CH = 22, T = 16;
-  const $ = (id) => document.getElementById(id);
-  const make = (tag, cls, text) => {
-    const e = document.createElement(tag);
-    if (cls) e.className = cls;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  };
   const kindIndex = {};
   X.kinds.forEach((k, i) => { kindIndex[k.letter] = i; });
-  const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, k) => values[k]);
 
   document.title = X.heading;
   $('heading').textContent = X.heading;
@@ -251,20 +244,10 @@
   }
   grid.addEventListener('keydown', (e) => {
     const page = Math.max(1, Math.floor((grid.clientHeight - HH) / CH) - 1);
-    let r = ar < 0 ? 0 : ar, c = ac < 0 ? 0 : ac;
-    switch (e.key) {
-      case 'ArrowUp': r -= 1; break;
-      case 'ArrowDown': r += 1; break;
-      case 'ArrowLeft': c -= 1; break;
-      case 'ArrowRight': c += 1; break;
-      case 'PageUp': r -= page; break;
-      case 'PageDown': r += page; break;
-      case 'Home': c = 0; if (e.ctrlKey) r = 0; break;
-      case 'End': c = C - 1; if (e.ctrlKey) r = R - 1; break;
-      default: return;
-    }
+    const to = gridMove(e, ar < 0 ? 0 : ar, ac < 0 ? 0 : ac, R, C, page);
+    if (to === null) return;
     e.preventDefault();
-    setActive(r, c);
+    setActive(...to);
   });
   grid.addEventListener('focus', () => { if (ar < 0) setActive(0, 0); });
   body.addEventListener('mouseover', (e) => {

@@ -9,21 +9,13 @@
 #include "tfo/outcome.h"
 #include "tfo/text.h"
 #include "views/decimal_text.h"
+#include "views/html_page.h"
 #include "views/network_page_assets.h"
 
 namespace tfo {
 namespace {
 
-constexpr std::string_view kPageHead = R"page(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src 'none'">
-<title>tfo-decide network</title>
-<style>
-)page";
-
+// The page's body (its head and script: html_page.h).
 constexpr std::string_view kPageBody = R"page(</style>
 </head>
 <body>
@@ -42,15 +34,6 @@ constexpr std::string_view kPageBody = R"page(</style>
 <span class="status" id="unit-count"></span></div>
 <div id="units"></div></section>
 <script type="application/json" id="network">)page";
-
-constexpr std::string_view kPageScript = R"page(</script>
-<script>
-)page";
-
-constexpr std::string_view kPageEnd = R"page(</script>
-</body>
-</html>
-)page";
 
 void append_number(std::string& out, std::uint64_t n) {
   char digits[24];
@@ -81,7 +64,7 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
                       const NetworkReport& report, const Plan* plan) {
   std::string& b = out.text;
   std::string scratch;
-  b += kPageHead;
+  append_html_page_head(b, "tfo-decide network");
   b += kNetworkPageStyle;
   b += kPageBody;
   b += "{\"heading\":";
@@ -201,9 +184,7 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     b += "]}";
   }
   b += '}';
-  b += kPageScript;
-  b += kNetworkPageScript;
-  b += kPageEnd;
+  append_html_page_script(b, kNetworkPageScript);
 }
 
 }  // namespace tfo

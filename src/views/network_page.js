@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
-'use strict';
 (function () {
+  'use strict';
+  // Every text from input (labels above all) goes in as text (make), never as markup.
+  const { $, make } = tfoPage;
   const N = JSON.parse(document.getElementById('network').textContent);
-  const $ = (id) => document.getElementById(id);
-  // Every text from input (labels above all) goes in as text, never as markup.
-  const make = (tag, cls, text) => {
-    const e = document.createElement(tag);
-    if (cls) e.className = cls;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  };
   const S = N.labels.length, L = N.links.length / 5, K = N.kinds.length;
   const link = (i, f) => N.links[5 * i + f];  // f: 0 local, 1 distant, 2 calls, 3 kind, 4 verdict
   const unit = (s, f) => N.units[8 * s + f];  // f: 0 links, 1 calls, 2..6 by kind, 7 not immediate

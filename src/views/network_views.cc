@@ -11,26 +11,23 @@
 #include "tfo/text.h"
 #include "views/decimal_text.h"
 #include "views/parallel_rows.h"
+#include "views/text_width.h"
 
 namespace tfo {
 namespace {
 
-// Columns a label takes: its characters, a UTF-8 sequence counted once.
-std::size_t width_of(std::string_view text) {
-  std::size_t width = 0;
-  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return width;
-}
-
+// Text is padded to terminal columns, as the text matrix pads its labels
+// (views/text_width.h): a wide character takes 2, a combining mark 0, a byte
+// that is no UTF-8 1.
 void pad_left(std::string& b, std::string_view text, std::size_t width) {
-  std::size_t w = width_of(text);
+  std::size_t w = text_width(text);
   if (w < width) b.append(width - w, ' ');
   b += text;
 }
 
 void pad_right(std::string& b, std::string_view text, std::size_t width) {
   b += text;
-  std::size_t w = width_of(text);
+  std::size_t w = text_width(text);
   if (w < width) b.append(width - w, ' ');
 }
 
@@ -77,8 +74,8 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
               std::array<std::size_t, 3>& w = widths[t];
               for (std::size_t i = begin; i < end; ++i) {
                 const LinkResult& link = report.links[i];
-                w[0] = std::max(w[0], width_of(network.sides[link.local].label));
-                w[1] = std::max(w[1], width_of(network.sides[link.distant].label));
+                w[0] = std::max(w[0], text_width(network.sides[link.local].label));
+                w[1] = std::max(w[1], text_width(network.sides[link.distant].label));
                 w[2] = std::max(w[2], calls_text(link.calls).size());
               }
             });
@@ -147,7 +144,7 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   if (report.top_units.empty()) return;
   std::size_t unit_width = 4;  // "UNIT"
   for (std::uint32_t u : report.top_units) {
-    unit_width = std::max(unit_width, width_of(network.sides[u].label));
+    unit_width = std::max(unit_width, text_width(network.sides[u].label));
   }
   b += "\nunits with the most calls on links that are not immediate:\n";
   pad_right(b, "UNIT", unit_width + 2);
@@ -254,7 +251,7 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
        (plan.optimal ? " found, optimal\n" : " found by a greedy search and swaps\n");
   std::size_t label_width = 0;
   for (const PlanChange& change : plan.changes) {
-    label_width = std::max(label_width, width_of(change.label));
+    label_width = std::max(label_width, text_width(change.label));
   }
   for (std::size_t i = 0; i < plan.changes.size(); ++i) {
     const PlanChange& change = plan.changes[i];

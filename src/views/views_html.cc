@@ -11,23 +11,15 @@
 #include "tfo/outcome.h"
 #include "tfo/text.h"
 #include "views/html_matrix_assets.h"
+#include "views/html_page.h"
 
 namespace tfo {
 namespace {
 
-// The page around the two JSON blocks, the style sheet and the script.
-// Every text from input reaches the page through the JSON blocks alone, and
-// the script puts it in as text (textContent), never as markup.
-constexpr std::string_view kPageHead = R"page(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src 'none'">
-<title>tfo-decide matrix</title>
-<style>
-)page";
-
+// The page's body around the two JSON blocks (its head and script:
+// html_page.h). Every text from input reaches the page through the JSON
+// blocks alone, and the script puts it in as text (textContent), never as
+// markup.
 constexpr std::string_view kPageBody = R"page(</style>
 </head>
 <body>
@@ -42,15 +34,6 @@ constexpr std::string_view kPageBody = R"page(</style>
 
 constexpr std::string_view kPageMiddle = R"page(</script>
 <script type="application/json" id="explain">)page";
-
-constexpr std::string_view kPageScript = R"page(</script>
-<script>
-)page";
-
-constexpr std::string_view kPageEnd = R"page(</script>
-</body>
-</html>
-)page";
 
 void append_json_field(std::string& out, std::string_view name, std::string_view text) {
   append_json_string(out, name);
@@ -181,17 +164,15 @@ std::string html_matrix_page(std::string_view matrix_json, std::string_view head
   x += "]}";
 
   std::string page;
-  page.reserve(kPageHead.size() + kHtmlMatrixStyle.size() + kPageBody.size() + matrix_json.size() +
-               x.size() + kHtmlMatrixScript.size() + 4096);
-  page += kPageHead;
+  page.reserve(kHtmlMatrixStyle.size() + kPageBody.size() + matrix_json.size() + x.size() +
+               kPageCommonScript.size() + kHtmlMatrixScript.size() + 4096);
+  append_html_page_head(page, "tfo-decide matrix");
   page += kHtmlMatrixStyle;
   page += kPageBody;
   append_script_json(page, matrix_json);
   page += kPageMiddle;
   append_script_json(page, x);
-  page += kPageScript;
-  page += kHtmlMatrixScript;
-  page += kPageEnd;
+  append_html_page_script(page, kHtmlMatrixScript);
   return page;
 }
 

@@ -43,53 +43,19 @@ import tempfile
 import threading
 import time
 
-from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import check_views  # the generator of random sides
-
-# Labels that are markup, script or bytes a page must not take for either.
-HOSTILE_LABELS = [
-    "<img/src=x/onerror=window.__pwned=1>",
-    "</script><script>window.__pwned=2</script>",
-    "<!--",
-    "<svg/onload=window.__pwned=3>",
-    "&amp;&lt;\"'`",
-    "a\u2028b\u2029c",
-    "]]></x>",
-]
-
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def start_browser():
-    options = Options()
-    for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
-                     "--window-size=1400,1000", "--disable-gpu"):
-        options.add_argument(argument)
-    options.binary_location = "/usr/bin/chromium"
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+from browser_common import HOSTILE_LABELS, check_log, fail, start_browser
 
 
 def wait_ready(driver, seconds=120):
     WebDriverWait(driver, seconds).until(
         lambda d: d.execute_script("return document.body && document.body.dataset.ready === '1'"))
-
-
-def check_log(driver, where):
-    errors = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
-    if errors:
-        fail("%s: the browser logged errors: %r" % (where, errors))
 
 
 def check_no_alert(driver, where):
@@ -861,7 +827,7 @@ def main():
     handler = functools.partial(Quiet, directory=dist)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    driver = start_browser()
+    driver = start_browser(1400)
     try:
         page_url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
         with tempfile.TemporaryDirectory() as directory:

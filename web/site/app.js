@@ -4,15 +4,7 @@
 'use strict';
 
 createTfo().then((tfo) => {
-  const $ = (id) => document.getElementById(id);
-  const make = (tag, cls, text) => {
-    const e = document.createElement(tag);
-    if (cls) e.className = cls;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  };
-  // Puts values into a text's {name} places.
-  const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, k) => values[k]);
+  const { $, make, fill, gridMove } = tfoPage;  // page_common.js
   const types = JSON.parse(tfo.codecTypes());
   const kinds = JSON.parse(tfo.outcomeKinds()).kinds;
   const kindIndex = {};
@@ -349,21 +341,10 @@ createTfo().then((tfo) => {
     });
   }
   $('type-matrix').addEventListener('keydown', (e) => {
-    const page = 8;
-    let [r, c] = at;
-    switch (e.key) {
-      case 'ArrowUp': r -= 1; break;
-      case 'ArrowDown': r += 1; break;
-      case 'ArrowLeft': c -= 1; break;
-      case 'ArrowRight': c += 1; break;
-      case 'PageUp': r -= page; break;
-      case 'PageDown': r += page; break;
-      case 'Home': c = 0; if (e.ctrlKey) r = 0; break;
-      case 'End': c = buttons[0].length - 1; if (e.ctrlKey) r = buttons.length - 1; break;
-      default: return;
-    }
+    const to = gridMove(e, at[0], at[1], buttons.length, buttons[0].length, 8);
+    if (to === null) return;
     e.preventDefault();
-    moveTo(r, c, true);
+    moveTo(to[0], to[1], true);
   });
   rowsType.addEventListener('change', () => { drawMatrix(); saveFragment(); });
   columnsType.addEventListener('change', () => { drawMatrix(); saveFragment(); });
