@@ -25,10 +25,14 @@ void pad_left(std::string& b, std::string_view text, std::size_t width) {
   b += text;
 }
 
-void pad_right(std::string& b, std::string_view text, std::size_t width) {
+// `text`, of `w` columns, then blanks to `width` columns.
+void pad_right(std::string& b, std::string_view text, std::size_t w, std::size_t width) {
   b += text;
-  std::size_t w = text_width(text);
   if (w < width) b.append(width - w, ' ');
+}
+
+void pad_right(std::string& b, std::string_view text, std::size_t width) {
+  pad_right(b, text, text_width(text), width);
 }
 
 void put_letter(std::string& b, OutcomeKind kind, bool colour) {
@@ -66,6 +70,11 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
        (report.total_links == 1 ? " link, " : " links, ") + calls_text(report.total_calls) +
        " calls, " + calls_text(report.immediate_calls) + " on immediate links (I, O)\n";
   if (report.links.empty()) return;
+  // Each label's columns once, not twice a link.
+  std::vector<std::size_t> label_widths(network.sides.size());
+  for (std::size_t i = 0; i < label_widths.size(); ++i) {
+    label_widths[i] = text_width(network.sides[i].label);
+  }
   // The widest label of each column and the widest calls, part by part.
   std::vector<std::array<std::size_t, 3>> widths(thread_count(threads, report.links.size()),
                                                  {5, 7, 5});  // "LOCAL", "DISTANT", "CALLS"
@@ -74,8 +83,8 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
               std::array<std::size_t, 3>& w = widths[t];
               for (std::size_t i = begin; i < end; ++i) {
                 const LinkResult& link = report.links[i];
-                w[0] = std::max(w[0], text_width(network.sides[link.local].label));
-                w[1] = std::max(w[1], text_width(network.sides[link.distant].label));
+                w[0] = std::max(w[0], label_widths[link.local]);
+                w[1] = std::max(w[1], label_widths[link.distant]);
                 w[2] = std::max(w[2], calls_text(link.calls).size());
               }
             });
@@ -94,8 +103,9 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "  KIND  VERDICT\n";
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
-    pad_right(row, network.sides[link.local].label, local_width + 2);
-    pad_right(row, network.sides[link.distant].label, distant_width + 2);
+    pad_right(row, network.sides[link.local].label, label_widths[link.local], local_width + 2);
+    pad_right(row, network.sides[link.distant].label, label_widths[link.distant],
+              distant_width + 2);
     pad_left(row, calls_text(link.calls), calls_width);
     row += "  ";
     put_letter(row, link.kind, colour);
