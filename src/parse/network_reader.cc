@@ -75,18 +75,18 @@ std::string bad_calls_message(std::string_view text) {
 // about 0.17 s to 0.10 s.
 class LabelIndex {
  public:
-  explicit LabelIndex(const std::vector<NetworkSide>& sides) : sides_(sides) {
+  explicit LabelIndex(const std::vector<NetworkSide>& sides) : sides(sides) {
     std::size_t size = 16;
     while (size < sides.size() * 2) size *= 2;
-    slots_.assign(size, 0);
+    slots.assign(size, 0);
     for (std::size_t i = 0; i < sides.size(); ++i) {
       std::size_t at = slot_of(sides[i].label);
-      if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(i + 1);  // the first one stays
+      if (slots[at] == 0) slots[at] = static_cast<std::uint32_t>(i + 1);  // the first one stays
     }
   }
   /// The index of the side of this label, or nothing.
   std::optional<std::uint32_t> find(std::string_view label) const {
-    std::uint32_t slot = slots_[slot_of(label)];
+    std::uint32_t slot = slots[slot_of(label)];
     if (slot == 0) return std::nullopt;
     return slot - 1;
   }
@@ -96,16 +96,16 @@ class LabelIndex {
   std::size_t slot_of(std::string_view label) const {
     std::uint64_t hash = 14695981039346656037u;
     for (char c : label) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    std::size_t mask = slots_.size() - 1;
+    std::size_t mask = slots.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(hash ^ hash >> 32) & mask;;
          at = (at + 1) & mask) {
-      std::uint32_t slot = slots_[at];
-      if (slot == 0 || sides_[slot - 1].label == label) return at;
+      std::uint32_t slot = slots[at];
+      if (slot == 0 || sides[slot - 1].label == label) return at;
     }
   }
 
-  const std::vector<NetworkSide>& sides_;
-  std::vector<std::uint32_t> slots_;
+  const std::vector<NetworkSide>& sides;
+  std::vector<std::uint32_t> slots;
 };
 
 // The link of two labels, or the error of the first unknown one. With
