@@ -160,12 +160,8 @@ void read_link_slice(std::string_view text, const LabelIndex& index, bool check_
   std::size_t line_number = 0;
   std::array<std::string_view, 3> fields;
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = take_file_line(text);
     ++line_number;
-    std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
     std::size_t count = link_fields(line, fields);
     if (count == 0) continue;
     std::string message;
@@ -274,12 +270,8 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
   std::size_t side = 0;
   line_number = 0;
   while (!sides_text.empty() && side < read.network.sides.size()) {
-    std::size_t end = sides_text.find('\n');
-    std::string_view line = sides_text.substr(0, end);
-    sides_text.remove_prefix(end == std::string_view::npos ? sides_text.size() : end + 1);
+    std::string_view line = take_file_line(sides_text);
     ++line_number;
-    std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
     if (!split_fields(line).empty()) read.network.sides[side++].line = line_number;
   }
   return read;

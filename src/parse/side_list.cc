@@ -13,6 +13,14 @@
 
 namespace tfo {
 
+std::string_view take_file_line(std::string_view& text) {
+  std::size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  std::size_t hash = line.find('#');
+  return hash == std::string_view::npos ? line : line.substr(0, hash);
+}
+
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
   constexpr std::string_view kBlank = " \t\r\v\f";
@@ -83,12 +91,8 @@ SideList read_side_list(std::string_view text, ListSide side) {
   std::unordered_map<std::string_view, std::size_t> first_lines;
   std::size_t line_number = 0;
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = take_file_line(text);
     ++line_number;
-    std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
     std::vector<std::string_view> fields = split_fields(line);
     if (fields.empty()) continue;
     if (fields.size() != 3 && fields.size() != 6) {

@@ -38,6 +38,11 @@ struct SideList {
 /// The fields of a line: the runs of bytes between blanks, tabs, CR, VT and FF.
 std::vector<std::string_view> split_fields(std::string_view line);
 
+/// Takes the next line of a side or link file off the front of `text` (with
+/// its line feed, if it has one) and returns it without the line feed and
+/// without its comment, from a "#" on.
+std::string_view take_file_line(std::string_view& text);
+
 /// Reads every line of `text`. Fields are separated by blanks, tabs, CR, VT
 /// and FF; a line without fields (after its comment is cut) is skipped. The
 /// side is read as the local or the distant side of a line is (`side`), field
