@@ -466,6 +466,7 @@ void decide_matrix(Matrix& m, const std::optional<int>& threads) {
   for (const tfo::Side& side : m.rows) m.oacs.row_types->push_back(side.type);
   for (const tfo::Side& side : m.cols) m.oacs.col_types->push_back(side.type);
   m.counts.fill(0);
+  // The tool's default is the CPU affinity's count, which the library does not make public.
   unsigned wanted =
       threads ? static_cast<unsigned>(*threads) : std::max(1U, std::thread::hardware_concurrency());
   // Below some thousands of cells a thread costs more than it saves.

@@ -16,6 +16,7 @@
 #include "engine/line_input.h"
 #include "engine/output_thread.h"
 #include "engine/sink.h"
+#include "model/threads.h"
 #include "tfo/codec_types.h"
 #include "tfo/version.h"
 #include "views/views.h"
@@ -428,7 +429,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   int status = 0;
   AnswerMode mode{options.mode, options.extras, options.first_line, options.strict};
   BlockPlan plan;
-  plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
+  plan.jobs = options.jobs != 0 ? options.jobs : static_cast<int>(available_cores());
   // Large input files, pipes and sockets are answered in blocks on several
   // threads; a terminal, a list of files and one job keep one thread.
   if (editor == nullptr && reads_terminal_only && blocks_fit(in_fd, sink, plan)) {

@@ -3,35 +3,12 @@
 #include "tfo/network.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "decision/network_memo.h"
+#include "model/threads.h"
 
 namespace tfo {
-
-unsigned thread_count(unsigned threads, std::size_t work) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  if (work < threads) threads = static_cast<unsigned>(std::max<std::size_t>(work, 1));
-  return threads;
-}
-
-void run_parts(std::size_t n, unsigned threads,
-               const std::function<void(std::size_t, std::size_t, unsigned)>& part) {
-  threads = thread_count(threads, n);
-  if (threads == 1) {
-    part(0, n, 0);
-    return;
-  }
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) {
-    workers.emplace_back(
-        [&part, n, threads, t] { part(n * t / threads, n * (t + 1) / threads, t); });
-  }
-  part(0, n / threads, 0);
-  for (std::thread& worker : workers) worker.join();
-}
 
 NetworkReport analyse_network(const Network& network, unsigned threads) {
   NetworkReport report;

@@ -12,6 +12,7 @@
 
 #include "decision/network_memo.h"
 #include "decision/side_variants.h"
+#include "model/threads.h"
 #include "tfo/network.h"
 
 namespace tfo {

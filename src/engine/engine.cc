@@ -2,7 +2,6 @@
 #include "engine/engine.h"
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -757,13 +756,6 @@ int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode) {
   }
   InputEnd input{in.failed, in.error, in.source_failed};
   return finish(sink, mode, end, input, state.rejected);
-}
-
-int available_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
 }
 
 bool blocks_fit(int in_fd, const Sink& sink, const BlockPlan& plan) {

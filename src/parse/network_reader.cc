@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "decision/network_memo.h"
+#include "model/threads.h"
 #include "parse/side_list.h"
 #include "tfo/network.h"
 #include "tfo/text.h"

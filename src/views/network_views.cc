@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/threads.h"
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
