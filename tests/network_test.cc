@@ -455,6 +455,149 @@ fuzz::Run run_network_files(const Files& files, std::vector<std::string> options
   return run;
 }
 
+// Negative calls (a built network's refused value) are written with their
+// sign, the most negative one too.
+TEST(Network, NegativeCallsWrittenWithTheirSign) {
+  const std::vector<std::pair<Calls, std::string>> rows = {
+      {-1, "-0.001"},
+      {-1500, "-1.5"},
+      {-kMaxCalls, "-1000000000"},
+      {INT64_MIN, "-9223372036854775.808"},
+      {INT64_MAX, "9223372036854775.807"},
+  };
+  for (const auto& [calls, text] : rows) EXPECT_EQ(calls_text(calls), text) << text;
+}
+
+// Sums made here in 128 bits, which no total of the library can pass.
+__extension__ typedef __int128 Exact;
+
+const std::string kTooManyCalls =
+    "calls add up to more than 10^12 in all (the most a network may carry)";
+
+// A network whose calls add up to exactly 10^12: 999 links of 10^9 over
+// sides of several families, one of 999999999.999 and one of 0.001.
+std::string links_at_the_limit() {
+  const std::array<const char*, 6> pairs = {"A B", "B A", "A C", "C C-3G", "W A", "D D"};
+  std::string links;
+  for (int i = 0; i < 999; ++i) links += std::string(pairs[i % pairs.size()]) + " 1000000000\n";
+  return links + "C-3G B 999999999.999\nA A 0.001\n";
+}
+
+// At 10^12 calls every total is exact, as sums in 128 bits made here say;
+// a thousandth more is refused at the link that brings it, on one thread
+// and many, from files and from values.
+TEST(Network, CallsAddUpToTheLimitAndNotOneThousandthMore) {
+  const std::string at_limit = links_at_the_limit();
+  for (unsigned threads : {1u, 3u, 0u}) {
+    NetworkRead read = read_network("sides", kSides, "links", at_limit, threads);
+    ASSERT_TRUE(read) << read.errors[0].text();
+    const Network& network = read.network;
+    NetworkReport report = analyse_network(network, threads);
+    Exact total = 0;
+    Exact at_once = 0;
+    std::array<Exact, kOutcomeKindCount> kinds{};
+    std::vector<Exact> units(network.sides.size(), 0);
+    for (const NetworkLink& link : network.links) {
+      total += link.calls;
+      OutcomeKind kind = outcome_kind(
+          decide(network.sides[link.local].side, network.sides[link.distant].side).verdict);
+      kinds[static_cast<std::size_t>(kind)] += link.calls;
+      if (is_immediate_kind(kind)) at_once += link.calls;
+      units[link.local] += link.calls;
+      if (link.distant != link.local) units[link.distant] += link.calls;
+    }
+    ASSERT_EQ(total, Exact{kMaxTotalCalls});
+    EXPECT_EQ(report.total_calls, total);
+    EXPECT_EQ(report.immediate_calls, at_once);
+    for (int k = 0; k < kOutcomeKindCount; ++k) EXPECT_EQ(report.kinds[k].calls, kinds[k]) << k;
+    for (std::size_t u = 0; u < units.size(); ++u) EXPECT_EQ(report.units[u].calls, units[u]) << u;
+    Plan plan = plan_network(network, {3, threads});
+    Exact after = plan.before;
+    for (const PlanChange& change : plan.changes) after += Exact{change.gained} - change.lost;
+    EXPECT_EQ(plan.before, at_once);
+    EXPECT_EQ(plan.after, after);
+    EXPECT_LE(plan.after, plan.bound);
+    EXPECT_LE(plan.bound, total);
+    ViewOutput out;
+    put_text_network(out, network, report, false, threads);
+    EXPECT_EQ(out.text.substr(0, out.text.find('\n')),
+              "network: 6 sides, 1001 links, 1000000000000 calls, " +
+                  calls_text(report.immediate_calls) + " on immediate links (I, O)")
+        << threads;
+
+    NetworkRead over = read_network("sides", kSides, "links", at_limit + "B B 0.001\n", threads);
+    std::vector<std::string> errors;
+    for (const NetworkError& e : over.errors) errors.push_back(e.text());
+    EXPECT_EQ(errors, std::vector<std::string>{"links:1002: " + kTooManyCalls}) << threads;
+    EXPECT_TRUE(over.network.links.empty());
+  }
+  // The same from values.
+  NetworkRead sides = read_network("sides", kSides, "links", "");
+  std::vector<LabelledLink> links;
+  NetworkRead read = read_network("sides", kSides, "links", at_limit);
+  for (const NetworkLink& l : read.network.links) {
+    links.push_back(
+        {sides.network.sides[l.local].label, sides.network.sides[l.distant].label, l.calls});
+  }
+  EXPECT_TRUE(build_network(sides.network.sides, links));
+  links.push_back({"B", "B", 1});
+  links.push_back({"B", "B", kMaxCalls + 1});
+  NetworkRead over = build_network(sides.network.sides, links);
+  std::vector<std::string> errors;
+  for (const NetworkError& e : over.errors) errors.push_back(e.text());
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "links:1002: " + kTooManyCalls,
+                        "links:1003: bad number of calls '1000000000.001' (a non-negative "
+                        "decimal, at most 3 decimals and 10^9)",
+                    }));
+}
+
+// Where the sum passes the limit among other errors, each comes in its line's
+// place, the sum's once, whatever slice of the file it falls in; refused
+// and unknown lines add nothing to the sum.
+TEST(Network, CallsPastTheLimitAmongOtherErrorsOnOneThreadAndMany) {
+  std::string links = "A B x\nA Q 1000000000\n";  // lines 1 and 2 add nothing
+  for (int i = 0; i < 1500; ++i) links += "A B 1000000000\n";
+  links += "A Z\n";
+  const std::vector<std::string> want = {
+      "links:1: bad number of calls 'x' (a non-negative decimal, at most 3 decimals and 10^9)",
+      "links:2: unknown label 'Q'",
+      "links:1003: " + kTooManyCalls,
+      "links:1503: unknown label 'Z'",
+  };
+  for (unsigned threads : {1u, 2u, 3u, 7u, 64u, 0u}) {
+    NetworkRead read = read_network("sides", kSides, "links", links, threads);
+    std::vector<std::string> errors;
+    for (const NetworkError& e : read.errors) errors.push_back(e.text());
+    EXPECT_EQ(errors, want) << threads;
+  }
+}
+
+// 10^7 links of 10^9 calls (10^16 calls: in 64 bits of thousandths the sum
+// wrapped, and the report printed a negative total) are refused at the link
+// that passes 10^12, on one thread and many, and by the tool.
+TEST(Network, TenMillionLinksOfABillionCallsRefusedAtTheLimit) {
+  std::string line = "A B 1000000000\n";
+  std::string links;
+  links.reserve(line.size() * 10'000'000);
+  for (int i = 0; i < 10'000'000; ++i) links += line;
+  for (unsigned threads : {1u, 15u, 0u}) {
+    NetworkRead read = read_network("sides", kSides, "links", links, threads);
+    ASSERT_EQ(read.errors.size(), 1u) << threads;
+    EXPECT_EQ(read.errors[0].text(), "links:1001: " + kTooManyCalls) << threads;
+    EXPECT_TRUE(read.network.links.empty());
+  }
+  links.resize(line.size() * 1001);
+  for (const char* json : {"", "--json"}) {
+    std::vector<std::string> options = {"--plan"};
+    if (*json != '\0') options.push_back(json);
+    fuzz::Run run = run_network_files({kSides, links}, options);
+    EXPECT_EQ(run.err, "tfo-decide: links:1001: " + kTooManyCalls + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 TEST(Network, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
   struct Row {
     std::string name;
@@ -611,6 +754,33 @@ TEST(Network, EmptyFilesGiveAnEmptyReport) {
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
             "\"bound\":0}}\n");
+}
+
+// The header counts sides, links and calls in the singular for exactly one,
+// in the plural for every other count, none and fractions included.
+TEST(Network, TextHeaderSaysOneSideOneLinkOneCall) {
+  struct Row {
+    std::string sides, links, header;
+  };
+  const std::vector<Row> rows = {
+      {"A GSM_FR 0\n", "A A\n", "1 side, 1 link, 1 call, 1 on immediate links (I, O)"},
+      {"A GSM_FR 0\n", "A A 0\n", "1 side, 1 link, 0 calls, 0 on immediate links (I, O)"},
+      {"A GSM_FR 0\n", "A A 0.5\n", "1 side, 1 link, 0.5 calls, 0.5 on immediate links (I, O)"},
+      {"A GSM_FR 0\n", "A A 1.001\n",
+       "1 side, 1 link, 1.001 calls, 1.001 on immediate links (I, O)"},
+      {"A GSM_FR 0\nB GSM_HR 0\n", "A A 0.5\nA B 0.5\n",
+       "2 sides, 2 links, 1 call, 0.5 on immediate links (I, O)"},
+      {"A GSM_FR 0\nB GSM_HR 0\n", "A A\nA B\n",
+       "2 sides, 2 links, 2 calls, 1 on immediate links (I, O)"},
+      {"A GSM_FR 0\n", "", "1 side, 0 links, 0 calls, 0 on immediate links (I, O)"},
+  };
+  for (const Row& row : rows) {
+    NetworkRead read = read_network("sides", row.sides, "links", row.links);
+    ASSERT_TRUE(read) << read.errors[0].text();
+    ViewOutput out;
+    put_text_network(out, read.network, analyse_network(read.network), false, 1);
+    EXPECT_EQ(out.text.substr(0, out.text.find('\n')), "network: " + row.header);
+  }
 }
 
 // Label columns are padded to terminal columns, as the text matrix pads its

@@ -24,6 +24,13 @@ namespace tfo {
 using Calls = std::int64_t;
 /// 10^9 calls, the most one link may carry.
 inline constexpr Calls kMaxCalls = 1'000'000'000'000;
+/// 10^12 calls, the most the links of one network may carry together. Every
+/// total of a report or a plan is then at most this, and so is any sum of
+/// them the library makes (by kind, by unit, gained, lost, before, after,
+/// bound): none can wrap. It also keeps each total exact where a JSON reader
+/// takes numbers as doubles (JavaScript, jq, Python's json): a number of
+/// calls below 2^40 with three decimals is one double of its own.
+inline constexpr Calls kMaxTotalCalls = 1'000'000'000'000'000;
 
 /// Reads a number of calls: decimal digits, optionally a point and one to
 /// three more digits ("12", "12.5", "0.125", "007"); nothing for any other
@@ -87,10 +94,13 @@ struct NetworkRead {
 /// "expected LOCAL DISTANT [CALLS], found N fields",
 /// "unknown label 'X'" (the local label first when both are unknown, one error
 /// a line), "bad number of calls 'T' (a non-negative decimal, at most 3
-/// decimals and 10^9)". While the side file has errors, unknown labels are
-/// not reported: they may be those of the refused lines. Empty texts give an
-/// empty network. The link file is read on `threads` threads (0 means every
-/// core); the network and the errors are the same whatever the number.
+/// decimals and 10^9)", and once, at the link whose calls take the sum of
+/// the links' calls past kMaxTotalCalls, "calls add up to more than 10^12 in
+/// all (the most a network may carry)". While the side file has errors,
+/// unknown labels are not reported: they may be those of the refused lines.
+/// Empty texts give an empty network. The link file is read on `threads`
+/// threads (0 means one per processor this process may run on); the network
+/// and the errors are the same whatever the number.
 NetworkRead read_network(std::string_view sides_file, std::string_view sides_text,
                          std::string_view links_file, std::string_view links_text,
                          unsigned threads = 1);
@@ -113,7 +123,9 @@ struct LabelledLink {
 /// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
 /// type"), a label that
 /// is empty or holds a blank, a line feed or "#" "bad label 'L'", a negative
-/// or too large number of calls "bad number of calls 'T' ...".
+/// or too large number of calls "bad number of calls 'T' ...", calls that
+/// add up to more than kMaxTotalCalls "calls add up to more than 10^12 in
+/// all ..." at the link that takes them past it.
 NetworkRead build_network(const std::vector<NetworkSide>& sides,
                           const std::vector<LabelledLink>& links);
 
@@ -163,8 +175,12 @@ struct NetworkReport {
 /// How many units the report's top list holds at most.
 inline constexpr std::size_t kTopUnits = 10;
 
-/// Decides every link of the network. `threads` 0 means every core; the
-/// report is the same whatever the number. Computes, prints nothing.
+/// Decides every link of the network. `threads` 0 means one per processor
+/// this process may run on (its CPU affinity); the report is the same
+/// whatever the number. Computes, prints nothing. The network is one that
+/// read_network, load_network or build_network gave, or holds to their
+/// rules: links between its sides, each of at most kMaxCalls, all of them
+/// together at most kMaxTotalCalls.
 NetworkReport analyse_network(const Network& network, unsigned threads = 1);
 
 /// One change of the plan: a side given a new ACS within its own SCS and/or a
@@ -183,7 +199,9 @@ struct PlanChange {
 /// How to search.
 struct PlanOptions {
   std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
-  unsigned threads = 1;          ///< 0 means every core; the plan is the same whatever the number
+  /// 0 means one per processor this process may run on; the plan is the
+  /// same whatever the number.
+  unsigned threads = 1;
 };
 
 /// The changes, in the order they are applied, and the calls on immediate
@@ -213,7 +231,8 @@ struct Plan {
 /// otherwise it is greedy by exact gain, then improved by swapping one change
 /// for another while that gains, and `bound` says how far from the best it can
 /// be. The same network and options give the same plan on every run and every
-/// number of threads. Computes, prints nothing.
+/// number of threads. Computes, prints nothing. The network is one as
+/// analyse_network takes.
 Plan plan_network(const Network& network, const PlanOptions& options = {});
 
 }  // namespace tfo

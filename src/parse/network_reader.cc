@@ -42,8 +42,12 @@ std::optional<Calls> parse_calls(std::string_view text) {
 }
 
 std::string calls_text(Calls calls) {
-  std::string text = std::to_string(calls / 1000);
-  Calls fraction = calls % 1000;
+  // The magnitude unsigned, so that the most negative value has one too.
+  std::uint64_t magnitude =
+      calls < 0 ? 0 - static_cast<std::uint64_t>(calls) : static_cast<std::uint64_t>(calls);
+  std::string text = std::to_string(magnitude / 1000);
+  if (calls < 0) text.insert(text.begin(), '-');
+  auto fraction = static_cast<unsigned>(magnitude % 1000);
   if (fraction != 0) {
     char digits[4] = {static_cast<char>('0' + fraction / 100),
                       static_cast<char>('0' + fraction / 10 % 10),
@@ -66,6 +70,19 @@ constexpr std::string_view kBadCalls = "' (a non-negative decimal, at most 3 dec
 
 std::string bad_calls_message(std::string_view text) {
   return "bad number of calls '" + std::string(text) + std::string(kBadCalls);
+}
+
+constexpr std::string_view kTooManyCalls =
+    "calls add up to more than 10^12 in all (the most a network may carry)";
+static_assert(kMaxTotalCalls == 1'000'000'000'000'000, "kTooManyCalls names the limit");
+
+// Adds a link's calls to a sum that stays at most kMaxTotalCalls + kMaxCalls:
+// once the sum passes `budget` nothing more is added. True when this link
+// makes it pass.
+bool add_calls(Calls& sum, Calls calls, Calls budget) {
+  if (sum > budget) return false;
+  sum += calls;
+  return sum > budget;
 }
 
 // The sides by label: open addressing over a power of two of slots, each the
@@ -135,6 +152,8 @@ struct LinkSlice {
   std::vector<NetworkLink> links;
   std::vector<Error> errors;
   std::size_t lines = 0;  ///< the lines of the run
+  Calls calls = 0;        ///< the calls of its links, until they pass the budget
+  std::size_t over = 0;   ///< the line whose link made them pass it; 0 when none did
 };
 
 // The fields of a line (blanks, tabs, CR, VT and FF between them) as
@@ -155,8 +174,11 @@ std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& 
   return count;
 }
 
+// Reads the links of `text` into `slice`, and notes the line where their
+// calls first add up to more than `budget`. The links after an error (that
+// one too) are not kept: the network is refused.
 void read_link_slice(std::string_view text, const LabelIndex& index, bool check_labels,
-                     LinkSlice& slice) {
+                     Calls budget, LinkSlice& slice) {
   std::size_t line_number = 0;
   std::array<std::string_view, 3> fields;
   while (!text.empty()) {
@@ -167,10 +189,11 @@ void read_link_slice(std::string_view text, const LabelIndex& index, bool check_
     std::string message;
     NetworkLink link;
     link.line = line_number;
+    bool found = false;
     if (count != 2 && count != 3) {
       message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(count) +
                 (count == 1 ? " field" : " fields");
-    } else if (find_link(index, fields[0], fields[1], check_labels, link, message)) {
+    } else if ((found = find_link(index, fields[0], fields[1], check_labels, link, message))) {
       if (count == 3) {
         std::optional<Calls> calls = parse_calls(fields[2]);
         if (calls) {
@@ -184,9 +207,11 @@ void read_link_slice(std::string_view text, const LabelIndex& index, bool check_
     }
     if (!message.empty()) {
       slice.errors.push_back({line_number, std::move(message)});
-    } else if (slice.errors.empty()) {
-      slice.links.push_back(link);
+      continue;
     }
+    if (!found) continue;
+    if (add_calls(slice.calls, link.calls, budget)) slice.over = line_number;
+    if (slice.errors.empty() && slice.over == 0) slice.links.push_back(link);
   }
   slice.lines = line_number;
 }
@@ -234,12 +259,35 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     starts[t] = std::max(starts[t - 1], at == std::string_view::npos ? links_text.size() : at + 1);
   }
   std::vector<LinkSlice> read_slices(slices);
+  auto slice_text = [&](std::size_t t) {
+    return links_text.substr(starts[t], starts[t + 1] - starts[t]);
+  };
   run_parts(slices, slices, [&](std::size_t begin, std::size_t end, unsigned) {
     for (std::size_t t = begin; t < end; ++t) {
-      read_link_slice(links_text.substr(starts[t], starts[t + 1] - starts[t]), index, check_labels,
-                      read_slices[t]);
+      read_link_slice(slice_text(t), index, check_labels, kMaxTotalCalls, read_slices[t]);
     }
   });
+  // Where the calls of all the links first pass the limit: in the first slice
+  // whose calls take the sum before it past the limit, at the line a second
+  // reading of that slice finds with what was left of the limit.
+  Calls calls = 0;
+  for (std::size_t t = 0; t < slices; ++t) {
+    LinkSlice& slice = read_slices[t];
+    if (slice.over == 0 && slice.calls <= kMaxTotalCalls - calls) {
+      calls += slice.calls;
+      continue;
+    }
+    std::size_t over = slice.over;
+    if (calls != 0) {
+      LinkSlice again;
+      read_link_slice(slice_text(t), index, check_labels, kMaxTotalCalls - calls, again);
+      over = again.over;
+    }
+    auto at = std::find_if(slice.errors.begin(), slice.errors.end(),
+                           [&](const LinkSlice::Error& e) { return e.line > over; });
+    slice.errors.insert(at, {over, std::string(kTooManyCalls)});
+    break;
+  }
   std::size_t links = 0;
   bool link_errors = false;
   for (const LinkSlice& slice : read_slices) {
@@ -318,6 +366,7 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
   }
   bool check_labels = read.errors.empty();
   LabelIndex index(read.network.sides);
+  Calls calls = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     const LabelledLink& given = links[i];
     NetworkLink link;
@@ -326,9 +375,10 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
     std::string message;
     bool found = find_link(index, given.local, given.distant, check_labels, link, message);
     if (message.empty() && (given.calls < 0 || given.calls > kMaxCalls)) {
-      std::string text = calls_text(given.calls < 0 ? -given.calls : given.calls);
-      if (given.calls < 0) text.insert(text.begin(), '-');
-      message = bad_calls_message(text);
+      message = bad_calls_message(calls_text(given.calls));
+    }
+    if (message.empty() && found && add_calls(calls, given.calls, kMaxTotalCalls)) {
+      message = kTooManyCalls;
     }
     if (!message.empty()) {
       read.errors.push_back({"links", i + 1, std::move(message)});

@@ -69,7 +69,8 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "network: " + std::to_string(network.sides.size()) +
        (network.sides.size() == 1 ? " side, " : " sides, ") + std::to_string(report.total_links) +
        (report.total_links == 1 ? " link, " : " links, ") + calls_text(report.total_calls) +
-       " calls, " + calls_text(report.immediate_calls) + " on immediate links (I, O)\n";
+       (report.total_calls == 1000 ? " call, " : " calls, ") + calls_text(report.immediate_calls) +
+       " on immediate links (I, O)\n";
   if (report.links.empty()) return;
   // Each label's columns once, not twice a link.
   std::vector<std::size_t> label_widths(network.sides.size());
