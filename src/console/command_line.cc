@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "console/line_editor.h"
 #include "engine/engine.h"
@@ -364,7 +365,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
   return "";
 }
 
-int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
+namespace {
+
+int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   Options options;
   std::string wrong = parse_options(argc, argv, options);
   if (!wrong.empty()) {
@@ -446,6 +449,17 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   }
   stop_line_editor(editor);
   return status;
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
+  try {
+    return run_options(argc, argv, in_fd, out_fd, err_fd);
+  } catch (const std::bad_alloc&) {
+    write_all(err_fd, kOutOfMemory);
+    return kExitTrouble;
+  }
 }
 
 }  // namespace tfo

@@ -60,7 +60,8 @@ std::string_view usage_text();
 /// runs the dialogue, the batch or the JSON output. Returns the exit status
 /// (engine/exit_status.h): 0, 1 when a line was rejected (batch and JSON
 /// only) or a line of a file of sides was bad, 2 for a usage error, a file
-/// that could not be read or output that could not be written.
+/// that could not be read, output that could not be written or memory that
+/// ran out ("tfo-decide: out of memory" on `err_fd`).
 int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd);
 
 }  // namespace tfo

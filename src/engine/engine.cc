@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -150,6 +151,7 @@ struct Block {
   std::size_t next_line = 1;      // the number of the next line when it stopped
   std::size_t long_line_out = 0;  // scripts: bytes of a line too long it ended within
   bool done = false;
+  bool lost = false;  // its worker ran out of memory: the main thread answers it
 };
 
 // One thread's reader and sink, about 192 KiB, made with new Worker (the
@@ -399,18 +401,29 @@ class Engine {
 
   int run() {
     // With fewer threads than asked for, or none, the blocks are still
-    // answered: by this thread, when no worker could be started.
+    // answered: by this thread, when no worker could be started (no room for
+    // its stack or its reader, a limit on threads).
     try {
-      for (int i = 0; i < plan.jobs; ++i) threads.emplace_back([this] { work(); });
+      for (int i = 0; i < plan.jobs; ++i) {
+        auto worker = std::unique_ptr<Worker>(new Worker);
+        threads.emplace_back([this, w = worker.get()] { work(*w); });
+        workers.push_back(std::move(worker));
+      }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
-    int status = answer();
-    {
-      std::lock_guard lock(mutex);
-      closing = true;
+    int status = 0;
+    try {
+      status = answer();
+    } catch (const std::bad_alloc&) {
+      // What is out ends with a whole block: the blocks taken go out, the
+      // one that could not be answered does not.
+      write_pending();
+      flush(sink);
+      stop();
+      throw;
     }
-    work_ready.notify_all();
-    for (std::thread& t : threads) t.join();
+    stop();
     return status;
   }
 
@@ -473,6 +486,7 @@ class Engine {
       if (!is_done(b)) write_pending();
       wait(b);
       ++taken;
+      if (b.lost) answer_here(b);
       if (echoes && b.echo_in != echo) {
         b.echo_in = echo;
         answer_here(b);
@@ -669,6 +683,7 @@ class Engine {
   }
 
   void submit(Block& b) {
+    b.lost = false;
     if (threads.empty()) {
       answer_here(b);
       b.done = true;
@@ -697,8 +712,19 @@ class Engine {
     for (; taken < handed; ++taken) wait(slot(taken));
   }
 
-  void work() {
-    auto worker = std::unique_ptr<Worker>(new Worker);
+  // Ends the workers once they have answered what they hold.
+  void stop() {
+    {
+      std::lock_guard lock(mutex);
+      closing = true;
+    }
+    work_ready.notify_all();
+    for (std::thread& t : threads) t.join();
+  }
+
+  // A worker thread, with its reader and sink made before it started. A
+  // block it has no memory for is marked lost, for the main thread.
+  void work(Worker& worker) {
     Policies policies(mode);
     for (;;) {
       Block* b = nullptr;
@@ -709,7 +735,12 @@ class Engine {
         b = queue.front();
         queue.pop_front();
       }
-      answer_block(*b, *worker, policies, shared, plan.answer_budget);
+      b->lost = false;
+      try {
+        answer_block(*b, worker, policies, shared, plan.answer_budget);
+      } catch (const std::bad_alloc&) {
+        b->lost = true;
+      }
       {
         std::lock_guard lock(mutex);
         b->done = true;
@@ -742,6 +773,7 @@ class Engine {
   std::deque<Block*> queue;  // blocks to answer
   bool closing = false;
   std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<Worker>> workers;  // one for each thread, in order
 };
 
 }  // namespace
