@@ -404,10 +404,12 @@ class Engine {
     // answered: by this thread, when no worker could be started (no room for
     // its stack or its reader, a limit on threads).
     try {
-      for (int i = 0; i < plan.jobs; ++i) {
-        auto worker = std::unique_ptr<Worker>(new Worker);
-        threads.emplace_back([this, w = worker.get()] { work(*w); });
-        workers.push_back(std::move(worker));
+      auto jobs = static_cast<std::size_t>(std::max(plan.jobs, 0));
+      workers.reserve(jobs);
+      threads.reserve(jobs);
+      for (std::size_t i = 0; i < jobs; ++i) {
+        workers.push_back(std::unique_ptr<Worker>(new Worker));
+        threads.emplace_back([this, w = workers.back().get()] { work(*w); });
       }
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
