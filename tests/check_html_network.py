@@ -299,6 +299,10 @@ def check_cut_cells(driver, path):
                     fail("%s, #%s row %d column %d: %r is cut short" % (
                         where, table, row, column, text))
             if phone:
+                # A phone's browser widens its viewport to what overflows: held to 375 px itself.
+                wide = driver.execute_script("return document.documentElement.scrollWidth")
+                if wide > PHONE["width"]:
+                    fail("375 px: the page is %d px wide" % wide)
                 if not cut:
                     fail("375 px: no label is cut short, so the check of titles proves nothing")
                 for table, row, column, text, _, _, in_view in cells:
