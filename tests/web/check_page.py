@@ -562,7 +562,7 @@ def tool_network(tool, directory, sides, links, changes):
     """The tool's --json and --html for files named as the page names them (run where they are)."""
     plan = [] if changes is None else ["--plan=%d" % changes]
     names = [os.path.basename(sides), os.path.basename(links)]
-    run = lambda args: subprocess.run([tool] + args + plan + ["--network"] + names,
+    run = lambda args: subprocess.run([os.path.abspath(tool)] + args + plan + ["--network"] + names,
                                       cwd=directory, capture_output=True)
     return run(["--json"]), run(["--html"])
 
@@ -696,7 +696,8 @@ def check_network(driver, page_url, tool, native_dir, directory, screens):
     if not status.startswith("The files were not read") or want[-1] not in status:
         fail("the live status after bad files says %r" % status)
     # A plan of a number of changes out of the tool's range: the range, as the tool gives it.
-    refused = subprocess.run([tool, "--plan=0", "--network", "units.txt", "trunks.txt"],
+    refused = subprocess.run([os.path.abspath(tool), "--plan=0", "--network", "units.txt",
+                              "trunks.txt"],
                              cwd=directory, capture_output=True).stderr.decode()
     least, most = refused.split("(valid: ")[1].split(")")[0].split(" to ")
     field = driver.find_element(By.ID, "plan-changes")
