@@ -257,7 +257,7 @@ std::string outcome_kinds() {
 /// glossary (the library's terms) and the page's answers to what is no case, by key. {name} marks
 /// where the page puts a value.
 std::string page_texts() {
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kTexts = {{
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 46> kTexts = {{
       {"title", "tfo-decide"},
       {"tabs", "Views"},
       {"tab_case", "Decide a case"},
@@ -318,6 +318,7 @@ std::string page_texts() {
       {"changes", "changes"},
       {"make_report", "Make the report"},
       {"network_errors", "The files were not read, for these lines:"},
+      {"network_working", "Reading, deciding and planning in this browser\xe2\x80\xa6"},
   }};
   std::string out = "{";
   for (std::size_t i = 0; i < kTexts.size(); ++i) {

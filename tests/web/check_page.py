@@ -9,7 +9,12 @@ The page (served by python3 -m http.server, and once from a file:// URL):
   text and table for an accepted line, its message for a rejected one;
 - the two sides chosen in the form give the line and its verdict; the URL's
   fragment reproduces the case; the second tab's matrix of two types has the
-  verdicts of --matrix --json in every cell.
+  verdicts of --matrix --json in every cell;
+- the third tab's network, from files chosen, dropped or pasted, shows the
+  links, shares and plan of --json --network --plan=K and all that the
+  tool's --html page of the same files shows; bad files show the tool's
+  messages, a plan out of the tool's range its range; the 2,000-unit
+  network's plan is --json's (its times printed).
 The HTML matrix (tfo-decide --html --matrix):
 - every cell's data-verdict is the --matrix --json verdict, for two pairs of
   numbered types and two files of sides;
@@ -23,7 +28,9 @@ Accessibility and layout, at desktop width and on a 375 px phone:
   stacked), the HTML matrix's case sits below its grid, the matrix tab's
   text about a cell above the matrix;
 - the tabs and both matrices follow the WAI-ARIA tabs and grid patterns: one
-  tab stop, the arrow keys inside, cells named by their sides and kind.
+  tab stop, the arrow keys inside, cells named by their sides and kind;
+- the network tab's controls are one Tab apart, and typed lines, Space and
+  Enter alone make its report; at 375 px its link rows show calls and kind.
 A first-time user: the page opens on an AMR case with its table and a
 glossary; a rejected line clears the form and says which numbers the type
 has; commands, comments and an empty line get a plain answer; a matrix in
@@ -549,6 +556,22 @@ def set_plan(driver, changes):
         field.send_keys(str(changes))
 
 
+def make_report(driver, key=None):
+    """Clicks the button (or presses `key` where the focus is) and waits for the answer,
+    which the tab counts in data-answers; the tab is busy (aria-busy) until then."""
+    panel = driver.find_element(By.ID, "panel-network")
+    count = int(panel.get_attribute("data-answers") or 0)
+    if key is None:
+        driver.find_element(By.ID, "network-run").click()
+    else:
+        ActionChains(driver).send_keys(key).perform()
+    WebDriverWait(driver, 300).until(
+        lambda d: int(panel.get_attribute("data-answers") or 0) == count + 1)
+    if panel.get_attribute("aria-busy") != "false" or \
+            driver.find_element(By.ID, "network-working").is_displayed():
+        fail("the network tab still says it is at work after its answer")
+
+
 def report_of(driver):
     """The tab's report, or the --html page's: its texts and every row of both tables."""
     shown = driver.execute_script(READ_NETWORK)
@@ -571,7 +594,7 @@ def check_network_report(driver, tool, directory, sides, links, hows, changes):
     give_file(driver, "sides", hows[0], sides)
     give_file(driver, "links", hows[1], links)
     set_plan(driver, changes)
-    driver.find_element(By.ID, "network-run").click()
+    make_report(driver)
     shown = report_of(driver)
     if driver.execute_script("return [window.__pwned, document.images.length]") != [None, 0]:
         fail("a label of %s ran as script or became markup on the network tab" % sides)
@@ -682,7 +705,7 @@ def check_network(driver, page_url, tool, native_dir, directory, screens):
         give_file(driver, "sides", hows[0], sides)
         give_file(driver, "links", hows[1], links)
         set_plan(driver, 4)
-        driver.find_element(By.ID, "network-run").click()
+        make_report(driver)
         shown = driver.execute_script(READ_NETWORK)
         as_json, _ = tool_network(tool, directory, sides, links, 4)
         lines = as_json.stderr.decode().splitlines()
@@ -708,19 +731,43 @@ def check_network(driver, page_url, tool, native_dir, directory, screens):
     give_file(driver, "links", "choose", os.path.join(directory, "trunks.txt"))
     for changes in (0, int(most) + 1, -3):
         set_plan(driver, changes)
-        driver.find_element(By.ID, "network-run").click()
+        make_report(driver)
         shown = driver.execute_script(READ_NETWORK)
         if shown != {"message": "A plan takes %s to %s changes." % (least, most), "errors": None,
                      "report": 0}:
             fail("a plan of %d changes: the tab shows %r" % (changes, shown))
     set_plan(driver, 3)
-    driver.find_element(By.ID, "network-run").click()
+    make_report(driver)
     driver.save_screenshot(os.path.join(screens, "page-network.png"))
     check_log(driver, "the network tab")
+    # The network the README's figures are of: its plan as the tool's, and how long the
+    # browser takes (printed, not held to a limit).
+    large = os.path.join(directory, "large")
+    os.makedirs(large)
+    subprocess.run([os.path.join(native_dir, "tfo-workload"), "network", "2000", "100000",
+                    "20261226", large], check=True, capture_output=True)
+    give_file(driver, "sides", "choose", os.path.join(large, "sides"))
+    give_file(driver, "links", "choose", os.path.join(large, "links"))
+    seconds = []
+    for changes in (None, 20):
+        set_plan(driver, changes)
+        started = time.monotonic()
+        make_report(driver)
+        seconds.append(time.monotonic() - started)
+    as_json, _ = tool_network(tool, large, os.path.join(large, "sides"),
+                              os.path.join(large, "links"), 20)
+    plan = json.loads(as_json.stdout.decode().rsplit("\n", 2)[-2])["plan"]
+    figures = "%s before, %s after 20 changes (no plan brings more than %s)" % tuple(
+        calls_text(json.dumps(plan[k])) for k in ("before", "after", "bound"))
+    shown = driver.find_element(By.ID, "plan-totals").text
+    if not shown.endswith(figures):
+        fail("the plan of the 2,000-unit network: %r, --json: %r" % (shown, plan))
+    check_log(driver, "the network tab, 2,000 units")
     print("network tab: %d links of 5 pairs of files (chosen, dropped, pasted; CR LF and a byte "
           "that is no UTF-8) show --json's links, shares and plan and the tool's --html report; "
-          "3 pairs of bad files show the tool's messages; plans out of %s to %s refused"
-          % (count, least, most))
+          "3 pairs of bad files show the tool's messages; plans out of %s to %s refused; "
+          "2,000 units and 10^5 links: the report in %.2f s, with the plan of 20 changes "
+          "(--json's) in %.2f s" % (count, least, most, seconds[0], seconds[1]))
 
 
 # --- accessibility, the phone and a first-time user ---------------------------------------
@@ -875,7 +922,7 @@ return [d.top >= g.bottom - 0.5, d.right <= window.innerWidth + 0.5,
         give_file(driver, "sides", "choose", sides)
         give_file(driver, "links", "choose", links)
         set_plan(driver, 3)
-        driver.find_element(By.ID, "network-run").click()
+        make_report(driver)
         check_axe(driver, axe_js, "the network tab with a report and plan (%s)" % width)
         if phone:
             cells = driver.execute_script(READ_CELLS)
@@ -889,7 +936,7 @@ return [d.top >= g.bottom - 0.5, d.right <= window.innerWidth + 0.5,
             full_screenshot(driver, os.path.join(screens, "page-network-phone.png"))
         give_file(driver, "sides", "paste", write(os.path.join(directory, "bad-sides"),
                                                  "north FR_AMR 99\n"))
-        driver.find_element(By.ID, "network-run").click()
+        make_report(driver)
         check_axe(driver, axe_js, "the network tab with bad files (%s)" % width)
         check_log(driver, "accessibility, " + width)
     set_width(driver, False)
@@ -1040,7 +1087,7 @@ def check_network_keyboard(driver, page_url, tool, directory):
     if order != ["sides-file", "sides-text", "links-file", "links-text", "plan-on", "plan-changes",
                  "network-run"]:
         fail("Tab through the network tab reaches %r" % order)
-    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    make_report(driver, Keys.ENTER)
     shown = report_of(driver)
     write(os.path.join(directory, "sides"), sides)
     write(os.path.join(directory, "links"), links)

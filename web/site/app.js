@@ -414,7 +414,25 @@ createTfo().then((tfo) => {
     tfoNetwork.draw(report, r, 2);
     networkStatus.textContent = report.querySelector('#totals').textContent;
   }
-  $('network-run').addEventListener('click', makeReport);
+  // A large network's plan takes seconds: the page says it is at work, and
+  // computes once that is drawn. data-answers counts the answers given.
+  const working = $('network-working');
+  let answers = 0;
+  $('network-run').addEventListener('click', () => {
+    const panel = $('panel-network');
+    panel.setAttribute('aria-busy', 'true');
+    working.hidden = false;
+    networkStatus.textContent = words.network_working;
+    requestAnimationFrame(() => setTimeout(() => {
+      try {
+        makeReport();
+      } finally {
+        working.hidden = true;
+        panel.setAttribute('aria-busy', 'false');
+        panel.dataset.answers = String(++answers);
+      }
+    }, 0));
+  });
 
   // The tabs: one tab stop; the arrow keys, Home and End move between them
   // and show the tab they reach.
