@@ -1263,7 +1263,7 @@ def main():
     print("screenshots in " + screens)
     if docs:
         for name in ("page.png", "matrix.png", "page-desktop.png", "page-phone.png",
-                     "matrix-phone.png"):
+                     "matrix-phone.png", "page-network.png"):
             shutil.copy(os.path.join(screens, name), os.path.join(docs, name))
         print("the README's screenshots copied to " + docs)
 
