@@ -693,6 +693,18 @@ def check_network(driver, page_url, tool, native_dir, directory, screens):
         count += check_network_report(driver, tool, directory, os.path.join(directory, sides),
                                       os.path.join(directory, links), hows, changes)
 
+    # A file dropped beside the boxes is refused (the browser would open it in the
+    # page's place) and taken by neither box.
+    notes = [driver.find_element(By.ID, b + "-note").text for b in ("sides", "links")]
+    taken = driver.execute_script("""
+const dt = new DataTransfer();
+dt.items.add(new File(['x FR_AMR 1\\n'], 'beside.txt'));
+return [document.body, document.getElementById('network-report')].map((e) =>
+  e.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true})));""")
+    if taken != [False, False] or notes != [
+            driver.find_element(By.ID, b + "-note").text for b in ("sides", "links")]:
+        fail("a file dropped beside the boxes: not refused (%r), or a box took it" % taken)
+
     # Bad files: the tool's messages, without its name, and no report.
     bad_sides = write(os.path.join(directory, "bad-sides.txt"),
                       "north FR_AMR 1\nnorth HR_AMR 3\nodd FR_AMR 99\nshort HR_AMR\n")

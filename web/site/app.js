@@ -391,6 +391,12 @@ createTfo().then((tfo) => {
     return () => (file ? [file.name, file.bytes] : [name, text.value]);
   }
   const sidesOf = fileBox('sides'), linksOf = fileBox('links');
+  // A file dropped beside the boxes is not opened in place of the page.
+  for (const type of ['dragover', 'drop']) {
+    window.addEventListener(type, (e) => {
+      if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+    });
+  }
   const networkStatus = $('network-status');
   function makeReport() {
     const [sidesName, sides] = sidesOf();
