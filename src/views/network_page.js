@@ -10,51 +10,39 @@ const tfoNetwork = (function () {
   // The report's frame in `root`, its heading at `level` (1 to 5) and its
   // sections' one level below.
   function frame(root, level) {
-    const heading = (n, id, text) => {
-      const h = make('h' + n, '', text);
-      if (id) h.id = id;
-      return h;
+    const element = (tag, id, cls) => {
+      const e = make(tag, cls);
+      e.id = id;
+      return e;
     };
     const search = (id, name) => {
-      const box = make('input');
+      const box = element('input', id);
       box.type = 'search';
-      box.id = id;
       box.placeholder = 'filter by label';
       box.setAttribute('aria-label', name);
       return box;
     };
-    const span = (cls, id) => {
-      const e = make('span', cls);
-      e.id = id;
-      return e;
-    };
-    const block = (tag, id) => {
-      const e = make(tag);
-      e.id = id;
-      return e;
-    };
     const header = make('header');
-    const bar = block('div', 'bar');
+    const bar = element('div', 'bar');
     bar.setAttribute('role', 'img');
     bar.setAttribute('aria-label', 'share of calls by kind');
-    header.append(heading(level, 'heading'), bar, block('ul', 'legend'), block('p', 'totals'));
-    const plan = make('section');
-    plan.id = 'plan-section';
+    header.append(element('h' + level, 'heading'), bar, element('ul', 'legend'), element('p', 'totals'));
+    const plan = element('section', 'plan-section');
     plan.hidden = true;
-    plan.append(heading(level + 1, '', 'Plan'), block('p', 'plan-totals'), block('ol', 'plan'));
-    const all = make('button', '', 'all links');
+    plan.append(make('h' + (level + 1), '', 'Plan'), element('p', 'plan-totals'), element('ol', 'plan'));
+    const all = element('button', 'link-all');
+    all.textContent = 'all links';
     all.type = 'button';
-    all.id = 'link-all';
     all.hidden = true;
     const linkControls = make('div', 'controls');
-    linkControls.append(search('link-filter', 'filter links by label'), span('', 'kinds'), all,
-                        span('status', 'link-count'));
+    linkControls.append(search('link-filter', 'filter links by label'), element('span', 'kinds'), all,
+                        element('span', 'link-count', 'status'));
     const links = make('section');
-    links.append(heading(level + 1, '', 'Links'), linkControls, block('div', 'links'));
+    links.append(make('h' + (level + 1), '', 'Links'), linkControls, element('div', 'links'));
     const unitControls = make('div', 'controls');
-    unitControls.append(search('unit-filter', 'filter units by label'), span('status', 'unit-count'));
+    unitControls.append(search('unit-filter', 'filter units by label'), element('span', 'unit-count', 'status'));
     const units = make('section');
-    units.append(heading(level + 1, '', 'Units'), unitControls, block('div', 'units'));
+    units.append(make('h' + (level + 1), '', 'Units'), unitControls, element('div', 'units'));
     root.classList.add('network-report');
     root.replaceChildren(header, plan, links, units);
   }
