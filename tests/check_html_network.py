@@ -13,6 +13,9 @@ Usage: check_html_network.py TOOL WORKLOAD [SCREENSHOT]
   summary's top units.
 - Filtering by label text and by kind shows exactly the links that match,
   and a change of the plan shows its own links.
+- Labels and verdicts that a cell cuts short are whole in its title and
+  its accessible name; on a 375 px phone every link row shows its calls and
+  kind beside its labels, uncut; the units table of 3,000 units fits 1,280 px.
 - An empty network gives a page without rows; --html excludes --json; a generated network of 100,000 links opens (its
   size and time printed). The browser's log holds no error.
 With SCREENSHOT, a generated network's page is saved there as PNG.
@@ -250,6 +253,77 @@ def check_small(tool, driver, work):
         fail("the bar's segments are %r" % bar)
     if driver.execute_script("return window.__pwned") is not None:
         fail("a label ran as script")
+    if units_fit(driver)[0] > units_fit(driver)[1]:
+        fail("the units of the hostile labels are wider than 1,280 px: %r" % units_fit(driver))
+    check_cut_cells(driver, path)
+
+
+PHONE = {"width": 375, "height": 812, "deviceScaleFactor": 1, "mobile": True}
+
+# Every drawn cell of the links and units: its table, row, column, text,
+# title, whether it is cut short, and whether it ends within its scroller's view.
+READ_CELLS = """
+const out = [];
+for (const table of ['links', 'units']) {
+  const scroller = document.querySelector('#' + table + ' .scroller');
+  const view = scroller.getBoundingClientRect().left + scroller.clientWidth;
+  for (const tr of scroller.querySelectorAll('tbody tr:not(.spacer)')) {
+    [...tr.children].forEach((td, column) => {
+      out.push([table, Number(tr.dataset.pos), column, td.textContent, td.getAttribute('title'),
+                td.scrollWidth > td.clientWidth, td.getBoundingClientRect().right <= view + 0.5]);
+    });
+  }
+}
+return out;"""
+
+
+def check_cut_cells(driver, path):
+    """At desktop width and on a phone: a label or verdict cut short has its
+    whole text in its title and its accessible name; on the phone a link row
+    shows its calls and kind whole and in view."""
+    # The columns whose text a cell may cut: Local, Distant, Verdict; Unit.
+    long_columns = {"links": (0, 1, 4), "units": (0,)}
+    try:
+        for phone in (False, True):
+            if phone:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+            open_page(driver, path)
+            where = "375 px" if phone else "desktop"
+            cells = driver.execute_script(READ_CELLS)
+            cut = [c for c in cells if c[5]]
+            for table, row, column, text, title, is_cut, _ in cells:
+                if column in long_columns[table] and title != text:
+                    fail("%s, #%s row %d column %d: the title %r is not the text %r" % (
+                        where, table, row, column, title, text))
+                if is_cut and column not in long_columns[table]:
+                    fail("%s, #%s row %d column %d: %r is cut short" % (
+                        where, table, row, column, text))
+            if phone:
+                # A phone's browser widens its viewport to what overflows: held to 375 px itself.
+                wide = driver.execute_script("return document.documentElement.scrollWidth")
+                if wide > PHONE["width"]:
+                    fail("375 px: the page is %d px wide" % wide)
+                if not cut:
+                    fail("375 px: no label is cut short, so the check of titles proves nothing")
+                for table, row, column, text, _, _, in_view in cells:
+                    if table == "links" and column in (2, 3) and not in_view:
+                        fail("375 px: link row %d shows its %s %r only when scrolled" % (
+                            row, "calls" if column == 2 else "kind", text))
+            # The accessible name is the whole text, cut or not.
+            for table, row, column, text, _, _, _ in cut[:12]:
+                cell = driver.find_element(
+                    By.CSS_SELECTOR, '#%s tbody tr[data-pos="%d"] td:nth-child(%d)' % (
+                        table, row, column + 1))
+                if cell.accessible_name != text:
+                    fail("%s, #%s row %d column %d: the accessible name is %r, not %r" % (
+                        where, table, row, column, cell.accessible_name, text))
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def units_fit(driver):
+    return driver.execute_script(
+        "const s = document.querySelector('#units .scroller'); return [s.scrollWidth, s.clientWidth];")
 
 
 def check_empty(tool, driver, work):
@@ -287,8 +361,11 @@ def check_large(tool, workload, driver, work, screenshot):
         fail("the large page does not show its 100,000 links")
     started = time.time()
     click_sort(driver, "links", "Calls")
+    sorted_in = time.time() - started
+    if units_fit(driver)[0] > units_fit(driver)[1]:
+        fail("the units table of 3,000 units is wider than 1,280 px: %r" % units_fit(driver))
     print("100,000 links: page %.1f MB, made in %.2f s, opened in %.2f s, sorted by calls in %.2f s"
-          % (len(page) / 1e6, made, opened, time.time() - started))
+          % (len(page) / 1e6, made, opened, sorted_in))
     if screenshot:
         small = os.path.join(work, "shot")
         os.makedirs(small)

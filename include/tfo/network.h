@@ -196,6 +196,10 @@ struct PlanChange {
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
 
+/// The most changes a plan may be asked for (PlanOptions::max_changes), as
+/// --plan=K takes them: 1 to this.
+inline constexpr std::size_t kMaxPlanChanges = 1000;
+
 /// How to search.
 struct PlanOptions {
   std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
@@ -234,5 +238,18 @@ struct Plan {
 /// number of threads. Computes, prints nothing. The network is one as
 /// analyse_network takes.
 Plan plan_network(const Network& network, const PlanOptions& options = {});
+
+/// The report, and the plan when `plan` is given, as the network's HTML page
+/// (--html --network) draws them: one JSON object with the heading "network:
+/// SIDES_FILE, LINKS_FILE", the kinds of outcome, the verdicts (name and
+/// text), the sides' labels and types, each link as five numbers (local,
+/// distant, calls, kind, verdict: indices but for the calls), the totals,
+/// each unit as eight numbers (links, calls, calls of each kind, calls not
+/// immediate) and the plan's figures and changes, or null. The text can stand
+/// inside an HTML script element as it is (append_script_json, tfo/json.h).
+/// The browser page draws this object with the HTML page's own script.
+std::string network_page_data(std::string_view sides_file, std::string_view links_file,
+                              const Network& network, const NetworkReport& report,
+                              const Plan* plan = nullptr);
 
 }  // namespace tfo

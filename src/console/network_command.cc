@@ -78,9 +78,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   if (request.html) {
     std::optional<Plan> plan;
     if (request.plan) plan = plan_network(network, {request.max_changes, request.threads});
-    put_html_network(out,
-                     "network: " + std::string(request.sides) + ", " + std::string(request.links),
-                     network, report, plan ? &*plan : nullptr);
+    put_html_network(out, request.sides, request.links, network, report, plan ? &*plan : nullptr);
   } else if (request.json) {
     put_json_network(out, network, report, request.threads);
   } else {

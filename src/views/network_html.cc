@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "tfo/codec_types.h"
 #include "tfo/json.h"
@@ -15,25 +16,23 @@
 namespace tfo {
 namespace {
 
-// The page's body (its head and script: html_page.h).
+// The page's body: the report is drawn into <main> by the page's script
+// (network_page.js) from the data block.
 constexpr std::string_view kPageBody = R"page(</style>
 </head>
-<body>
-<header><h1 id="heading"></h1>
-<div id="bar" role="img" aria-label="share of calls by kind"></div>
-<ul id="legend"></ul>
-<p id="totals"></p></header>
-<section id="plan-section" hidden><h2>Plan</h2><p id="plan-totals"></p><ol id="plan"></ol></section>
-<section><h2>Links</h2>
-<div class="controls"><input type="search" id="link-filter" placeholder="filter by label" aria-label="filter links by label">
-<span id="kinds"></span><button type="button" id="link-all" hidden>all links</button>
-<span class="status" id="link-count"></span></div>
-<div id="links"></div></section>
-<section><h2>Units</h2>
-<div class="controls"><input type="search" id="unit-filter" placeholder="filter by label" aria-label="filter units by label">
-<span class="status" id="unit-count"></span></div>
-<div id="units"></div></section>
+<body class="network-page">
+<main id="report"></main>
 <script type="application/json" id="network">)page";
+
+// What the page's script does after network_page.js: draws the embedded data.
+constexpr std::string_view kPageStart = R"script((function () {
+  'use strict';
+  const N = JSON.parse(document.getElementById('network').textContent);
+  document.title = N.heading;
+  tfoNetwork.draw(document.getElementById('report'), N, 1);
+  document.body.dataset.ready = '1';
+})();
+)script";
 
 void append_number(std::string& out, std::uint64_t n) {
   char digits[24];
@@ -58,16 +57,14 @@ void append_indices(std::string& out, const std::vector<std::uint32_t>& list) {
   out += ']';
 }
 
-}  // namespace
-
-void put_html_network(ViewOutput& out, std::string_view heading, const Network& network,
-                      const NetworkReport& report, const Plan* plan) {
+// The data block, spilled through `out` as it grows.
+void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
+                      const Network& network, const NetworkReport& report, const Plan* plan) {
   std::string& b = out.text;
   std::string scratch;
-  append_html_page_head(b, "tfo-decide network");
-  b += kNetworkPageStyle;
-  b += kPageBody;
   b += "{\"heading\":";
+  std::string heading = "network: ";
+  heading.append(sides_file).append(", ").append(links_file);
   append_text(b, heading, scratch);
   b += ",\"kinds\":";
   scratch.clear();
@@ -184,7 +181,28 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     b += "]}";
   }
   b += '}';
-  append_html_page_script(b, kNetworkPageScript);
+}
+
+}  // namespace
+
+void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
+                      const Network& network, const NetworkReport& report, const Plan* plan) {
+  std::string& b = out.text;
+  append_html_page_head(b, "tfo-decide network");
+  b += kNetworkPageStyle;
+  b += kPageBody;
+  put_network_data(out, sides_file, links_file, network, report, plan);
+  std::string script(kNetworkPageScript);
+  script += kPageStart;
+  append_html_page_script(out.text, script);
+}
+
+std::string network_page_data(std::string_view sides_file, std::string_view links_file,
+                              const Network& network, const NetworkReport& report,
+                              const Plan* plan) {
+  ViewOutput out;
+  put_network_data(out, sides_file, links_file, network, report, plan);
+  return std::move(out.text);
 }
 
 }  // namespace tfo

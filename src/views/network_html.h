@@ -14,9 +14,11 @@ namespace tfo {
 /// Writes the page through `out`, spilling as it goes: the share of calls by
 /// kind as a stacked bar, the links as a table that sorts and filters, the
 /// units with their calls by kind and, when `plan` is given, its changes.
-/// `heading` heads the page. Labels reach the page inside its JSON block
-/// alone (through append_script_json), and the script sets them as text.
-void put_html_network(ViewOutput& out, std::string_view heading, const Network& network,
-                      const NetworkReport& report, const Plan* plan);
+/// The page is headed "network: SIDES_FILE, LINKS_FILE". Its data is
+/// network_page_data's object (tfo/network.h) in a JSON block, which the
+/// script (network_page.js) draws: labels reach the page inside that block
+/// alone, and the script sets them as text.
+void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
+                      const Network& network, const NetworkReport& report, const Plan* plan);
 
 }  // namespace tfo
