@@ -75,7 +75,12 @@ seed() {
             { printf '\x02'; sed 's/^/label /' "$f"; } >"$dir/matrix_$i"
             ;;
           explain_suggest) { printf '\x00'; cat "$f"; } >"$dir/cases_$i" ;;
-          engine) { printf "\\x$(printf %02x $((i % 64)))"; cat "$f"; } >"$dir/cases_$i" ;;
+          engine)
+            # The mode and streams, the blocks' shape, the threads.
+            local head
+            head=$(printf '\\x%02x\\x%02x\\x%02x' $((i % 64)) $((i * 37 % 256)) $((i % 2)))
+            { printf "$head"; cat "$f"; } >"$dir/cases_$i"
+            ;;
         esac
       done
       printf '\x01%s' "$sides" >"$dir/list_input"
