@@ -12,12 +12,17 @@
 // blank, not the newest entry again), as one more entry, and nothing else:
 // cut to the newest 1000 entries when there are more. A file written to
 // (a line kept, or cut) has mode 0600 afterwards, whatever it had; any other
-// keeps its mode.
+// keeps its mode. No memory leaks: the terminal library keeps a few bytes
+// for good each time an editor starts, so that libFuzzer, finding more
+// allocations than frees, would look for leaks after every input, which took
+// most of the time; run.sh turns its search off for this target, and the
+// target looks for leaks itself after every 256th input.
 //
 // The first two bytes repeat the rest to make large files; the third byte
 // chooses the line typed, whether there is a file at all and its mode.
 #include <fcntl.h>
 #include <poll.h>
+#include <sanitizer/lsan_interface.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -174,6 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stop_line_editor(editor);
   }
   require(got == typed + "\n", "the line typed is the line read", got);
+  static unsigned inputs = 0;
+  require(++inputs % 256 != 0 || __lsan_do_recoverable_leak_check() == 0,
+          "no memory leaks (see the leak report above)");
 
   std::string after =
       exists || std::filesystem::exists(history_path()) ? read_file(history_path()) : std::string();

@@ -132,7 +132,8 @@ for name in "${targets[@]}"; do
   log=$work/$name.log
   extra=()
   case $name in
-    history) extra=(-malloc_limit_mb=64 -max_len=4096) ;;
+    # The target looks for leaks itself (see there).
+    history) extra=(-malloc_limit_mb=64 -max_len=4096 -detect_leaks=0) ;;
     engine) extra=(-max_len=2048 -timeout=60) ;;
   esac
   echo "== $name: $seconds s on $jobs jobs"
