@@ -2,7 +2,8 @@
 // libFuzzer target: the plan of small networks made from the fuzzer's bytes:
 // one to five sides (a preferred configuration of any type, or a written-out
 // AMR side of at most three modes), up to eight links with their calls, and
-// at most K changes, K from 1 to 4.
+// at most K changes, K from 1 to 4; networks with too many plans or pairs of
+// configurations on their links are left out (see kMaxPlannerPlans).
 //
 // Invariants:
 // - nothing crashes, no undefined behaviour, no leak;
@@ -40,8 +41,14 @@ namespace tfo::fuzz {
 namespace {
 
 constexpr unsigned kManyThreads = 3;
-// The brute force is tried when there are at most this many plans.
+// The brute force is tried when there are at most this many plans...
 constexpr std::size_t kMaxPlans = 20'000;
+// ...and the planner only when there are at most this many, and its links
+// join at most kMaxPlannerPairs pairs of configurations: with more, its
+// exhaustive search takes seconds, or runs to its node limit before it falls
+// back on the greedy one, tens of seconds with the sanitizers.
+constexpr std::size_t kMaxPlannerPlans = 50'000;
+constexpr std::size_t kMaxPlannerPairs = 50'000;
 
 Side make_side(FuzzedDataProvider& bytes) {
   if (bytes.ConsumeIntegralInRange(0, 3) == 0) {
@@ -200,17 +207,24 @@ struct BruteForce {
     pick.assign(n, 0);
   }
 
-  // How many plans of at most K changes there are, or more than kMaxPlans.
-  std::size_t plans() const {
+  // How many plans of at most K changes there are, or more than `cap`.
+  std::size_t plans(std::size_t cap) const {
     std::vector<std::size_t> with(max_changes + 1, 0);  // plans of exactly c changes
     with[0] = 1;
     for (const std::vector<Side>& o : options) {
       for (std::size_t c = max_changes; c >= 1; --c) {
-        with[c] = std::min(kMaxPlans + 1, with[c] + with[c - 1] * (o.size() - 1));
+        with[c] = std::min(cap + 1, with[c] + with[c - 1] * (o.size() - 1));
       }
     }
     std::size_t all = 0;
-    for (std::size_t w : with) all = std::min(kMaxPlans + 1, all + w);
+    for (std::size_t w : with) all = std::min(cap + 1, all + w);
+    return all;
+  }
+
+  // The pairs of configurations the links join, today's and their variants.
+  std::size_t pairs() const {
+    std::size_t all = 0;
+    for (const std::vector<std::int8_t>& table : tables) all += table.size();
     return all;
   }
 
@@ -272,6 +286,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider bytes(data, size);
   std::size_t k = bytes.ConsumeIntegralInRange<std::size_t>(1, 4);
   Network network = make_network(bytes);
+  BruteForce best(network, k);
+  if (best.plans(kMaxPlannerPlans) > kMaxPlannerPlans || best.pairs() > kMaxPlannerPairs) {
+    return -1;
+  }
 
   Plan plan = plan_network(network, {k, 1});
   Plan plan_many = plan_network(network, {k, kManyThreads});
@@ -285,8 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(plan.changes.size() <= k, "at most K changes");
   check_changes(network, plan);
 
-  BruteForce best(network, k);
-  if (best.plans() > kMaxPlans) return 0;
+  if (best.plans(kMaxPlans) > kMaxPlans) return 0;
   best.search(0, 0);
   require(best.best_calls <= plan.bound, "no plan beats the bound", calls_text(best.best_calls));
   if (!plan.optimal) return 0;
