@@ -102,8 +102,9 @@ std::pair<std::string, std::string> history_base() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return {"/", std::string(state) + "/tfo-decide"};
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/')
+  if (home != nullptr && home[0] == '/') {
     return {home, std::string(home) + "/.local/state/tfo-decide"};
+  }
   return {};
 }
 
