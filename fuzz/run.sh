@@ -79,7 +79,7 @@ seed() {
             # The mode and streams, the blocks' shape, the threads.
             local head
             head=$(printf '\\x%02x\\x%02x\\x%02x' $((i % 64)) $((i * 37 % 256)) $((i % 2)))
-            { printf "$head"; cat "$f"; } >"$dir/cases_$i"
+            { printf '%b' "$head"; cat "$f"; } >"$dir/cases_$i"
             ;;
         esac
       done
