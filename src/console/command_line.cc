@@ -17,6 +17,7 @@
 #include "engine/output_thread.h"
 #include "engine/sink.h"
 #include "tfo/codec_types.h"
+#include "tfo/network.h"
 #include "tfo/version.h"
 #include "views/views.h"
 
@@ -118,7 +119,7 @@ enum : int {
 // The most threads --jobs takes.
 constexpr long kMaxJobs = 1024;
 // The most changes --plan takes.
-constexpr long kMaxChanges = 1000;
+constexpr long kMaxChanges = static_cast<long>(kMaxPlanChanges);
 
 // The largest number --first-line takes: 18 digits, or what a line count holds.
 constexpr unsigned long long kMaxFirstLine =
