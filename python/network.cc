@@ -100,12 +100,6 @@ struct View {
   py::object object(py::ssize_t i) const { return py::cast(item(i)); }
 };
 
-template <class Item>
-struct ViewIterator {
-  View<Item> view;
-  py::ssize_t next = 0;
-};
-
 std::string counted(std::size_t n, const std::string& noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
@@ -409,19 +403,35 @@ py::ssize_t view_index(const View<Item>& v, py::ssize_t i) {
   return i;
 }
 
+// An iterator over a view's items, made a block at a time: itertools.chain
+// over lists of kIterationBlock items, so that the step from one item to the
+// next is the interpreter's own, without a call into the module (half the
+// cost of an item, measured on 10^6 links), and at most a block is alive.
+constexpr py::ssize_t kIterationBlock = 1024;
+
+template <class Item>
+py::object iterate(const View<Item>& v) {
+  py::cpp_function block([v](py::ssize_t first) {
+    py::ssize_t last = std::min(v.length, first + kIterationBlock);
+    py::list items(static_cast<std::size_t>(last - first));
+    for (py::ssize_t i = first; i < last; ++i) {
+      PyList_SET_ITEM(items.ptr(), i - first, v.object(i).release().ptr());
+    }
+    return items;
+  });
+  py::module_ builtins = py::module_::import("builtins");
+  py::object firsts = builtins.attr("range")(0, v.length, kIterationBlock);
+  return py::module_::import("itertools")
+      .attr("chain")
+      .attr("from_iterable")(builtins.attr("map")(block, firsts));
+}
+
 // A sequence type of the module: len() in constant time, v[i] with negative
 // indices, v[a:b:c] another view of the same vector, iteration, reversed(),
 // `in`, index(), count() and equality to lists; registered as a
 // collections.abc.Sequence.
 template <class Item>
-void bind_view(py::module_& m, const char* name, const char* iterator_name, const std::string& noun,
-               const char* doc) {
-  py::class_<ViewIterator<Item>>(m, iterator_name)
-      .def("__iter__", [](const py::object& self) { return self; })
-      .def("__next__", [](ViewIterator<Item>& it) {
-        if (it.next >= it.view.length) throw py::stop_iteration();
-        return it.view.item(it.next++);
-      });
+void bind_view(py::module_& m, const char* name, const std::string& noun, const char* doc) {
   py::class_<View<Item>> view(m, name, doc);
   view.def("__len__", [](const View<Item>& v) { return v.length; })
       .def("__getitem__",
@@ -442,11 +452,9 @@ void bind_view(py::module_& m, const char* name, const char* iterator_name, cons
              throw py::type_error(std::string(name) + " indices are integers or slices, not " +
                                   type_name_of(at));
            })
-      .def("__iter__", [](const View<Item>& v) { return ViewIterator<Item>{v}; })
+      .def("__iter__", &iterate<Item>)
       .def("__reversed__",
-           [](const View<Item>& v) {
-             return ViewIterator<Item>{View<Item>(v, v.length - 1, -1, v.length)};
-           })
+           [](const View<Item>& v) { return iterate(View<Item>(v, v.length - 1, -1, v.length)); })
       .def("__contains__",
            [](const View<Item>& v, const py::object& value) {
              for (py::ssize_t i = 0; i < v.length; ++i) {
@@ -586,12 +594,12 @@ void bind_network(py::module_& m) {
            })
       .def("__repr__", [](const PyUnit& u) { return "<tfo.Unit " + u.side().label + ">"; });
 
-  bind_view<PyLink>(m, "Links", "_LinksIterator", "link",
+  bind_view<PyLink>(m, "Links", "link",
                     "Network.links: every link, a tfo.Link, in the order given. A sequence "
                     "over the network itself: len() costs nothing, links[i] and links[a:b] "
                     "copy nothing (a slice is a Links too), and it equals a list of the same "
                     "links.");
-  bind_view<PyUnit>(m, "Units", "_UnitsIterator", "unit",
+  bind_view<PyUnit>(m, "Units", "unit",
                     "Network.units: every side's traffic, a tfo.Unit each, in the sides' "
                     "order; a sequence as Links is.");
 
@@ -710,7 +718,7 @@ void bind_network(py::module_& m) {
            })
       .def("__repr__", [](const PyChange& c) { return "<tfo.Change " + c.change().label + ">"; });
 
-  bind_view<PyChange>(m, "Changes", "_ChangesIterator", "change",
+  bind_view<PyChange>(m, "Changes", "change",
                       "Plan.changes: the changes, a tfo.Change each, in the order they "
                       "apply; a sequence as Links is.");
 
