@@ -175,6 +175,7 @@ std::optional<tfo::Calls> calls_from(const py::handle& value, const py::handle& 
     double x = PyFloat_AsDouble(p);
     text = py::repr(value).cast<std::string>();
     if (x == 0) return 0;  // -0.0 too
+    // Negative, NaN or far past 10^9: refused without writing out its digits.
     if (!(x > 0) || x > 2.0 * static_cast<double>(tfo::kMaxCalls / 1000)) return std::nullopt;
     char* formatted = PyOS_double_to_string(x, 'f', 3, 0, nullptr);
     if (formatted == nullptr) throw py::error_already_set();
@@ -192,7 +193,10 @@ std::optional<tfo::Calls> calls_from(const py::handle& value, const py::handle& 
     if (!value.attr("is_finite")().cast<bool>() || value.attr("adjusted")().cast<long>() > 9) {
       return std::nullopt;
     }
-    py::object thousandths = value.attr("quantize")(decimal("0.001"));
+    // In a context of its own: the caller's precision and traps play no part.
+    py::object context = py::module_::import("decimal").attr("Context")(py::arg("prec") = 40);
+    py::object thousandths =
+        value.attr("quantize")(decimal("0.001"), py::arg("context") = context);
     if (!thousandths.equal(value)) return std::nullopt;
     return tfo::parse_calls(
         py::str(py::module_::import("builtins").attr("format")(thousandths, "f"))

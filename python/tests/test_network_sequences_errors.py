@@ -230,6 +230,15 @@ def test_calls_that_are_no_number_of_calls(value, text):
     assert caught.value.errors == ["links:1: " + BAD_CALLS.format(text)]
 
 
+def test_a_decimal_is_read_whatever_the_callers_context():
+    import decimal
+    with decimal.localcontext(decimal.Context(prec=3, traps=[decimal.Inexact, decimal.Rounded])):
+        assert calls_of(Decimal("123456789.125")) == Decimal("123456789.125")
+        with pytest.raises(ValueError) as caught:
+            calls_of(Decimal("1.0001"))
+    assert caught.value.errors == ["links:1: " + BAD_CALLS.format("1.0001")]
+
+
 @given(st.floats(0, 1e9))
 def test_a_float_is_rounded_to_the_nearest_thousandth(x):
     # Decimal(x) is the float's exact value; ties go to the even thousandth.
