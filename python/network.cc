@@ -53,6 +53,7 @@ struct PyLink {
   const tfo::NetworkSide& local() const { return data->network.sides[result().local]; }
   const tfo::NetworkSide& distant() const { return data->network.sides[result().distant]; }
   static std::size_t count(const NetworkData& d) { return d.report.links.size(); }
+  static constexpr const char* kWhole = "links";  // the owner's attribute of them all
 };
 
 struct PyUnit {
@@ -62,6 +63,7 @@ struct PyUnit {
   const tfo::UnitTotal& total() const { return data->report.units[index]; }
   const tfo::NetworkSide& side() const { return data->network.sides[total().side]; }
   static std::size_t count(const NetworkData& d) { return d.report.units.size(); }
+  static constexpr const char* kWhole = "units";
 };
 
 struct PyKindTotal {
@@ -76,6 +78,7 @@ struct PyChange {
   std::size_t index;
   const tfo::PlanChange& change() const { return data->plan.changes[index]; }
   static std::size_t count(const PlanData& d) { return d.plan.changes.size(); }
+  static constexpr const char* kWhole = "changes";
 };
 
 struct PyPlan {
@@ -99,6 +102,38 @@ struct View {
   Item item(py::ssize_t i) const { return Item{owner, static_cast<std::size_t>(start + i * step)}; }
   py::object object(py::ssize_t i) const { return py::cast(item(i)); }
 };
+
+py::object owner_object(const std::shared_ptr<NetworkData>& d) { return py::cast(PyNetwork{d}); }
+py::object owner_object(const std::shared_ptr<PlanData>& d) { return py::cast(PyPlan{d}); }
+
+// What a view or an item pickles as: the owner's whole sequence (which
+// pickles as getattr(owner, NAME), the owner as itself), then getitem of
+// the slice or the index.
+template <class Item>
+py::tuple view_reduce(const View<Item>& v) {
+  auto count = static_cast<py::ssize_t>(Item::count(*v.owner));
+  if (v.start == 0 && v.step == 1 && v.length == count) {
+    return py::make_tuple(py::module_::import("builtins").attr("getattr"),
+                          py::make_tuple(owner_object(v.owner), Item::kWhole));
+  }
+  py::object whole = owner_object(v.owner).attr(Item::kWhole);
+  // An empty view's start may be -1 (as a slice computes it), which a slice
+  // reads as the last item; a slice that runs down to item 0 has no stop of
+  // its own for the same reason.
+  py::ssize_t stop = v.start + v.length * v.step;
+  py::object end = stop < 0 ? py::none() : py::cast(stop);
+  py::object cut = v.length == 0
+                       ? py::module_::import("builtins").attr("slice")(0, 0)
+                       : py::module_::import("builtins").attr("slice")(v.start, end, v.step);
+  return py::make_tuple(py::module_::import("operator").attr("getitem"),
+                        py::make_tuple(whole, cut));
+}
+
+template <class Item>
+py::tuple item_reduce(const Item& item) {
+  return py::make_tuple(py::module_::import("operator").attr("getitem"),
+                        py::make_tuple(View<Item>(item.data), item.index));
+}
 
 std::string counted(std::size_t n, const std::string& noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
@@ -195,8 +230,7 @@ std::optional<tfo::Calls> calls_from(const py::handle& value, const py::handle& 
     }
     // In a context of its own: the caller's precision and traps play no part.
     py::object context = py::module_::import("decimal").attr("Context")(py::arg("prec") = 40);
-    py::object thousandths =
-        value.attr("quantize")(decimal("0.001"), py::arg("context") = context);
+    py::object thousandths = value.attr("quantize")(decimal("0.001"), py::arg("context") = context);
     if (!thousandths.equal(value)) return std::nullopt;
     return tfo::parse_calls(
         py::str(py::module_::import("builtins").attr("format")(thousandths, "f"))
@@ -484,6 +518,7 @@ void bind_view(py::module_& m, const char* name, const std::string& noun, const 
           },
           py::arg("value"), "How many items equal value.")
       .def("__eq__", &view_equal<Item>)
+      .def("__reduce__", &view_reduce<Item>)
       .def("__repr__", [name, noun](const View<Item>& v) {
         return "<tfo." + std::string(name) + " " +
                counted(static_cast<std::size_t>(v.length), noun) + ">";
@@ -536,6 +571,7 @@ void bind_network(py::module_& m) {
            [](const PyLink& l) {
              return py::hash(py::make_tuple(l.local().label, l.distant().label, l.result().calls));
            })
+      .def("__reduce__", &item_reduce<PyLink>)
       .def("__repr__", [](const PyLink& l) {
         return "<tfo.Link " + l.local().label + " " + l.distant().label + " " +
                tfo::calls_text(l.result().calls) + " " + letter(l.result().kind) + ">";
@@ -596,6 +632,7 @@ void bind_network(py::module_& m) {
            [](const PyUnit& u) {
              return py::hash(py::make_tuple(u.side().label, u.total().links, u.total().calls));
            })
+      .def("__reduce__", &item_reduce<PyUnit>)
       .def("__repr__", [](const PyUnit& u) { return "<tfo.Unit " + u.side().label + ">"; });
 
   bind_view<PyLink>(m, "Links", "link",
@@ -720,6 +757,7 @@ void bind_network(py::module_& m) {
            [](const PyChange& c) {
              return py::hash(py::make_tuple(c.change().label, c.change().after, c.change().gained));
            })
+      .def("__reduce__", &item_reduce<PyChange>)
       .def("__repr__", [](const PyChange& c) { return "<tfo.Change " + c.change().label + ">"; });
 
   bind_view<PyChange>(m, "Changes", "change",

@@ -74,6 +74,7 @@ def test_a_sequence_behaves_as_the_list_of_its_items(name, get, key, kind):
     assert view != set() and view != "x"
     for item in items:
         assert item in view and view.index(item) == items.index(item)
+        assert pickle.loads(pickle.dumps(item)) == item
         assert view.count(item) == items.count(item) and hash(item) == hash(get()[items.index(item)])
     with pytest.raises(TypeError, match="unhashable"):
         hash(view)
@@ -100,6 +101,9 @@ def test_slices_and_indices_pick_what_a_list_picks(name, get, key, kind, data):
         assert [key(x) for x in picked] == [key(x) for x in expected]
         assert [key(x) for x in reversed(picked)] == [key(x) for x in reversed(expected)]
         assert picked == expected
+        # Through pickle, as the same slice of a network made again.
+        again = pickle.loads(pickle.dumps(picked))
+        assert isinstance(again, kind) and again == expected
     i = data.draw(st.integers(-len(expected) - 2, len(expected) + 2))
     if -len(expected) <= i < len(expected):
         assert key(picked[i]) == key(expected[i])
