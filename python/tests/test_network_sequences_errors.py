@@ -12,7 +12,7 @@ import subprocess
 from decimal import ROUND_HALF_EVEN, Decimal
 
 import pytest
-from hypothesis import given, strategies as st
+from hypothesis import given, settings, strategies as st
 
 import tfo
 
@@ -85,6 +85,7 @@ def test_a_sequence_behaves_as_the_list_of_its_items(name, get, key, kind):
 
 
 @pytest.mark.parametrize("name, get, key, kind", SEQUENCES, ids=[s[0] for s in SEQUENCES])
+@settings(deadline=None)  # a plan through pickle is searched again
 @given(data=st.data())
 def test_slices_and_indices_pick_what_a_list_picks(name, get, key, kind, data):
     view = get()
