@@ -102,10 +102,6 @@ std::string line_bytes(const py::object& line) {
   return py::cast<std::string>(py::reinterpret_steal<py::bytes>(encoded));
 }
 
-std::string type_name_of(py::handle object) {
-  return py::str(py::type::handle_of(object).attr("__name__"));
-}
-
 // ---------------------------------------------------------------------------
 // Mode sets
 
@@ -576,16 +572,18 @@ class _OrderedEnum(enum.Enum):
         return self.value >= other.value if type(other) is type(self) else NotImplemented
 )";
 
-// Text that quotes a line's bytes, which need not be UTF-8: a byte that is
-// not is written as \xNN.
+}  // namespace
+
+std::string type_name_of(py::handle object) {
+  return py::str(py::type::handle_of(object).attr("__name__"));
+}
+
 py::str quoting_text(const std::string& text) {
   PyObject* decoded =
       PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace");
   if (decoded == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
 }
-
-}  // namespace
 
 [[noreturn]] void raise_parse_error(tfo::Rejection rejection, const std::string& detail) {
   std::string message = rejection_message(rejection);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <initializer_list>
@@ -696,6 +697,48 @@ TEST(Network, BuiltFromValuesWithEachErrorInPlace) {
   EXPECT_EQ(missing.errors[0].text(), "/nonexistent/s:0: No such file or directory");
 }
 
+// A file that cannot be read is an error on line 0 with the system's number
+// and text; a directory is one too, never an empty network.
+TEST(Network, LoadRefusesWhatIsNoReadableFile) {
+  const std::string dir = fuzz::temp_dir();
+  fuzz::write_file(dir + "/load-sides", "A GSM_FR 0\n");
+  fuzz::write_file(dir + "/load-links", "A A 2\n");
+  struct Row {
+    std::string sides;
+    std::string links;
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+  };
+  const std::vector<Row> rows = {
+      {".", ".", {".:0: Is a directory", ".:0: Is a directory"}, {EISDIR, EISDIR}},
+      {dir + "/load-sides", dir, {dir + ":0: Is a directory"}, {EISDIR}},
+      {dir + "/none", dir + "/load-links", {dir + "/none:0: No such file or directory"}, {ENOENT}},
+      {dir + "/load-sides/x",
+       dir + "/load-links",
+       {dir + "/load-sides/x:0: Not a directory"},
+       {ENOTDIR}},
+  };
+  for (const Row& row : rows) {
+    NetworkRead read = load_network(row.sides, row.links);
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+    for (const NetworkError& e : read.errors) {
+      texts.push_back(e.text());
+      numbers.push_back(e.system_error);
+    }
+    EXPECT_EQ(texts, row.texts) << row.sides;
+    EXPECT_EQ(numbers, row.numbers) << row.sides;
+  }
+  NetworkRead good = load_network(dir + "/load-sides", dir + "/load-links");
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good.network.links.size(), 1u);
+  EXPECT_EQ(good.network.links[0].calls, 2000);
+  // A line's error has no system error.
+  NetworkRead bad = read_network("s", "A GSM_FR 0\n", "l", "A B\n");
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_EQ(bad.errors[0].system_error, 0);
+}
+
 TEST(Network, CommandLineMistakesAndUnreadableFiles) {
   struct Row {
     std::vector<std::string> args;
@@ -720,6 +763,9 @@ TEST(Network, CommandLineMistakesAndUnreadableFiles) {
        "tfo-decide: only one file of --network can be read from standard input" + kTry},
       {{"--network", "/nonexistent/sides", "-"},
        "tfo-decide: /nonexistent/sides: No such file or directory\n"},
+      {{"--network", ".", "."}, "tfo-decide: .: Is a directory\n"},
+      {{"--plan=1001", "--network", "a", "b"},
+       "tfo-decide: invalid argument '1001' for '--plan' (valid: 1 to 1000)" + kTry},
   };
   for (const Row& row : rows) {
     fuzz::Run run = fuzz::run_tool(row.args, "");

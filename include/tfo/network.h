@@ -69,6 +69,9 @@ struct NetworkError {
   std::string file;      ///< the name the file was given by ("sides", "links" from values)
   std::size_t line = 0;  ///< from 1
   std::string message;   ///< "unknown label 'X'", ...
+  /// For a file that could not be read (line 0): the system's error number
+  /// (errno: ENOENT, EISDIR, EACCES, ...), whose text `message` is; else 0.
+  int system_error = 0;
 
   /// "FILE:LINE: MESSAGE", without a line feed.
   std::string text() const;
@@ -105,8 +108,9 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
                          std::string_view links_file, std::string_view links_text,
                          unsigned threads = 1);
 
-/// The same from the files at these paths. A file that cannot be read is one
-/// error on line 0 with the system's reason ("No such file or directory").
+/// The same from the files at these paths. A file that cannot be read, a
+/// directory too, is one error on line 0 with the system's reason ("No such
+/// file or directory", "Is a directory") and its `system_error`.
 NetworkRead load_network(const std::string& sides_path, const std::string& links_path);
 
 /// A link given by its labels, for build_network.
@@ -196,8 +200,8 @@ struct PlanChange {
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
 
-/// The most changes a plan may be asked for (PlanOptions::max_changes), as
-/// --plan=K takes them: 1 to this.
+/// The most changes a plan may be asked for: K is 1 to this, for the tool's
+/// --plan=K and for every other caller that takes K from a user.
 inline constexpr std::size_t kMaxPlanChanges = 1000;
 
 /// How to search.

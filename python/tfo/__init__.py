@@ -14,6 +14,7 @@
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
     n = tfo.network({"a": local, "b": distant}, [("a", "b", 12.5)])
     n.kinds[tfo.OutcomeKind.immediate].calls  # Decimal('12.5'); n.links, n.units, tfo.plan(n)
+    n.links[0], len(n.links)                  # sequences over the network: nothing is copied
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that
@@ -22,10 +23,12 @@ no line gives raises ValueError when it is made; nothing prints or exits.
 from tfo._tfo import (
     Case,
     Change,
+    Changes,
     Decision,
     Grid,
     KindTotal,
     Link,
+    Links,
     Matrix,
     ModeGrid,
     ModeSet,
@@ -37,6 +40,7 @@ from tfo._tfo import (
     Rejection,
     Side,
     Unit,
+    Units,
     Verdict,
     VerdictGrid,
     __version__,
@@ -55,10 +59,12 @@ from tfo._tfo import (
 __all__ = [
     "Case",
     "Change",
+    "Changes",
     "Decision",
     "Grid",
     "KindTotal",
     "Link",
+    "Links",
     "Matrix",
     "ModeGrid",
     "ModeSet",
@@ -70,6 +76,7 @@ __all__ = [
     "Rejection",
     "Side",
     "Unit",
+    "Units",
     "Verdict",
     "VerdictGrid",
     "__version__",

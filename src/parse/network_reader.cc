@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // A network's two files into values: the sides as --matrix reads a side file,
 // the links one a line with their calls; every bad line an error with its place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "model/threads.h"
 #include "parse/side_list.h"
@@ -216,19 +219,36 @@ void read_link_slice(std::string_view text, const LabelIndex& index, bool check_
   slice.lines = line_number;
 }
 
-bool read_text_file(const std::string& path, std::string& text, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = std::strerror(errno);
+// The whole file at `path`, or the system's error number. A directory is
+// refused as read(2) refuses it (EISDIR), before anything is read from it.
+bool read_text_file(const std::string& path, std::string& text, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    reason = std::strerror(errno);
-    return false;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      ::close(fd);
+      error = EISDIR;
+      return false;
+    }
+    if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
   }
-  text = std::move(content).str();
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   return true;
 }
 
@@ -328,13 +348,12 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
 NetworkRead load_network(const std::string& sides_path, const std::string& links_path) {
   std::string sides_text;
   std::string links_text;
-  std::string reason;
   NetworkRead read;
-  if (!read_text_file(sides_path, sides_text, reason)) {
-    read.errors.push_back({sides_path, 0, reason});
-  }
-  if (!read_text_file(links_path, links_text, reason)) {
-    read.errors.push_back({links_path, 0, reason});
+  for (auto [path, text] : {std::pair{&sides_path, &sides_text}, {&links_path, &links_text}}) {
+    int error = 0;
+    if (!read_text_file(*path, *text, error)) {
+      read.errors.push_back({*path, 0, std::strerror(error), error});
+    }
   }
   if (!read.errors.empty()) return read;
   return read_network(sides_path, sides_text, links_path, links_text);
