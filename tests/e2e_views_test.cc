@@ -66,8 +66,9 @@ const std::string kSideFilesGrid =
     "long-label R - -\n"
     "w          - O -\n";
 const std::string kColumnSidesErrors =
-    "tfo-decide: @1:2: ERROR in distant Codec Type: This Preferred Configuration is not allowed\n"
-    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n"
+    "tfo-decide: @1:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+    "tfo-decide: @1:4: FR_AMR needs a configuration number after it (0 to 15) or its ACS, SCS, "
+    "MACS and OM\n"
     "tfo-decide: @1:6: duplicate label 'x' (first on line 1)\n";
 
 const std::string kTypeNames =
@@ -82,7 +83,8 @@ std::vector<CommandLineCase> view_cases() {
        {"--list", "GSM_EFR"},
        {},
        "",
-       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "GSM_EFR: no mode sets; any number up to 15 gives its one configuration (ACS and SCS "
+       "empty, MACS 1, OM n)\n",
        "",
        0},
       {"list_of_a_gsm_type_as_json",
@@ -123,9 +125,11 @@ std::vector<CommandLineCase> view_cases() {
        " 0  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
        " 1  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
        "\n"
-       "GSM_HR: no preferred configurations; a GSM type has no mode sets\n"
+       "GSM_HR: no mode sets; any number up to 15 gives its one configuration (ACS and SCS "
+       "empty, MACS 1, OM n)\n"
        "\n"
-       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "GSM_EFR: no mode sets; any number up to 15 gives its one configuration (ACS and SCS "
+       "empty, MACS 1, OM n)\n",
        "",
        0},
       {"list_of_several_types_as_json",
@@ -193,8 +197,7 @@ std::vector<CommandLineCase> view_cases() {
        "\"a,b\",I,I,-\n"
        "\"\"\"q\"\"\",-,-,-\n"
        "\xe6\x9d\xb1,I,I,-\n",
-       "tfo-decide: @1:3: ERROR in distant Codec Type: This Preferred Configuration is not "
-       "allowed\n",
+       "tfo-decide: @1:3: FR_AMR has no preferred configuration 99; it has 0 to 15\n",
        1},
       {"list_and_batch",
        {"-b", "--list", "FR_AMR"},
@@ -234,21 +237,23 @@ std::vector<CommandLineCase> view_cases() {
        1},
       // Labels in UTF-8: padded by terminal columns, written downwards one
       // character a line (with its combining marks), a column as wide as the
-      // widest character of its label; a byte that is no UTF-8 counts one.
+      // widest character of its label; a byte that is no UTF-8 is shown as
+      // its escape, "\xff", and counts as the four columns of it.
       {"matrix_of_utf8_labels",
        {"--matrix", "@0", "@1"},
        {"\xc3\xa9 FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac FR_AMR 2\nab\xff FR_AMR 3\n",
         "x FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac HR_AMR 1\ncaf\xc3\xa9 FR_AMR 2\n"
         "e\xcc\x81 GSM_FR 0\n\xff GSM_FR 0\n"},
        "",
+       // A byte that is no UTF-8 is shown escaped, and its escape is measured.
        "rows: local @0 (3 sides); columns: distant @1 (5 sides)\n"
-       "          c\n"
-       "          a\n"
-       "       \xe6\x9d\xb1 f\n"
-       "     x \xe4\xba\xac \xc3\xa9 e\xcc\x81 \xff\n"
-       "\xc3\xa9    I I  - - -\n"
-       "\xe6\x9d\xb1\xe4\xba\xac - -  I - -\n"
-       "ab\xff  - -  - - -\n" +
+       "            c\n"
+       "            a\n"
+       "         \xe6\x9d\xb1 f\n"
+       "       x \xe4\xba\xac \xc3\xa9 e\xcc\x81 \\xff\n"
+       "\xc3\xa9      I I  - - -\n"
+       "\xe6\x9d\xb1\xe4\xba\xac   - -  I - -\n"
+       "ab\\xff - -  - - -\n" +
            matrix_legend(3, 0, 0, 0, 12),
        "",
        0},

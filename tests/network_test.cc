@@ -484,15 +484,57 @@ TEST(Network, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
        1},
       {"sides the decision rejects",
        {"A FR_AMR 99\nB HR_AMR x--x-x-x xxxxxxxx 4 y\nC FR_AMR x--x-x-x xxxxxxxx 5 y\n", "A B\n"},
-       "tfo-decide: sides:1: ERROR in local Codec Type: This Preferred Configuration is not "
-       "allowed\n"
-       "tfo-decide: sides:2: ERROR: Highest two AMR modes not allowed in local HR_AMR:\n"
-       "tfo-decide: sides:3: ERROR: l_MACS bigger than 4\n",
+       "tfo-decide: sides:1: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+       "tfo-decide: sides:2: HR_AMR carries neither 12.2 nor 10.2, and SCS {12.2 10.2 7.95 7.40 "
+       "6.70 5.90 5.15 4.75} holds {12.2 10.2}\n"
+       "tfo-decide: sides:3: MACS 5 is above 4, the most FR_AMR carries\n",
+       1},
+      // What a user meets in a sides file: each message names the field and
+      // its value, and none speaks of a local or distant side.
+      {"sides a user can mend",
+       {"label type number\n"
+        "a FR_AMR x--x-x-x xxxxxxxx 4 yes\n"
+        "b FR_AMR x--x-x-x xxxxxxxx four y\n"
+        "c GSM_EFR x\n"
+        "d HR_AMR 7\n"
+        "e UMTS_AMR-WB --xxx xxxxx 4 y\n"
+        "bsc-old GSM_EFR\n"
+        "bsc#1 FR_AMR 12 # a comment begins a field\n"
+        "f GSM_FR 16\n",
+        "bsc#1 bsc#1\n"},
+       "tfo-decide: sides:1: unknown codec type 'type' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, "
+       "HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, "
+       "OHR_AMR_WB, OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB); a line of column names "
+       "starts with '#'\n"
+       "tfo-decide: sides:2: OM 'yes' is neither 'y' nor 'n'\n"
+       "tfo-decide: sides:3: MACS 'four' is not a number from 1 to 8\n"
+       "tfo-decide: sides:4: GSM_EFR needs a configuration number (any number up to 15), not "
+       "'x'\n"
+       "tfo-decide: sides:5: HR_AMR has no preferred configuration 7; it has 0 to 5 and 8 to 10\n"
+       "tfo-decide: sides:6: UMTS_AMR-WB cannot be written out: an AMR-WB side is given by its "
+       "preferred number, 0 to 5\n"
+       "tfo-decide: sides:7: GSM_EFR needs a configuration number after it (any number up to "
+       "15)\n"
+       "tfo-decide: sides:9: GSM_FR has no preferred configuration 16; it takes any number up to "
+       "15\n",
+       1},
+      // Control bytes of a label are escaped in a message; a long token is
+      // quoted by its first 40 bytes and its size; a line of more than 253
+      // bytes is refused with its size alone.
+      {"hostile bytes",
+       {kGood + "zz\x1b]0;title\a GSM_FR 0\n", "A zz\x1b]0;title\a\nA zz\x1b]0;title\x07x\nA B " +
+                                                   std::string(200, '9') + "\nA " +
+                                                   std::string(300, 'q') + "\n"},
+       "tfo-decide: links:2: unknown label 'zz\\e]0;title\\x07x'\n"
+       "tfo-decide: links:3: bad number of calls '" +
+           std::string(40, '9') +
+           "\xe2\x80\xa6' (200 bytes) (a non-negative decimal, at most 3 decimals and 10^9)\n"
+           "tfo-decide: links:4: line too long: 302 bytes\n",
        1},
       {"fields",
        {"A FR_AMR\n" + kGood, "A\nA B 1 2\n"},
-       "tfo-decide: sides:1: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 "
-       "fields\n"
+       "tfo-decide: sides:1: FR_AMR needs a configuration number after it (0 to 15) or its ACS, "
+       "SCS, MACS and OM\n"
        "tfo-decide: links:1: expected LOCAL DISTANT [CALLS], found 1 field\n"
        "tfo-decide: links:2: expected LOCAL DISTANT [CALLS], found 4 fields\n",
        1},
@@ -500,8 +542,7 @@ TEST(Network, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
       // again as unknown; the link file's own errors are.
       {"both files",
        {"A FR_AMR 1\nB FR_AMR 99\n", "A B\nA C x\n"},
-       "tfo-decide: sides:2: ERROR in local Codec Type: This Preferred Configuration is not "
-       "allowed\n"
+       "tfo-decide: sides:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
        "tfo-decide: links:2: bad number of calls 'x" +
            kBadCalls,
        1},

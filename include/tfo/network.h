@@ -63,7 +63,8 @@ struct NetworkError {
   std::size_t line = 0;  ///< from 1
   std::string message;   ///< "unknown label 'X'", ...
 
-  /// "FILE:LINE: MESSAGE", without a line feed.
+  /// "FILE:LINE: MESSAGE", without a line feed, the file's name shown by
+  /// printable_text (tfo/text.h).
   std::string text() const;
 };
 
@@ -77,11 +78,18 @@ struct NetworkRead {
 };
 
 /// Reads a network from the texts of its two files, named `sides_file` and
-/// `links_file` in the errors. In both, "#" starts a comment and a line without
-/// fields is skipped; fields are separated by blanks, tabs, CR, VT and FF.
+/// `links_file` in the errors. In both, a byte-order mark before the first
+/// line is skipped, a "#" that begins a field starts a comment ("bsc#1" is a
+/// label, "bsc #1" a label and a comment), a line without fields is skipped,
+/// fields are separated by blanks, tabs, CR, VT and FF, and a line longer
+/// than --batch takes (more than 253 bytes before its line feed) is the
+/// error "line too long: N bytes", never quoted. Messages quote a label or
+/// a value by quoted_text (tfo/text.h): control bytes escaped, a long one
+/// cut ("'1234567…' (100000000 bytes)").
 /// The side file is one side a line, as --matrix reads it ("LABEL TYPE NUMBER"
-/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message is its rejection's
-/// text as --matrix gives it (no bells), a label given twice is
+/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message names the field at
+/// fault and its value ("MACS 9 is not 1 to 8", "HR_AMR has no preferred
+/// configuration 7; it has 0 to 5 and 8 to 10"), a label given twice is
 /// "duplicate label 'A' (first on line N)". The link file is "LOCAL DISTANT
 /// [CALLS]" a line, 1 call when CALLS is left out. Its messages:
 /// "expected LOCAL DISTANT [CALLS], found N fields",
@@ -111,8 +119,8 @@ struct LabelledLink {
 /// (the sides' `line` fields are set to it).
 /// A side that does not validate gets case_error_text's words for its problem
 /// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
-/// type"), a label that
-/// is empty or holds a blank, a line feed or "#" "bad label 'L'", a negative
+/// type"), a label that no line of a side file could give (empty, holding a
+/// blank or a line feed, or beginning with "#") "bad label 'L'", a negative
 /// or too large number of calls "bad number of calls 'T' ...".
 NetworkRead build_network(const std::vector<NetworkSide>& sides,
                           const std::vector<LabelledLink>& links);

@@ -13,6 +13,7 @@
 #include "engine/exit_status.h"
 #include "engine/sink.h"
 #include "tfo/network.h"
+#include "tfo/text.h"
 #include "views/network_html.h"
 #include "views/network_views.h"
 
@@ -55,7 +56,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   std::string reason;
   for (auto [name, text] : {std::pair{request.sides, &sides_text}, {request.links, &links_text}}) {
     if (!read_file(name, in_fd, *text, reason)) {
-      write_all(err_fd, "tfo-decide: " + std::string(name) + ": " + reason + "\n");
+      write_all(err_fd, "tfo-decide: " + printable_text(name) + ": " + reason + "\n");
       return kExitTrouble;
     }
   }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "decision/network_memo.h"
+#include "parse/line_limits.h"
 #include "parse/side_list.h"
 #include "tfo/network.h"
 #include "tfo/text.h"
@@ -57,15 +58,15 @@ std::string calls_text(Calls calls) {
 }
 
 std::string NetworkError::text() const {
-  return file + ":" + std::to_string(line) + ": " + message;
+  return printable_text(file) + ":" + std::to_string(line) + ": " + message;
 }
 
 namespace {
 
-constexpr std::string_view kBadCalls = "' (a non-negative decimal, at most 3 decimals and 10^9)";
+constexpr std::string_view kBadCalls = " (a non-negative decimal, at most 3 decimals and 10^9)";
 
 std::string bad_calls_message(std::string_view text) {
-  return "bad number of calls '" + std::string(text) + std::string(kBadCalls);
+  return "bad number of calls " + quoted_text(text) + std::string(kBadCalls);
 }
 
 // The sides by label: open addressing over a power of two of slots, each the
@@ -116,7 +117,7 @@ bool find_link(const LabelIndex& index, std::string_view local, std::string_view
   std::optional<std::uint32_t> l = index.find(local);
   std::optional<std::uint32_t> d = index.find(distant);
   if (check_labels && (!l || !d)) {
-    message = "unknown label '" + std::string(!l ? local : distant) + "'";
+    message = "unknown label " + quoted_text(!l ? local : distant);
     return false;
   }
   if (!l || !d) return false;
@@ -142,12 +143,11 @@ struct LinkSlice {
 std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& fields) {
   std::size_t count = 0;
   std::size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
   while (true) {
-    while (i < line.size() && blank(line[i])) ++i;
+    while (i < line.size() && is_field_gap(line[i])) ++i;
     if (i == line.size()) break;
     std::size_t end = i;
-    while (end < line.size() && !blank(line[end])) ++end;
+    while (end < line.size() && !is_field_gap(line[end])) ++end;
     if (count < fields.size()) fields[count] = line.substr(i, end - i);
     ++count;
     i = end;
@@ -160,14 +160,16 @@ void read_link_slice(std::string_view text, const LabelIndex& index, bool check_
   std::size_t line_number = 0;
   std::array<std::string_view, 3> fields;
   while (!text.empty()) {
-    std::string_view line = take_file_line(text);
+    FileLine line = take_file_line(text);
     ++line_number;
-    std::size_t count = link_fields(line, fields);
-    if (count == 0) continue;
+    std::size_t count = line.too_long ? 0 : link_fields(line.text, fields);
+    if (count == 0 && !line.too_long) continue;
     std::string message;
     NetworkLink link;
     link.line = line_number;
-    if (count != 2 && count != 3) {
+    if (line.too_long) {
+      message = too_long_message(line.bytes);
+    } else if (count != 2 && count != 3) {
       message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(count) +
                 (count == 1 ? " field" : " fields");
     } else if (find_link(index, fields[0], fields[1], check_labels, link, message)) {
@@ -213,6 +215,8 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
                          std::string_view links_file, std::string_view links_text,
                          unsigned threads) {
   NetworkRead read;
+  skip_byte_order_mark(sides_text);
+  skip_byte_order_mark(links_text);
   SideList list = read_side_list(sides_text);
   for (const SideLineError& wrong : list.errors) {
     read.errors.push_back({std::string(sides_file), wrong.line_number, wrong.message});
@@ -270,9 +274,9 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
   std::size_t side = 0;
   line_number = 0;
   while (!sides_text.empty() && side < read.network.sides.size()) {
-    std::string_view line = take_file_line(sides_text);
+    FileLine line = take_file_line(sides_text);
     ++line_number;
-    if (!split_fields(line).empty()) read.network.sides[side++].line = line_number;
+    if (!split_fields(line.text).empty()) read.network.sides[side++].line = line_number;
   }
   return read;
 }
@@ -301,12 +305,14 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
     auto [first, fresh] = first_line.try_emplace(given.label, i + 1);
     if (!fresh) {
       read.errors.push_back({"sides", i + 1,
-                             "duplicate label '" + given.label + "' (first on line " +
+                             "duplicate label " + quoted_text(given.label) + " (first on line " +
                                  std::to_string(first->second) + ")"});
       continue;
     }
-    if (given.label.empty() || given.label.find_first_of(" \t\r\v\f\n#") != std::string::npos) {
-      read.errors.push_back({"sides", i + 1, "bad label '" + given.label + "'"});
+    // As a side file's line could give it: a "#" may not begin it.
+    if (given.label.empty() || given.label.front() == '#' ||
+        given.label.find_first_of(" \t\r\v\f\n") != std::string::npos) {
+      read.errors.push_back({"sides", i + 1, "bad label " + quoted_text(given.label)});
       continue;
     }
     CaseError error = validate(given.side, given.side);
