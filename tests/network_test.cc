@@ -564,8 +564,20 @@ TEST(Network, BuiltFromValuesWithEachErrorInPlace) {
   Side fr = side_of("FR_AMR 1");
   Side broken = fr;
   broken.MACS = 9;
+  // Labels as a side file's line could give them: "#" only inside one.
+  const std::string long_label(100, 'L');
   NetworkRead read = build_network(
-      {{"A", fr, 0}, {"B", fr, 0}, {"A", fr, 0}, {"C D", fr, 0}, {"", fr, 0}, {"E", broken, 0}},
+      {{"A", fr, 0},
+       {"B", fr, 0},
+       {"A", fr, 0},
+       {"C D", fr, 0},
+       {"", fr, 0},
+       {"E", broken, 0},
+       {"#F", fr, 0},
+       {"G#1", fr, 0},
+       {"H\x1b\n", fr, 0},
+       {long_label, fr, 0},
+       {long_label, fr, 0}},
       {{"A", "B", 1500}, {"A", "Q", 1000}, {"B", "A", -1}, {"B", "B", kMaxCalls + 1}});
   std::vector<std::string> errors;
   for (const NetworkError& e : read.errors) errors.push_back(e.text());
@@ -573,7 +585,11 @@ TEST(Network, BuiltFromValuesWithEachErrorInPlace) {
                         "sides:3: duplicate label 'A' (first on line 1)",
                         "sides:4: bad label 'C D'",
                         "sides:5: bad label ''",
-                        "sides:6: the local ACS, SCS or MACS is no configuration of its codec type",
+                        "sides:6: MACS 9 is above 4, the most FR_AMR carries",
+                        "sides:7: bad label '#F'",
+                        "sides:9: bad label 'H\\e\\n'",
+                        "sides:11: duplicate label '" + std::string(40, 'L') +
+                            "\xe2\x80\xa6' (100 bytes) (first on line 10)",
                         "links:3: bad number of calls '-0.001' (a non-negative decimal, at most 3 "
                         "decimals and 10^9)",
                         "links:4: bad number of calls '1000000000.001' (a non-negative decimal, "
@@ -691,6 +707,66 @@ const fuzz::Json& member(const fuzz::Json& object, std::string_view name) {
   const fuzz::Json* found = object.get(name);
   EXPECT_NE(found, nullptr) << name;
   return found != nullptr ? *found : kNull;
+}
+
+// A label's control bytes reach no terminal: the text report, its units and
+// its plan show them escaped and pad by the escaped form; --json keeps the
+// label's characters.
+TEST(Network, ControlBytesOfLabelsEscapedInTextKeptInJson) {
+  const std::string title = "zz\x1b]0;title\a";  // would retitle the terminal
+  const std::string files_sides = title + " HR_AMR 1\nb\\s UMTS_AMR_2 12\n";
+  const std::string files_links = title + " b\\s 7\n";
+  fuzz::Run text = run_network_files({files_sides, files_links}, {"--plan=1"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  for (char c : text.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+  const std::string shown = "zz\\e]0;title\\x07";  // 16 columns
+  EXPECT_NE(text.out.find("\nLOCAL             DISTANT  CALLS  KIND  VERDICT\n" + shown +
+                          "  b\\\\s         7  -     not_possible_various_reasons\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\nUNIT              CALLS NOT IMMEDIATE  CALLS IN ALL  LINKS\n"
+                          "b\\\\s                                7             7      1\n" +
+                          shown + "                    7             7      1\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\n  1  b\\\\s  ACS "), std::string::npos) << text.out;
+  // The plan's broken links name their labels as shown.
+  fuzz::Run broken = run_network_files({title + " FR_AMR 13\np1 FR_AMR 2\np2 FR_AMR 12\n",
+                                        title + " p1 10\n" + title + " p2 1\np2 " + title + " 1\n"},
+                                       {"--plan=1"});
+  EXPECT_EQ(broken.status, 0) << broken.err;
+  EXPECT_NE(broken.out.find("\n  1  " + shown +
+                            "  ACS -x--xx-x -> -----x--  MACS 4 -> 1  gained 10"
+                            "  lost 2 (broken: " +
+                            shown + " p2, p2 " + shown + ")\n"),
+            std::string::npos)
+      << broken.out;
+  fuzz::Run json = run_network_files({files_sides, files_links}, {"--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  fuzz::Json link = fuzz::require_json(json.out.substr(0, json.out.find('\n')), "a link");
+  EXPECT_EQ(member(link, "local").text, title);
+  EXPECT_EQ(member(link, "distant").text, "b\\s");
+}
+
+// A byte-order mark before the first line of either file is skipped, as
+// --batch skips it: the first label is the one the file shows.
+TEST(Network, AByteOrderMarkBeginsNoLabel) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  fuzz::Run run = run_network_files(
+      {kMark + "bsc-north FR_AMR 1\nrnc UMTS_AMR_2 1\n", kMark + "bsc-north rnc 2\n"}, {});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\nbsc-north  rnc          2  I"), std::string::npos) << run.out;
+  // Its lines are counted as before: the mark is no line of its own.
+  NetworkRead read = read_network("s", kMark + "# c\nA FR_AMR 1\n", "l", kMark + "A A\n");
+  ASSERT_TRUE(read) << read.errors[0].text();
+  EXPECT_EQ(read.network.sides[0].label, "A");
+  EXPECT_EQ(read.network.sides[0].line, 2u);
+  EXPECT_EQ(read.network.links[0].line, 1u);
+  // Elsewhere it is a byte of a label like any other.
+  NetworkRead later = read_network("s", "A FR_AMR 1\n", "l", "A A\n" + kMark + "A A\n");
+  ASSERT_EQ(later.errors.size(), 1u);
+  EXPECT_EQ(later.errors[0].text(), "l:2: unknown label '" + kMark + "A'");
 }
 
 // Every line of --json read strictly; each link's fields as decide gives

@@ -117,9 +117,9 @@ struct LabelledLink {
 /// A network from values, checked as read_network checks files: errors name
 /// the file "sides" or "links" and the line is the element's position from 1
 /// (the sides' `line` fields are set to it).
-/// A side that does not validate gets case_error_text's words for its problem
-/// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
-/// type"), a label that no line of a side file could give (empty, holding a
+/// A side that does not validate gets side_error_text's words for its problem
+/// (tfo/text.h: "MACS 9 is above 4, the most FR_AMR carries"), a label that
+/// no line of a side file could give (empty, holding a
 /// blank or a line feed, or beginning with "#") "bad label 'L'", a negative
 /// or too large number of calls "bad number of calls 'T' ...".
 NetworkRead build_network(const std::vector<NetworkSide>& sides,

@@ -315,9 +315,8 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
       read.errors.push_back({"sides", i + 1, "bad label " + quoted_text(given.label)});
       continue;
     }
-    CaseError error = validate(given.side, given.side);
-    if (error != CaseError::none) {
-      read.errors.push_back({"sides", i + 1, std::string(case_error_text(error))});
+    if (std::string error = side_error_text(given.side); !error.empty()) {
+      read.errors.push_back({"sides", i + 1, std::move(error)});
       continue;
     }
     read.network.sides.push_back({given.label, given.side, i + 1});
