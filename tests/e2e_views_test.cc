@@ -257,6 +257,44 @@ std::vector<CommandLineCase> view_cases() {
            matrix_legend(3, 0, 0, 0, 12),
        "",
        0},
+      // A byte-order mark before the first line is skipped, as --batch
+      // skips it; "#" begins a comment only where it begins a field.
+      {"matrix_side_file_with_a_byte_order_mark",
+       {"--matrix", "@0", "GSM_FR"},
+       {"\xef\xbb\xbf"
+        "bsc-north GSM_FR 0\nbsc#1 GSM_EFR 3 # EFR\n"},
+       "",
+       "rows: local @0 (2 sides); columns: distant GSM_FR (1 side)\n"
+       "          0\n"
+       "bsc-north I\n"
+       "bsc#1     -\n" +
+           matrix_legend(1, 0, 0, 0, 1),
+       "",
+       0},
+      // Bad lines say what to mend, field and value, and quote no control
+      // byte and no long line.
+      {"matrix_side_file_messages",
+       {"--matrix", "GSM_FR", "@0"},
+       {"ok GSM_FR 0\nbsc-old GSM_EFR\nq FR_AMR x--x-x-x xxxxxxxx 4 yes\nzz\x1b]0;t\a GSM_FR 0\n"
+        "zz\x1b]0;t\a GSM_HR 0\n" +
+        std::string(300, '0') + "\n"},
+       "",
+       "rows: local GSM_FR (1 side); columns: distant @0 (2 sides)\n"
+       "    z\n"
+       "    z\n"
+       "    \\e\n"
+       "    ]\n"
+       "    0\n"
+       "    ;\n"
+       "  o t\n"
+       "  k \\x07\n"
+       "0 I I\n" +
+           matrix_legend(2, 0, 0, 0, 0),
+       "tfo-decide: @0:2: GSM_EFR needs a configuration number after it (any number up to 15)\n"
+       "tfo-decide: @0:3: OM 'yes' is neither 'y' nor 'n'\n"
+       "tfo-decide: @0:5: duplicate label 'zz\\e]0;t\\x07' (first on line 4)\n"
+       "tfo-decide: @0:6: line too long: 300 bytes\n",
+       1},
       {"matrix_sides_from_standard_input",
        {"--matrix", "-", "GSM_FR"},
        {},
