@@ -170,7 +170,7 @@ std::vector<CommandLineCase> view_cases() {
        {},
        "",
        "",
-       usage_error("--csv needs --list or --matrix"),
+       usage_error("--csv needs --list, --matrix or --network"),
        2},
       {"csv_and_json",
        {"--csv", "--json", "--matrix", "GSM_FR", "GSM_FR"},

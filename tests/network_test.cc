@@ -769,6 +769,36 @@ TEST(Network, AByteOrderMarkBeginsNoLabel) {
   EXPECT_EQ(later.errors[0].text(), "l:2: unknown label '" + kMark + "A'");
 }
 
+// For a spreadsheet: the links as CSV, or with --plan the changes, fields
+// quoted as RFC 4180 says and labels as the file has them.
+TEST(Network, CsvOfTheLinksOrOfThePlan) {
+  const std::string sides =
+      "a,b FR_AMR 13\n\"q\" FR_AMR 2\np2 FR_AMR 12\nwb UMTS_AMR-WB 2\n"
+      "g GSM_EFR 0\nzz\x1b UMTS_AMR-WB 0\n";
+  const std::string links = "a,b \"q\" 10\na,b p2 1\np2 a,b 1.5\nwb zz\x1b 0.125\ng g\n";
+  fuzz::Run table = run_network_files({sides, links}, {"--csv"});
+  EXPECT_EQ(table.err, "");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.out,
+            "local,distant,calls,kind,verdict,iACS,oACS\n"
+            "\"a,b\",\"\"\"q\"\"\",10,M,after_change_to_oACS,,5.90\n"
+            "\"a,b\",p2,1,I,immediate_same_ACS,10.2 6.70 5.90 4.75,10.2 6.70 5.90 4.75\n"
+            "p2,\"a,b\",1.5,I,immediate_same_ACS,10.2 6.70 5.90 4.75,10.2 6.70 5.90 4.75\n"
+            "wb,zz\x1b,0.125,I,immediate_no_modification,12.65 8.85 6.60,12.65 8.85 6.60\n"
+            "g,g,1,I,immediate_same_gsm,,\n");
+  fuzz::Run plan = run_network_files({sides, links}, {"--csv", "--plan=1"});
+  EXPECT_EQ(plan.err, "");
+  EXPECT_EQ(plan.status, 0);
+  EXPECT_EQ(plan.out,
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n"
+            "1,\"a,b\",-x--xx-x,-----x--,4,1,10,2.5,\"a,b p2; p2 a,b\"\n");
+  // Bad files give what every view gives: the errors, and no table.
+  fuzz::Run bad = run_network_files({sides, "a,b nope\n"}, {"--csv"});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "tfo-decide: links:1: unknown label 'nope'\n");
+  EXPECT_EQ(bad.status, 1);
+}
+
 // Every line of --json read strictly; each link's fields as decide gives
 // them, the summary and the plan as the library's values; hostile labels
 // come back as they were given.

@@ -82,12 +82,19 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     put_html_network(out,
                      "network: " + std::string(request.sides) + ", " + std::string(request.links),
                      network, report, plan ? &*plan : nullptr);
+  } else if (request.csv) {
+    // One table: the changes with --plan, else the links.
+    if (request.plan) {
+      put_csv_plan(out, network, plan_network(network, {request.max_changes, request.threads}));
+    } else {
+      put_csv_network(out, network, report, request.threads);
+    }
   } else if (request.json) {
     put_json_network(out, network, report, request.threads);
   } else {
     put_text_network(out, network, report, wants_colour(request.color, out_fd), request.threads);
   }
-  if (request.plan && !request.html) {
+  if (request.plan && !request.html && !request.csv) {
     out.spill(out.text);
     PlanOptions options;
     options.max_changes = request.max_changes;

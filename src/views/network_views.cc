@@ -257,6 +257,57 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "]}}\n";
 }
 
+void put_csv_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                     unsigned threads) {
+  // Each label as a CSV field once, not once a link.
+  std::vector<std::string> labels(network.sides.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    append_csv_field(labels[i], network.sides[i].label);
+  }
+  out.text += "local,distant,calls,kind,verdict,iACS,oACS\n";
+  put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
+    const LinkResult& link = report.links[i];
+    const Decision& d = link.decision;
+    bool wideband = is_wideband(d);
+    row += labels[link.local];
+    row += ',';
+    row += labels[link.distant];
+    row += ',';
+    row += calls_text(link.calls);
+    row += ',';
+    row += outcome_letter(link.kind);
+    row += ',';
+    row += verdict_name(d.verdict);
+    row += ',';
+    row += mode_list(d.iACS, wideband);
+    row += ',';
+    row += mode_list(d.oACS, wideband);
+    row += '\n';
+  });
+}
+
+void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
+  std::string& b = out.text;
+  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n";
+  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+    const PlanChange& change = plan.changes[i];
+    b += std::to_string(i + 1) + ',';
+    append_csv_field(b, change.label);
+    b += ',' + marks(change.before.ACS) + ',' + marks(change.after.ACS) + ',' +
+         std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',' +
+         calls_text(change.gained) + ',' + calls_text(change.lost) + ',';
+    std::string broken;
+    for (std::uint32_t link : change.broken) {
+      if (!broken.empty()) broken += "; ";
+      const NetworkLink& l = network.links[link];
+      broken += network.sides[l.local].label + " " + network.sides[l.distant].label;
+    }
+    append_csv_field(b, broken);
+    b += '\n';
+    out.spill_if_full();
+  }
+}
+
 void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes) {
   std::string& b = out.text;

@@ -30,7 +30,8 @@ std::string mode_marks(ModeSet set, bool wideband) {
   return marks;
 }
 
-// The modes of the set by name, highest first, separated by spaces.
+}  // namespace
+
 std::string mode_list(ModeSet set, bool wideband) {
   std::string list;
   for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
@@ -40,6 +41,8 @@ std::string mode_list(ModeSet set, bool wideband) {
   }
   return list;
 }
+
+namespace {
 
 void pad_to(std::string& out, std::size_t line_start, std::size_t column) {
   if (out.size() - line_start < column) out.append(column - (out.size() - line_start), ' ');
