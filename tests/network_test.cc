@@ -799,6 +799,35 @@ TEST(Network, CsvOfTheLinksOrOfThePlan) {
   EXPECT_EQ(bad.status, 1);
 }
 
+// Files saved from a spreadsheet as CSV read as their blank-separated twins,
+// with the same FILE:LINE errors.
+TEST(Network, SpreadsheetFilesReadAsCsv) {
+  const Files plain = {"north FR_AMR 1\nsouth UMTS_AMR_2 -----x-x x--x-x-x 2 y\n",
+                       "north south 12.5\nsouth north\n"};
+  const Files csv = {
+      "label,type,ACS,SCS,MACS,OM\r\nnorth,FR_AMR,1\r\n"
+      "\"south\",UMTS_AMR_2,-----x-x,x--x-x-x,2,y\r\n",
+      "\xEF\xBB\xBFlocal;distant;calls\r\nnorth;south;12.5\r\nsouth;north;;\r\n"};
+  fuzz::Run want = run_network_files(plain, {"--json", "--plan=2"});
+  fuzz::Run got = run_network_files(csv, {"--json", "--plan=2"});
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, want.out);
+  fuzz::Run bad = run_network_files({"label,type,number\nnorth,FR_AMR,99\nsouth,FR_AMR,1\n",
+                                     "from,to\nsouth,nowhere\n\"south,north\nsouth,south,1.2345\n"},
+                                    {});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "tfo-decide: sides:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+            "tfo-decide: links:3: a quoted field is not closed on its line\n"
+            "tfo-decide: links:4: bad number of calls '1.2345' (a non-negative decimal, at most "
+            "3 decimals and 10^9)\n");
+  EXPECT_EQ(bad.status, 1);
+  // Without errors in the side file, the links' labels are checked.
+  fuzz::Run unknown = run_network_files({"south,FR_AMR,1\n", "south,south\nsouth,nowhere\n"}, {});
+  EXPECT_EQ(unknown.err, "tfo-decide: links:2: unknown label 'nowhere'\n");
+}
+
 // Every line of --json read strictly; each link's fields as decide gives
 // them, the summary and the plan as the library's values; hostile labels
 // come back as they were given.
@@ -930,9 +959,15 @@ TEST(Network, LinkFileReadTheSameOnOneThreadAndMany) {
     std::size_t line = bad.rfind('\n', at);
     bad.insert(line == std::string::npos ? 0 : line + 1, "u1 nowhere\nu1 u2 1.2345\nu1\n");
   }
+  // The same links saved from a spreadsheet, a header row first.
+  std::string csv = "local;distant;calls\r\n";
+  for (const NetworkLink& l : network.links) {
+    csv += "\"" + network.sides[l.local].label + "\";" + network.sides[l.distant].label + ";" +
+           calls_text(l.calls) + "\r\n";
+  }
   std::string empty;
   std::string blank = "\n\n#\n";
-  for (const std::string* text : {&good, &bad, &empty, &blank}) {
+  for (const std::string* text : {&good, &bad, &csv, &empty, &blank}) {
     const std::string& links = *text;
     NetworkRead one = read_network("s", sides, "l", links, 1);
     for (unsigned threads : {2u, 3u, 7u, 64u, 0u}) {
@@ -955,6 +990,13 @@ TEST(Network, LinkFileReadTheSameOnOneThreadAndMany) {
       EXPECT_EQ(one.network.links.size(), network.links.size() + 1);
     } else if (text == &bad) {
       EXPECT_EQ(one.errors.size(), 12u);
+    } else if (text == &csv) {
+      ASSERT_TRUE(one) << one.errors[0].text();
+      ASSERT_EQ(one.network.links.size(), network.links.size());
+      for (std::size_t i = 0; i < network.links.size(); ++i) {
+        EXPECT_EQ(one.network.links[i].calls, network.links[i].calls);
+        EXPECT_EQ(one.network.links[i].line, i + 2);
+      }
     }
   }
 }

@@ -236,6 +236,61 @@ TEST(SideList, QuotedValuesAreEscapedAndShort) {
   }
 }
 
+// A file saved from a spreadsheet: CSV with a comma or a semicolon, found
+// from the first line with fields, read field by field as a file of sides.
+TEST(SideList, SpreadsheetFilesReadAsCsv) {
+  struct Row {
+    std::string text;
+    std::vector<std::string> labels;  // of the sides read
+    std::vector<std::string> errors;  // "LINE: MESSAGE"
+  };
+  const std::vector<Row> rows = {
+      {"a,FR_AMR,12\r\nb,HR_AMR,---x-x-x,---x-x-x,3,n\r\n", {"a", "b"}, {}},
+      {"a;FR_AMR;12\nb;UMTS_AMR2;3\n", {"a", "b"}, {}},
+      // An optional header row, a byte-order mark, comments and blank rows.
+      {"\xEF\xBB\xBF# exported\nlabel,type,number\n\na,FR_AMR,12\n,,,\n", {"a"}, {}},
+      {"Label;Type;ACS;SCS;MACS;OM\r\nb;FR_AMR;x--x-x-x;xxxxxxxx;4;y\r\n", {"b"}, {}},
+      // Quoted fields: the separator, blanks and doubled quotes inside; the
+      // empty cells a spreadsheet pads a row with are dropped.
+      {"\"a,1\",FR_AMR,12\n\"say \"\"hi\"\"\",GSM_FR,0,,,\n  c  , FR_AMR , 1 \n",
+       {"a,1", "say \"hi\"", "c"},
+       {}},
+      // The same messages, at the same lines; a header is only the first row.
+      {"label,type,number\na,FR_AMR,99\nb,FR_AMR\nlabel,type,number\n\"open,FR_AMR,1\na,GSM_FR,0\n",
+       {},
+       {"2: FR_AMR has no preferred configuration 99; it has 0 to 15",
+        "3: FR_AMR needs a configuration number after it (0 to 15) or its ACS, SCS, MACS and OM",
+        "4: unknown codec type 'type' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, OHR_AMR, "
+        "UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, "
+        "OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB)",
+        "5: a quoted field is not closed on its line", "6: duplicate label 'a' (first on line 2)"}},
+      // A first row with a type or a number is no header.
+      {"a,FR-AMR,12\nb,FR_AMR,1\n",
+       {"b"},
+       {"1: unknown codec type 'FR-AMR' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, HR_AMR, "
+        "OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, "
+        "OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB); a line of column names starts with "
+        "'#'"}},
+      // Blank-separated files stay so, commas and all.
+      {"a,b FR_AMR 12\n\"q\" FR_AMR 1\n", {"a,b", "\"q\""}, {}},
+  };
+  for (const Row& row : rows) {
+    SideList list = read_side_list(row.text);
+    std::vector<std::string> labels;
+    for (const NamedSide& side : list.sides) labels.push_back(side.label);
+    std::vector<std::string> errors;
+    for (const SideLineError& e : list.errors) {
+      errors.push_back(std::to_string(e.line_number) + ": " + e.message);
+    }
+    EXPECT_EQ(labels, row.labels) << row.text;
+    EXPECT_EQ(errors, row.errors) << row.text;
+  }
+  SideList sides = read_side_list("label,type,number\r\n\r\nx,FR_AMR,12\r\n");
+  ASSERT_EQ(sides.sides.size(), 1u);
+  EXPECT_EQ(sides.sides[0].line, 3u);
+  EXPECT_EQ(sides.sides[0].side, parse_side("FR_AMR 12").value);
+}
+
 // A label names one side: a later line with it is an error that names the
 // first line, whether that line gave a side or not; labels differ by byte.
 TEST(SideList, DuplicateLabelNamesTheFirstLine) {

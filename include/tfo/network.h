@@ -85,7 +85,14 @@ struct NetworkRead {
 /// than --batch takes (more than 253 bytes before its line feed) is the
 /// error "line too long: N bytes", never quoted. Messages quote a label or
 /// a value by quoted_text (tfo/text.h): control bytes escaped, a long one
-/// cut ("'1234567…' (100000000 bytes)").
+/// cut ("'1234567…' (100000000 bytes)"). Either file may be saved from a
+/// spreadsheet as CSV, found from its first line with fields (one field by
+/// blanks that holds a comma or a semicolon outside double quotes, the first
+/// being the separator): fields as RFC 4180 quotes them, on one line, CRLF or
+/// LF, empty cells at the end of a row dropped, and a header row first when
+/// it is one (the side file's: no type where the type goes and no number;
+/// the link file's: a third field that is no number of calls, or no label
+/// among the first two); "a quoted field is not closed on its line".
 /// The side file is one side a line, as --matrix reads it ("LABEL TYPE NUMBER"
 /// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message names the field at
 /// fault and its value ("MACS 9 is not 1 to 8", "HR_AMR has no preferred

@@ -155,20 +155,49 @@ std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& 
   return count;
 }
 
+// The fields of a CSV line of the link file as link_fields gives them, or
+// SIZE_MAX for a quoted field left open.
+std::size_t csv_link_fields(std::string_view line, char separator,
+                            std::vector<std::string>& storage,
+                            std::array<std::string_view, 3>& fields) {
+  if (!split_csv_fields(line, separator, storage)) return SIZE_MAX;
+  for (std::size_t i = 0; i < storage.size() && i < fields.size(); ++i) fields[i] = storage[i];
+  return storage.size();
+}
+
+// Whether the fields of a CSV file's first line with fields are a header
+// row: a third field that is no number of calls, or no label of the side
+// file among the first two.
+bool is_link_header(const std::array<std::string_view, 3>& fields, std::size_t count,
+                    const LabelIndex& index) {
+  if (count < 2) return false;
+  if (count >= 3 && !parse_calls(fields[2])) return true;
+  return !index.find(fields[0]) && !index.find(fields[1]);
+}
+
+// Reads the link file's lines of `text`, a slice of whole lines.
 void read_link_slice(std::string_view text, const LabelIndex& index, bool check_labels,
-                     LinkSlice& slice) {
+                     const FieldFormat& format, LinkSlice& slice) {
   std::size_t line_number = 0;
   std::array<std::string_view, 3> fields;
+  std::vector<std::string> storage;
+  bool csv = format.separator != ' ';
   while (!text.empty()) {
     FileLine line = take_file_line(text);
     ++line_number;
-    std::size_t count = line.too_long ? 0 : link_fields(line.text, fields);
+    std::size_t count = 0;
+    if (!line.too_long) {
+      count = csv ? csv_link_fields(line.text, format.separator, storage, fields)
+                  : link_fields(line.text, fields);
+    }
     if (count == 0 && !line.too_long) continue;
     std::string message;
     NetworkLink link;
     link.line = line_number;
     if (line.too_long) {
       message = too_long_message(line.bytes);
+    } else if (count == SIZE_MAX) {
+      message = kOpenQuote;
     } else if (count != 2 && count != 3) {
       message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(count) +
                 (count == 1 ? " field" : " fields");
@@ -221,13 +250,31 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
   for (const SideLineError& wrong : list.errors) {
     read.errors.push_back({std::string(sides_file), wrong.line_number, wrong.message});
   }
-  // The side list gives no line numbers of its sides: they are counted again.
   read.network.sides.reserve(list.sides.size());
   for (NamedSide& named : list.sides) {
-    read.network.sides.push_back({std::move(named.label), named.side, 0});
+    read.network.sides.push_back({std::move(named.label), named.side, named.line});
   }
   bool check_labels = read.errors.empty();
   LabelIndex index(read.network.sides);
+  // A CSV file's header row: the lines up to it are no links.
+  FieldFormat links_format = field_format(links_text);
+  std::size_t header_lines = 0;
+  if (links_format.separator != ' ') {
+    std::string_view rest = links_text;
+    std::vector<std::string> storage;
+    std::array<std::string_view, 3> fields;
+    for (std::size_t n = 1; !rest.empty(); ++n) {
+      FileLine line = take_file_line(rest);
+      if (line.too_long) break;
+      std::size_t count = csv_link_fields(line.text, links_format.separator, storage, fields);
+      if (count == 0) continue;
+      if (count != SIZE_MAX && is_link_header(fields, count, index)) {
+        header_lines = n;
+        links_text = rest;
+      }
+      break;
+    }
+  }
   // The link file in slices that begin a line, read on as many threads, and
   // put together in their order with their line numbers counted on.
   unsigned slices = thread_count(threads, links_text.size());
@@ -241,7 +288,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
   run_parts(slices, slices, [&](std::size_t begin, std::size_t end, unsigned) {
     for (std::size_t t = begin; t < end; ++t) {
       read_link_slice(links_text.substr(starts[t], starts[t + 1] - starts[t]), index, check_labels,
-                      read_slices[t]);
+                      links_format, read_slices[t]);
     }
   });
   std::size_t links = 0;
@@ -251,7 +298,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     link_errors = link_errors || !slice.errors.empty();
   }
   if (read.errors.empty() && !link_errors) read.network.links.reserve(links);
-  std::size_t line_number = 0;
+  std::size_t line_number = header_lines;
   for (LinkSlice& slice : read_slices) {
     for (LinkSlice::Error& wrong : slice.errors) {
       read.errors.push_back(
@@ -266,18 +313,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     line_number += slice.lines;
     slice = LinkSlice();
   }
-  if (!read.errors.empty()) {
-    read.network.links.clear();
-    return read;
-  }
-  // Each side's line: the lines that give sides, in order.
-  std::size_t side = 0;
-  line_number = 0;
-  while (!sides_text.empty() && side < read.network.sides.size()) {
-    FileLine line = take_file_line(sides_text);
-    ++line_number;
-    if (!split_fields(line.text).empty()) read.network.sides[side++].line = line_number;
-  }
+  if (!read.errors.empty()) read.network.links.clear();
   return read;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "parse/side_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,87 @@ std::vector<std::string_view> split_fields(std::string_view line) {
     i = end;
   }
   return fields;
+}
+
+bool split_csv_fields(std::string_view line, char separator, std::vector<std::string>& fields) {
+  fields.clear();
+  std::size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  for (;;) {
+    while (i < line.size() && blank(line[i])) ++i;
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
+      for (++i;; ++i) {
+        if (i == line.size()) {
+          fields.clear();
+          return false;
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            ++i;
+          } else {
+            ++i;
+            break;
+          }
+        } else {
+          field += line[i];
+        }
+      }
+      // Text after the closing quote, up to the separator, is kept.
+      std::size_t end = line.find(separator, i);
+      std::string_view rest = line.substr(i, end == std::string_view::npos ? end : end - i);
+      while (!rest.empty() && blank(rest.back())) rest.remove_suffix(1);
+      field += rest;
+      i = end;
+    } else {
+      std::size_t end = line.find(separator, i);
+      std::string_view text = line.substr(i, end == std::string_view::npos ? end : end - i);
+      while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+      field = text;
+      i = end;
+    }
+    fields.push_back(std::move(field));
+    if (i == std::string_view::npos) break;
+    ++i;  // the separator
+  }
+  while (!fields.empty() && fields.back().empty()) fields.pop_back();
+  return true;
+}
+
+FieldFormat field_format(std::string_view text) {
+  skip_byte_order_mark(text);
+  FieldFormat format;
+  while (!text.empty()) {
+    FileLine line = take_file_line(text);
+    if (line.too_long) continue;
+    std::vector<std::string_view> fields = split_fields(line.text);
+    if (fields.empty()) continue;
+    if (fields.size() == 1 || fields[0].front() == '"') {
+      bool quoted = false;
+      for (char c : line.text) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ',' || c == ';')) {
+          format.separator = c;
+          break;
+        }
+      }
+    }
+    break;
+  }
+  return format;
+}
+
+bool file_fields(std::string_view line, const FieldFormat& format,
+                 std::vector<std::string>& storage, std::vector<std::string_view>& fields) {
+  if (format.separator == ' ') {
+    fields = split_fields(line);
+    return true;
+  }
+  fields.clear();
+  if (!split_csv_fields(line, format.separator, storage)) return false;
+  for (const std::string& field : storage) fields.emplace_back(field);
+  return true;
 }
 
 namespace {
@@ -137,7 +219,9 @@ std::string fields_message(const std::vector<std::string_view>& f) {
 
 SideList read_side_list(std::string_view text) {
   SideList list;
+  FieldFormat format = field_format(text);
   skip_byte_order_mark(text);
+  std::vector<std::string> storage;
   // Each label's first line, for the message of a later line with it.
   std::unordered_map<std::string_view, std::size_t> first_lines;
   std::size_t line_number = 0;
@@ -150,9 +234,21 @@ SideList read_side_list(std::string_view text) {
       first = false;
       continue;
     }
-    std::vector<std::string_view> fields = split_fields(line.text);
+    std::vector<std::string_view> fields;
+    if (!file_fields(line.text, format, storage, fields)) {
+      list.errors.push_back({line_number, std::string(kOpenQuote)});
+      first = false;
+      continue;
+    }
     if (fields.empty()) continue;
     bool first_fields = std::exchange(first, false);
+    // A spreadsheet's header row: no type where the type goes, no number.
+    if (first_fields && format.separator != ' ' && fields.size() >= 2 &&
+        !codec_type_from_name(fields[1]) &&
+        std::none_of(fields.begin(), fields.end(),
+                     [](std::string_view f) { return whole_number(f).has_value(); })) {
+      continue;
+    }
     if (fields.size() != 3 && fields.size() != 6) {
       list.errors.push_back({line_number, fields_message(fields)});
       continue;
@@ -164,7 +260,7 @@ SideList read_side_list(std::string_view text) {
                                               ")"});
       continue;
     }
-    NamedSide named{std::string(fields[0]), Side{}};
+    NamedSide named{std::string(fields[0]), Side{}, line_number};
     std::string message = read_side(fields, first_fields, named.side);
     if (message.empty()) {
       list.sides.push_back(std::move(named));

@@ -18,6 +18,7 @@ namespace tfo {
 struct NamedSide {
   std::string label;
   Side side;
+  std::size_t line = 0;  ///< its line in the file, from 1; 0 when it has none
 };
 
 /// A line of the list that gives no side: its number, from 1, and what is wrong.
@@ -53,6 +54,34 @@ struct FileLine {
 /// "bsc#1" is a field, "bsc #1" a field and a comment.
 FileLine take_file_line(std::string_view& text);
 
+/// How the fields of a file's lines are separated: blanks, or a spreadsheet's
+/// comma or semicolon (CSV).
+struct FieldFormat {
+  char separator = ' ';  ///< ' ' for blanks, tabs, CR, VT and FF; else ',' or ';'
+};
+
+/// The format of a file from its first line with fields (after a byte-order
+/// mark and the comment lines): CSV when that line is one field by blanks,
+/// or begins with a double quote, and holds a comma or a semicolon outside
+/// double quotes, the first of which is its separator.
+FieldFormat field_format(std::string_view text);
+
+/// The fields of a CSV line (RFC 4180, on one line): separated by
+/// `separator`; a field in double quotes may hold the separator and blanks,
+/// and "" stands for a double quote in it; an unquoted field loses the blanks
+/// around it; empty fields at the end of the line are dropped (spreadsheets
+/// pad rows), and a line of empty fields has none. False when a quoted field
+/// is not closed on its line.
+bool split_csv_fields(std::string_view line, char separator, std::vector<std::string>& fields);
+
+/// The fields of a file's line in its format, as views into `line` or into
+/// `storage`; false, with no fields, for a quoted CSV field left open.
+bool file_fields(std::string_view line, const FieldFormat& format,
+                 std::vector<std::string>& storage, std::vector<std::string_view>& fields);
+
+/// What a CSV line with a quoted field left open says.
+inline constexpr std::string_view kOpenQuote = "a quoted field is not closed on its line";
+
 /// Reads every line of `text`, a byte-order mark before the first skipped.
 /// Fields are separated by blanks, tabs, CR, VT and FF; a line without
 /// fields (after its comment is cut) is skipped. The side is read field by
@@ -75,6 +104,10 @@ FileLine take_file_line(std::string_view& text);
 /// - "MACS 'four' is no whole number (1 to 8)", "OM 'yes' is neither 'y'
 ///   nor 'n'", and the words of side_rejection_detail for the rest
 ///   ("MACS 9 is not 1 to 8", "FR_AMR-WB cannot be written out: ...").
+/// A file saved from a spreadsheet as CSV (field_format) is read field by
+/// field in the same way; its first line with fields is a header row, and
+/// skipped, when its second field is no type name and none of its fields is
+/// a whole number ("label,type,number").
 SideList read_side_list(std::string_view text);
 
 }  // namespace tfo
