@@ -11,7 +11,10 @@
 // before its line feed (254 without one), "duplicate label 'L' (first on line
 // N)" when an earlier line of three or six fields has the same first field,
 // and else words that hold no control byte, no bell, and speak of no local or
-// distant side. The exit status is 1 exactly when there was a message.
+// distant side. The exit status is 1 exactly when there was a message. A
+// file that reads as CSV (its first line with fields one field by blanks, or
+// quoted, with a comma or semicolon outside quotes) gives messages of plain
+// words on rising lines, and strict JSON when it has sides.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,6 +62,38 @@ bool plain_words(std::string_view message) {
 // words will do.
 constexpr std::string_view kAnyWords = "?";
 
+// The line's text before its comment, from a "#" that begins a field.
+std::string_view without_comment(std::string_view line) {
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '#' &&
+        (at == 0 || std::string_view(" \t\r\v\f").find(line[at - 1]) != std::string_view::npos)) {
+      return line.substr(0, at);
+    }
+  }
+  return line;
+}
+
+// Whether the tool reads the file as CSV.
+bool reads_as_csv(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::vector<std::string_view> lines = split_lines(bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool feed = i + 1 < lines.size() || (!bytes.empty() && bytes.back() == '\n');
+    if (lines[i].size() + (feed ? 1 : 0) > 254) continue;
+    std::string_view line = without_comment(lines[i]);
+    std::vector<std::string_view> fields = split_fields(line);
+    if (fields.empty()) continue;
+    if (fields.size() != 1 && fields[0].front() != '"') return false;
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == ',' || c == ';')) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 std::vector<Expected> expected_lines(std::string_view bytes) {
   std::vector<Expected> all;
   std::map<std::string, std::size_t, std::less<>> first_lines;
@@ -74,13 +109,7 @@ std::vector<Expected> expected_lines(std::string_view bytes) {
           {number, "", Side{}, "line too long: " + std::to_string(line.size()) + " bytes"});
       continue;
     }
-    for (std::size_t at = 0; at < line.size(); ++at) {
-      if (line[at] == '#' &&
-          (at == 0 || std::string_view(" \t\r\v\f").find(line[at - 1]) != std::string_view::npos)) {
-        line = line.substr(0, at);
-        break;
-      }
-    }
+    line = without_comment(line);
     std::vector<std::string_view> fields = split_fields(line);
     if (fields.empty()) continue;
     Expected e;
@@ -218,6 +247,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = temp_dir() + "/sides";
   write_file(path, bytes);
   Run run = run_tool({"--json", "--matrix", path, "GSM_FR"}, "");
+  if (reads_as_csv(bytes)) {
+    std::size_t last = 0;
+    std::string_view err = run.err;
+    std::string place = "tfo-decide: " + path + ":";
+    while (!err.empty()) {
+      std::size_t end = err.find('\n');
+      require(end != std::string_view::npos, "messages end in a line feed", run.err);
+      std::string_view message = err.substr(0, end);
+      err.remove_prefix(end + 1);
+      if (message == "tfo-decide: " + path + ": no sides" && err.empty()) break;
+      require(message.starts_with(place), "a message names the file", std::string(message));
+      message.remove_prefix(place.size());
+      std::size_t colon = message.find(": ");
+      require(colon != std::string_view::npos, "FILE:LINE: MESSAGE", std::string(message));
+      std::size_t line = std::stoul(std::string(message.substr(0, colon)));
+      require(line > last, "messages on rising lines", run.err);
+      last = line;
+      require(plain_words(message.substr(colon + 2)), "a message in plain words of no side",
+              std::string(message));
+    }
+    require(run.status == (run.err.empty() ? 0 : 1), "status 1 exactly after a message",
+            std::to_string(run.status));
+    if (!run.out.empty()) {
+      require_json(std::string_view(run.out).substr(0, run.out.size() - 1),
+                   "the matrix is strict JSON");
+    }
+    return 0;
+  }
 
   std::vector<Expected> lines = expected_lines(bytes);
   std::vector<const Expected*> sides;

@@ -223,7 +223,8 @@ SideList read_side_list(std::string_view text) {
   skip_byte_order_mark(text);
   std::vector<std::string> storage;
   // Each label's first line, for the message of a later line with it.
-  std::unordered_map<std::string_view, std::size_t> first_lines;
+  // Owned: a CSV line's fields live only until the next line.
+  std::unordered_map<std::string, std::size_t> first_lines;
   std::size_t line_number = 0;
   bool first = true;  // no line with fields yet
   while (!text.empty()) {
@@ -253,7 +254,7 @@ SideList read_side_list(std::string_view text) {
       list.errors.push_back({line_number, fields_message(fields)});
       continue;
     }
-    auto [earlier, added] = first_lines.try_emplace(fields[0], line_number);
+    auto [earlier, added] = first_lines.try_emplace(std::string(fields[0]), line_number);
     if (!added) {
       list.errors.push_back({line_number, "duplicate label " + quoted_text(fields[0]) +
                                               " (first on line " + std::to_string(earlier->second) +
