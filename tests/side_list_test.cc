@@ -264,6 +264,12 @@ TEST(SideList, SpreadsheetFilesReadAsCsv) {
         "UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, OHR_AMR_WB, "
         "OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB)",
         "5: a quoted field is not closed on its line", "6: duplicate label 'a' (first on line 2)"}},
+      // Labels kept past the line they were read on (long ones, held on the heap).
+      {"a-label-longer-than-a-short-string,FR_AMR,1\nb,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n"
+       "a-label-longer-than-a-short-string,FR_AMR,2\n",
+       {"a-label-longer-than-a-short-string"},
+       {"2: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 17 fields",
+        "3: duplicate label 'a-label-longer-than-a-short-string' (first on line 1)"}},
       // A first row with a type or a number is no header.
       {"a,FR-AMR,12\nb,FR_AMR,1\n",
        {"b"},
