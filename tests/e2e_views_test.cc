@@ -101,6 +101,15 @@ std::vector<CommandLineCase> view_cases() {
        "",
        usage_error("unknown codec type 'FR_AMR3' (valid: " + kTypeNames + ")"),
        2},
+      // A name is quoted as every message quotes a value: escaped, and short.
+      {"list_of_a_type_with_control_bytes",
+       {"--list", "FR\x1b[2J\x07" + std::string(50, 'x')},
+       {},
+       "",
+       "",
+       usage_error("unknown codec type 'FR\\e[2J\\x07" + std::string(33, 'x') +
+                   "\xe2\x80\xa6' (57 bytes) (valid: " + kTypeNames + ")"),
+       2},
       {"list_without_its_type",
        {"--list"},
        {},
