@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "tfo/text.h"
 
 namespace tfo::fuzz {
 namespace {
@@ -56,7 +57,13 @@ void prepare_folder() {
 // of a word before or after "=", a long option a word abbreviates, or of a
 // cluster of short options a letter, its long name or the attached argument.
 bool names_an_argument(std::string_view message, const std::vector<std::string>& words) {
-  auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
+  // A part is named as it is, or as a message shows a value: control bytes
+  // escaped, a long one by its first characters (tfo/text.h).
+  auto has = [&](std::string_view part) {
+    return message.find(part) != std::string_view::npos ||
+           message.find(printable_text(part)) != std::string_view::npos ||
+           message.find(quoted_text(part)) != std::string_view::npos;
+  };
   for (const std::string& w : words) {
     std::string_view word = w;
     // An empty word, or an empty argument after "=", is named as ''.

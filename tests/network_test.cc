@@ -629,15 +629,57 @@ TEST(Network, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
        1},
       {"sides the decision rejects",
        {"A FR_AMR 99\nB HR_AMR x--x-x-x xxxxxxxx 4 y\nC FR_AMR x--x-x-x xxxxxxxx 5 y\n", "A B\n"},
-       "tfo-decide: sides:1: ERROR in local Codec Type: This Preferred Configuration is not "
-       "allowed\n"
-       "tfo-decide: sides:2: ERROR: Highest two AMR modes not allowed in local HR_AMR:\n"
-       "tfo-decide: sides:3: ERROR: l_MACS bigger than 4\n",
+       "tfo-decide: sides:1: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+       "tfo-decide: sides:2: HR_AMR carries neither 12.2 nor 10.2, and SCS {12.2 10.2 7.95 7.40 "
+       "6.70 5.90 5.15 4.75} holds {12.2 10.2}\n"
+       "tfo-decide: sides:3: MACS 5 is above 4, the most FR_AMR carries\n",
+       1},
+      // What a user meets in a sides file: each message names the field and
+      // its value, and none speaks of a local or distant side.
+      {"sides a user can mend",
+       {"label type number\n"
+        "a FR_AMR x--x-x-x xxxxxxxx 4 yes\n"
+        "b FR_AMR x--x-x-x xxxxxxxx four y\n"
+        "c GSM_EFR x\n"
+        "d HR_AMR 7\n"
+        "e UMTS_AMR-WB --xxx xxxxx 4 y\n"
+        "bsc-old GSM_EFR\n"
+        "bsc#1 FR_AMR 12 # a comment begins a field\n"
+        "f GSM_FR 16\n",
+        "bsc#1 bsc#1\n"},
+       "tfo-decide: sides:1: unknown codec type 'type' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, "
+       "HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, "
+       "OHR_AMR_WB, OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB); a line of column names "
+       "starts with '#'\n"
+       "tfo-decide: sides:2: OM 'yes' is neither 'y' nor 'n'\n"
+       "tfo-decide: sides:3: MACS 'four' is not a number from 1 to 8\n"
+       "tfo-decide: sides:4: GSM_EFR needs a configuration number (any number up to 15), not "
+       "'x'\n"
+       "tfo-decide: sides:5: HR_AMR has no preferred configuration 7; it has 0 to 5 and 8 to 10\n"
+       "tfo-decide: sides:6: UMTS_AMR-WB cannot be written out: an AMR-WB side is given by its "
+       "preferred number, 0 to 5\n"
+       "tfo-decide: sides:7: GSM_EFR needs a configuration number after it (any number up to "
+       "15)\n"
+       "tfo-decide: sides:9: GSM_FR has no preferred configuration 16; it takes any number up to "
+       "15\n",
+       1},
+      // Control bytes of a label are escaped in a message; a long token is
+      // quoted by its first 40 bytes and its size; a line of more than 253
+      // bytes is refused with its size alone.
+      {"hostile bytes",
+       {kGood + "zz\x1b]0;title\a GSM_FR 0\n", "A zz\x1b]0;title\a\nA zz\x1b]0;title\x07x\nA B " +
+                                                   std::string(200, '9') + "\nA " +
+                                                   std::string(300, 'q') + "\n"},
+       "tfo-decide: links:2: unknown label 'zz\\e]0;title\\x07x'\n"
+       "tfo-decide: links:3: bad number of calls '" +
+           std::string(40, '9') +
+           "\xe2\x80\xa6' (200 bytes) (a non-negative decimal, at most 3 decimals and 10^9)\n"
+           "tfo-decide: links:4: line too long: 302 bytes\n",
        1},
       {"fields",
        {"A FR_AMR\n" + kGood, "A\nA B 1 2\n"},
-       "tfo-decide: sides:1: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 "
-       "fields\n"
+       "tfo-decide: sides:1: FR_AMR needs a configuration number after it (0 to 15) or its ACS, "
+       "SCS, MACS and OM\n"
        "tfo-decide: links:1: expected LOCAL DISTANT [CALLS], found 1 field\n"
        "tfo-decide: links:2: expected LOCAL DISTANT [CALLS], found 4 fields\n",
        1},
@@ -645,8 +687,7 @@ TEST(Network, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
       // again as unknown; the link file's own errors are.
       {"both files",
        {"A FR_AMR 1\nB FR_AMR 99\n", "A B\nA C x\n"},
-       "tfo-decide: sides:2: ERROR in local Codec Type: This Preferred Configuration is not "
-       "allowed\n"
+       "tfo-decide: sides:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
        "tfo-decide: links:2: bad number of calls 'x" +
            kBadCalls,
        1},
@@ -668,8 +709,20 @@ TEST(Network, BuiltFromValuesWithEachErrorInPlace) {
   Side fr = side_of("FR_AMR 1");
   Side broken = fr;
   broken.MACS = 9;
+  // Labels as a side file's line could give them: "#" only inside one.
+  const std::string long_label(100, 'L');
   NetworkRead read = build_network(
-      {{"A", fr, 0}, {"B", fr, 0}, {"A", fr, 0}, {"C D", fr, 0}, {"", fr, 0}, {"E", broken, 0}},
+      {{"A", fr, 0},
+       {"B", fr, 0},
+       {"A", fr, 0},
+       {"C D", fr, 0},
+       {"", fr, 0},
+       {"E", broken, 0},
+       {"#F", fr, 0},
+       {"G#1", fr, 0},
+       {"H\x1b\n", fr, 0},
+       {long_label, fr, 0},
+       {long_label, fr, 0}},
       {{"A", "B", 1500}, {"A", "Q", 1000}, {"B", "A", -1}, {"B", "B", kMaxCalls + 1}});
   std::vector<std::string> errors;
   for (const NetworkError& e : read.errors) errors.push_back(e.text());
@@ -677,7 +730,11 @@ TEST(Network, BuiltFromValuesWithEachErrorInPlace) {
                         "sides:3: duplicate label 'A' (first on line 1)",
                         "sides:4: bad label 'C D'",
                         "sides:5: bad label ''",
-                        "sides:6: the local ACS, SCS or MACS is no configuration of its codec type",
+                        "sides:6: MACS 9 is above 4, the most FR_AMR carries",
+                        "sides:7: bad label '#F'",
+                        "sides:9: bad label 'H\\e\\n'",
+                        "sides:11: duplicate label '" + std::string(40, 'L') +
+                            "\xe2\x80\xa6' (100 bytes) (first on line 10)",
                         "links:3: bad number of calls '-0.001' (a non-negative decimal, at most 3 "
                         "decimals and 10^9)",
                         "links:4: bad number of calls '1000000000.001' (a non-negative decimal, "
@@ -893,6 +950,125 @@ const fuzz::Json& member(const fuzz::Json& object, std::string_view name) {
   return found != nullptr ? *found : kNull;
 }
 
+// A label's control bytes reach no terminal: the text report, its units and
+// its plan show them escaped and pad by the escaped form; --json keeps the
+// label's characters.
+TEST(Network, ControlBytesOfLabelsEscapedInTextKeptInJson) {
+  const std::string title = "zz\x1b]0;title\a";  // would retitle the terminal
+  const std::string files_sides = title + " HR_AMR 1\nb\\s UMTS_AMR_2 12\n";
+  const std::string files_links = title + " b\\s 7\n";
+  fuzz::Run text = run_network_files({files_sides, files_links}, {"--plan=1"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  for (char c : text.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+  const std::string shown = "zz\\e]0;title\\x07";  // 16 columns
+  EXPECT_NE(text.out.find("\nLOCAL             DISTANT  CALLS  KIND  VERDICT\n" + shown +
+                          "  b\\\\s         7  -     not_possible_various_reasons\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\nUNIT              CALLS NOT IMMEDIATE  CALLS IN ALL  LINKS\n"
+                          "b\\\\s                                7             7      1\n" +
+                          shown + "                    7             7      1\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\n  1  b\\\\s  ACS "), std::string::npos) << text.out;
+  // The plan's broken links name their labels as shown.
+  fuzz::Run broken = run_network_files({title + " FR_AMR 13\np1 FR_AMR 2\np2 FR_AMR 12\n",
+                                        title + " p1 10\n" + title + " p2 1\np2 " + title + " 1\n"},
+                                       {"--plan=1"});
+  EXPECT_EQ(broken.status, 0) << broken.err;
+  EXPECT_NE(broken.out.find("\n  1  " + shown +
+                            "  ACS -x--xx-x -> -----x--  MACS 4 -> 1  gained 10"
+                            "  lost 2 (broken: " +
+                            shown + " p2, p2 " + shown + ")\n"),
+            std::string::npos)
+      << broken.out;
+  fuzz::Run json = run_network_files({files_sides, files_links}, {"--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  fuzz::Json link = fuzz::require_json(json.out.substr(0, json.out.find('\n')), "a link");
+  EXPECT_EQ(member(link, "local").text, title);
+  EXPECT_EQ(member(link, "distant").text, "b\\s");
+}
+
+// A byte-order mark before the first line of either file is skipped, as
+// --batch skips it: the first label is the one the file shows.
+TEST(Network, AByteOrderMarkBeginsNoLabel) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  fuzz::Run run = run_network_files(
+      {kMark + "bsc-north FR_AMR 1\nrnc UMTS_AMR_2 1\n", kMark + "bsc-north rnc 2\n"}, {});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\nbsc-north  rnc          2  I"), std::string::npos) << run.out;
+  // Its lines are counted as before: the mark is no line of its own.
+  NetworkRead read = read_network("s", kMark + "# c\nA FR_AMR 1\n", "l", kMark + "A A\n");
+  ASSERT_TRUE(read) << read.errors[0].text();
+  EXPECT_EQ(read.network.sides[0].label, "A");
+  EXPECT_EQ(read.network.sides[0].line, 2u);
+  EXPECT_EQ(read.network.links[0].line, 1u);
+  // Elsewhere it is a byte of a label like any other.
+  NetworkRead later = read_network("s", "A FR_AMR 1\n", "l", "A A\n" + kMark + "A A\n");
+  ASSERT_EQ(later.errors.size(), 1u);
+  EXPECT_EQ(later.errors[0].text(), "l:2: unknown label '" + kMark + "A'");
+}
+
+// For a spreadsheet: the links as CSV, or with --plan the changes, fields
+// quoted as RFC 4180 says and labels as the file has them.
+TEST(Network, CsvOfTheLinksOrOfThePlan) {
+  const std::string sides =
+      "a,b FR_AMR 13\n\"q\" FR_AMR 2\np2 FR_AMR 12\nwb UMTS_AMR-WB 2\n"
+      "g GSM_EFR 0\nzz\x1b UMTS_AMR-WB 0\n";
+  const std::string links = "a,b \"q\" 10\na,b p2 1\np2 a,b 1.5\nwb zz\x1b 0.125\ng g\n";
+  fuzz::Run table = run_network_files({sides, links}, {"--csv"});
+  EXPECT_EQ(table.err, "");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.out,
+            "local,distant,calls,kind,verdict,iACS,oACS\n"
+            "\"a,b\",\"\"\"q\"\"\",10,M,after_change_to_oACS,,5.90\n"
+            "\"a,b\",p2,1,I,immediate_same_ACS,10.2 6.70 5.90 4.75,10.2 6.70 5.90 4.75\n"
+            "p2,\"a,b\",1.5,I,immediate_same_ACS,10.2 6.70 5.90 4.75,10.2 6.70 5.90 4.75\n"
+            "wb,zz\x1b,0.125,I,immediate_no_modification,12.65 8.85 6.60,12.65 8.85 6.60\n"
+            "g,g,1,I,immediate_same_gsm,,\n");
+  fuzz::Run plan = run_network_files({sides, links}, {"--csv", "--plan=1"});
+  EXPECT_EQ(plan.err, "");
+  EXPECT_EQ(plan.status, 0);
+  EXPECT_EQ(plan.out,
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n"
+            "1,\"a,b\",-x--xx-x,-----x--,4,1,10,2.5,\"a,b p2; p2 a,b\"\n");
+  // Bad files give what every view gives: the errors, and no table.
+  fuzz::Run bad = run_network_files({sides, "a,b nope\n"}, {"--csv"});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "tfo-decide: links:1: unknown label 'nope'\n");
+  EXPECT_EQ(bad.status, 1);
+}
+
+// Files saved from a spreadsheet as CSV read as their blank-separated twins,
+// with the same FILE:LINE errors.
+TEST(Network, SpreadsheetFilesReadAsCsv) {
+  const Files plain = {"north FR_AMR 1\nsouth UMTS_AMR_2 -----x-x x--x-x-x 2 y\n",
+                       "north south 12.5\nsouth north\n"};
+  const Files csv = {
+      "label,type,ACS,SCS,MACS,OM\r\nnorth,FR_AMR,1\r\n"
+      "\"south\",UMTS_AMR_2,-----x-x,x--x-x-x,2,y\r\n",
+      "\xEF\xBB\xBFlocal;distant;calls\r\nnorth;south;12.5\r\nsouth;north;;\r\n"};
+  fuzz::Run want = run_network_files(plain, {"--json", "--plan=2"});
+  fuzz::Run got = run_network_files(csv, {"--json", "--plan=2"});
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, want.out);
+  fuzz::Run bad = run_network_files({"label,type,number\nnorth,FR_AMR,99\nsouth,FR_AMR,1\n",
+                                     "from,to\nsouth,nowhere\n\"south,north\nsouth,south,1.2345\n"},
+                                    {});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "tfo-decide: sides:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+            "tfo-decide: links:3: a quoted field is not closed on its line\n"
+            "tfo-decide: links:4: bad number of calls '1.2345' (a non-negative decimal, at most "
+            "3 decimals and 10^9)\n");
+  EXPECT_EQ(bad.status, 1);
+  // Without errors in the side file, the links' labels are checked.
+  fuzz::Run unknown = run_network_files({"south,FR_AMR,1\n", "south,south\nsouth,nowhere\n"}, {});
+  EXPECT_EQ(unknown.err, "tfo-decide: links:2: unknown label 'nowhere'\n");
+}
+
 // Every line of --json read strictly; each link's fields as decide gives
 // them, the summary and the plan as the library's values; hostile labels
 // come back as they were given.
@@ -1024,9 +1200,15 @@ TEST(Network, LinkFileReadTheSameOnOneThreadAndMany) {
     std::size_t line = bad.rfind('\n', at);
     bad.insert(line == std::string::npos ? 0 : line + 1, "u1 nowhere\nu1 u2 1.2345\nu1\n");
   }
+  // The same links saved from a spreadsheet, a header row first.
+  std::string csv = "local;distant;calls\r\n";
+  for (const NetworkLink& l : network.links) {
+    csv += "\"" + network.sides[l.local].label + "\";" + network.sides[l.distant].label + ";" +
+           calls_text(l.calls) + "\r\n";
+  }
   std::string empty;
   std::string blank = "\n\n#\n";
-  for (const std::string* text : {&good, &bad, &empty, &blank}) {
+  for (const std::string* text : {&good, &bad, &csv, &empty, &blank}) {
     const std::string& links = *text;
     NetworkRead one = read_network("s", sides, "l", links, 1);
     for (unsigned threads : {2u, 3u, 7u, 64u, 0u}) {
@@ -1049,6 +1231,13 @@ TEST(Network, LinkFileReadTheSameOnOneThreadAndMany) {
       EXPECT_EQ(one.network.links.size(), network.links.size() + 1);
     } else if (text == &bad) {
       EXPECT_EQ(one.errors.size(), 12u);
+    } else if (text == &csv) {
+      ASSERT_TRUE(one) << one.errors[0].text();
+      ASSERT_EQ(one.network.links.size(), network.links.size());
+      for (std::size_t i = 0; i < network.links.size(); ++i) {
+        EXPECT_EQ(one.network.links[i].calls, network.links[i].calls);
+        EXPECT_EQ(one.network.links[i].line, i + 2);
+      }
     }
   }
 }

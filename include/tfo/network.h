@@ -73,7 +73,8 @@ struct NetworkError {
   /// (errno: ENOENT, EISDIR, EACCES, ...), whose text `message` is; else 0.
   int system_error = 0;
 
-  /// "FILE:LINE: MESSAGE", without a line feed.
+  /// "FILE:LINE: MESSAGE", without a line feed, the file's name shown by
+  /// printable_text (tfo/text.h).
   std::string text() const;
 };
 
@@ -87,11 +88,25 @@ struct NetworkRead {
 };
 
 /// Reads a network from the texts of its two files, named `sides_file` and
-/// `links_file` in the errors. In both, "#" starts a comment and a line without
-/// fields is skipped; fields are separated by blanks, tabs, CR, VT and FF.
+/// `links_file` in the errors. In both, a byte-order mark before the first
+/// line is skipped, a "#" that begins a field starts a comment ("bsc#1" is a
+/// label, "bsc #1" a label and a comment), a line without fields is skipped,
+/// fields are separated by blanks, tabs, CR, VT and FF, and a line longer
+/// than --batch takes (more than 253 bytes before its line feed) is the
+/// error "line too long: N bytes", never quoted. Messages quote a label or
+/// a value by quoted_text (tfo/text.h): control bytes escaped, a long one
+/// cut ("'1234567…' (100000000 bytes)"). Either file may be saved from a
+/// spreadsheet as CSV, found from its first line with fields (one field by
+/// blanks that holds a comma or a semicolon outside double quotes, the first
+/// being the separator): fields as RFC 4180 quotes them, on one line, CRLF or
+/// LF, empty cells at the end of a row dropped, and a header row first when
+/// it is one (the side file's: no type where the type goes and no number;
+/// the link file's: a third field that is no number of calls, or no label
+/// among the first two); "a quoted field is not closed on its line".
 /// The side file is one side a line, as --matrix reads it ("LABEL TYPE NUMBER"
-/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message is its rejection's
-/// text as --matrix gives it (no bells), a label given twice is
+/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message names the field at
+/// fault and its value ("MACS 9 is not 1 to 8", "HR_AMR has no preferred
+/// configuration 7; it has 0 to 5 and 8 to 10"), a label given twice is
 /// "duplicate label 'A' (first on line N)". The link file is "LOCAL DISTANT
 /// [CALLS]" a line, 1 call when CALLS is left out. Its messages:
 /// "expected LOCAL DISTANT [CALLS], found N fields",
@@ -123,10 +138,10 @@ struct LabelledLink {
 /// A network from values, checked as read_network checks files: errors name
 /// the file "sides" or "links" and the line is the element's position from 1
 /// (the sides' `line` fields are set to it).
-/// A side that does not validate gets case_error_text's words for its problem
-/// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
-/// type"), a label that
-/// is empty or holds a blank, a line feed or "#" "bad label 'L'", a negative
+/// A side that does not validate gets side_error_text's words for its problem
+/// (tfo/text.h: "MACS 9 is above 4, the most FR_AMR carries"), a label that
+/// no line of a side file could give (empty, holding a
+/// blank or a line feed, or beginning with "#") "bad label 'L'", a negative
 /// or too large number of calls "bad number of calls 'T' ...", calls that
 /// add up to more than kMaxTotalCalls "calls add up to more than 10^12 in
 /// all ..." at the link that takes them past it.

@@ -32,6 +32,7 @@ constexpr std::string_view kUsage =
     "  or:  tfo-decide [--json|--csv] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
     "  or:  tfo-decide [--json] [--color[=WHEN]] [--plan[=K]] --network SIDES LINKS\n"
+    "  or:  tfo-decide --csv [--plan[=K]] --network SIDES LINKS > TABLE.csv\n"
     "  or:  tfo-decide --html [--plan[=K]] --network SIDES LINKS > PAGE.html\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
@@ -42,8 +43,8 @@ constexpr std::string_view kUsage =
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
     "      --html     with --matrix or --network: one self-contained HTML page of it\n"
-    "      --csv      with --list or --matrix: comma-separated values (RFC 4180\n"
-    "                 quoting, a line feed ending each row) with a header row\n"
+    "      --csv      with --list, --matrix or --network: comma-separated values (RFC\n"
+    "                 4180 quoting, a line feed ending each row) with a header row\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
     "      --explain  after each verdict, the steps that led to it\n"
     "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
@@ -324,7 +325,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
     }
   }
   if (options.csv) {
-    if (!options.list && !options.matrix) return "--csv needs --list or --matrix";
+    if (!options.list && !options.matrix && !options.network) {
+      return "--csv needs --list, --matrix or --network";
+    }
     if (options.mode == OutputMode::json) return "--json and --csv exclude each other";
     if (options.html) return "--csv and --html exclude each other";
   }
@@ -397,6 +400,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.links = options.network_links;
     request.json = options.mode == OutputMode::json;
     request.html = options.html;
+    request.csv = options.csv;
     request.plan = options.plan;
     request.max_changes = options.max_changes;
     request.threads = static_cast<unsigned>(options.jobs);

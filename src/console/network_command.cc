@@ -13,6 +13,7 @@
 #include "engine/exit_status.h"
 #include "engine/sink.h"
 #include "tfo/network.h"
+#include "tfo/text.h"
 #include "views/network_html.h"
 #include "views/network_views.h"
 
@@ -55,7 +56,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   std::string reason;
   for (auto [name, text] : {std::pair{request.sides, &sides_text}, {request.links, &links_text}}) {
     if (!read_file(name, in_fd, *text, reason)) {
-      write_all(err_fd, "tfo-decide: " + std::string(name) + ": " + reason + "\n");
+      write_all(err_fd, "tfo-decide: " + printable_text(name) + ": " + reason + "\n");
       return kExitTrouble;
     }
   }
@@ -79,12 +80,19 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     std::optional<Plan> plan;
     if (request.plan) plan = plan_network(network, {request.max_changes, request.threads});
     put_html_network(out, request.sides, request.links, network, report, plan ? &*plan : nullptr);
+  } else if (request.csv) {
+    // One table: the changes with --plan, else the links.
+    if (request.plan) {
+      put_csv_plan(out, network, plan_network(network, {request.max_changes, request.threads}));
+    } else {
+      put_csv_network(out, network, report, request.threads);
+    }
   } else if (request.json) {
     put_json_network(out, network, report, request.threads);
   } else {
     put_text_network(out, network, report, wants_colour(request.color, out_fd), request.threads);
   }
-  if (request.plan && !request.html) {
+  if (request.plan && !request.html && !request.csv) {
     out.spill(out.text);
     PlanOptions options;
     options.max_changes = request.max_changes;

@@ -16,6 +16,7 @@ struct NetworkRequest {
   std::string_view links;  ///< the link file ("-": standard input)
   bool json = false;
   bool html = false;             ///< --html: the report (and plan) as one HTML page
+  bool csv = false;              ///< --csv: the links, or with --plan the changes, as CSV
   bool plan = false;             ///< --plan: search for changes
   std::size_t max_changes = 10;  ///< --plan=K
   unsigned threads = 0;          ///< 0: every core

@@ -38,8 +38,6 @@ void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, cons
 /// `line` (too long to hold), it has no "input".
 void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* line,
                        std::string_view code, std::string_view message, std::string& scratch);
-/// "line too long: N bytes".
-std::string too_long_message(std::size_t bytes);
 /// What --strict says of a case with text after its distant side.
 std::string strict_message(std::string_view ignored);
 /// The warning of --batch for text after the distant side.

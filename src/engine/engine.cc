@@ -298,10 +298,9 @@ bool comment_after_lines(const char* data, std::size_t size, bool comment, std::
     if (feed == nullptr) break;
     std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
     if (end - at <= kMaxLine) {
-      const char* p = data + at;
-      std::string_view line(p, end - at);
-      if (at == 0 && at_start && line.starts_with(kByteOrderMark)) p += kByteOrderMark.size();
-      std::string_view token = first_token(p, data + end);
+      std::string_view line(data + at, end - at);
+      if (at == 0 && at_start) skip_byte_order_mark(line);
+      std::string_view token = first_token(line.data(), data + end);
       if (!token.empty()) comment = token == ";";
     }
     at = end;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "model/threads.h"
+#include "parse/line_limits.h"
 #include "parse/side_list.h"
 #include "tfo/network.h"
 #include "tfo/text.h"
@@ -64,15 +65,15 @@ std::string calls_text(Calls calls) {
 }
 
 std::string NetworkError::text() const {
-  return file + ":" + std::to_string(line) + ": " + message;
+  return printable_text(file) + ":" + std::to_string(line) + ": " + message;
 }
 
 namespace {
 
-constexpr std::string_view kBadCalls = "' (a non-negative decimal, at most 3 decimals and 10^9)";
+constexpr std::string_view kBadCalls = " (a non-negative decimal, at most 3 decimals and 10^9)";
 
 std::string bad_calls_message(std::string_view text) {
-  return "bad number of calls '" + std::string(text) + std::string(kBadCalls);
+  return "bad number of calls " + quoted_text(text) + std::string(kBadCalls);
 }
 
 constexpr std::string_view kTooManyCalls =
@@ -136,7 +137,7 @@ bool find_link(const LabelIndex& index, std::string_view local, std::string_view
   std::optional<std::uint32_t> l = index.find(local);
   std::optional<std::uint32_t> d = index.find(distant);
   if (check_labels && (!l || !d)) {
-    message = "unknown label '" + std::string(!l ? local : distant) + "'";
+    message = "unknown label " + quoted_text(!l ? local : distant);
     return false;
   }
   if (!l || !d) return false;
@@ -164,12 +165,11 @@ struct LinkSlice {
 std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& fields) {
   std::size_t count = 0;
   std::size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
   while (true) {
-    while (i < line.size() && blank(line[i])) ++i;
+    while (i < line.size() && is_field_gap(line[i])) ++i;
     if (i == line.size()) break;
     std::size_t end = i;
-    while (end < line.size() && !blank(line[end])) ++end;
+    while (end < line.size() && !is_field_gap(line[end])) ++end;
     if (count < fields.size()) fields[count] = line.substr(i, end - i);
     ++count;
     i = end;
@@ -177,23 +177,54 @@ std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& 
   return count;
 }
 
-// Reads the links of `text` into `slice`, and notes the line where their
-// calls first add up to more than `budget`. The links after an error (that
-// one too) are not kept: the network is refused.
+// The fields of a CSV line of the link file as link_fields gives them, or
+// SIZE_MAX for a quoted field left open.
+std::size_t csv_link_fields(std::string_view line, char separator,
+                            std::vector<std::string>& storage,
+                            std::array<std::string_view, 3>& fields) {
+  if (!split_csv_fields(line, separator, storage)) return SIZE_MAX;
+  for (std::size_t i = 0; i < storage.size() && i < fields.size(); ++i) fields[i] = storage[i];
+  return storage.size();
+}
+
+// Whether the fields of a CSV file's first line with fields are a header
+// row: a third field that is no number of calls, or no label of the side
+// file among the first two.
+bool is_link_header(const std::array<std::string_view, 3>& fields, std::size_t count,
+                    const LabelIndex& index) {
+  if (count < 2) return false;
+  if (count >= 3 && !parse_calls(fields[2])) return true;
+  return !index.find(fields[0]) && !index.find(fields[1]);
+}
+
+// Reads the link file's lines of `text`, a slice of whole lines, into
+// `slice`, and notes the line where their calls first add up to more than
+// `budget`. The links after an error (that one too) are not kept: the
+// network is refused.
 void read_link_slice(std::string_view text, const LabelIndex& index, bool check_labels,
-                     Calls budget, LinkSlice& slice) {
+                     const FieldFormat& format, Calls budget, LinkSlice& slice) {
   std::size_t line_number = 0;
   std::array<std::string_view, 3> fields;
+  std::vector<std::string> storage;
+  bool csv = format.separator != ' ';
   while (!text.empty()) {
-    std::string_view line = take_file_line(text);
+    FileLine line = take_file_line(text);
     ++line_number;
-    std::size_t count = link_fields(line, fields);
-    if (count == 0) continue;
+    std::size_t count = 0;
+    if (!line.too_long) {
+      count = csv ? csv_link_fields(line.text, format.separator, storage, fields)
+                  : link_fields(line.text, fields);
+    }
+    if (count == 0 && !line.too_long) continue;
     std::string message;
     NetworkLink link;
     link.line = line_number;
     bool found = false;
-    if (count != 2 && count != 3) {
+    if (line.too_long) {
+      message = too_long_message(line.bytes);
+    } else if (count == SIZE_MAX) {
+      message = kOpenQuote;
+    } else if (count != 2 && count != 3) {
       message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(count) +
                 (count == 1 ? " field" : " fields");
     } else if ((found = find_link(index, fields[0], fields[1], check_labels, link, message))) {
@@ -258,17 +289,37 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
                          std::string_view links_file, std::string_view links_text,
                          unsigned threads) {
   NetworkRead read;
+  skip_byte_order_mark(sides_text);
+  skip_byte_order_mark(links_text);
   SideList list = read_side_list(sides_text);
   for (const SideLineError& wrong : list.errors) {
     read.errors.push_back({std::string(sides_file), wrong.line_number, wrong.message});
   }
-  // The side list gives no line numbers of its sides: they are counted again.
   read.network.sides.reserve(list.sides.size());
   for (NamedSide& named : list.sides) {
-    read.network.sides.push_back({std::move(named.label), named.side, 0});
+    read.network.sides.push_back({std::move(named.label), named.side, named.line});
   }
   bool check_labels = read.errors.empty();
   LabelIndex index(read.network.sides);
+  // A CSV file's header row: the lines up to it are no links.
+  FieldFormat links_format = field_format(links_text);
+  std::size_t header_lines = 0;
+  if (links_format.separator != ' ') {
+    std::string_view rest = links_text;
+    std::vector<std::string> storage;
+    std::array<std::string_view, 3> fields;
+    for (std::size_t n = 1; !rest.empty(); ++n) {
+      FileLine line = take_file_line(rest);
+      if (line.too_long) break;
+      std::size_t count = csv_link_fields(line.text, links_format.separator, storage, fields);
+      if (count == 0) continue;
+      if (count != SIZE_MAX && is_link_header(fields, count, index)) {
+        header_lines = n;
+        links_text = rest;
+      }
+      break;
+    }
+  }
   // The link file in slices that begin a line, read on as many threads, and
   // put together in their order with their line numbers counted on.
   unsigned slices = thread_count(threads, links_text.size());
@@ -284,7 +335,8 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
   };
   run_parts(slices, slices, [&](std::size_t begin, std::size_t end, unsigned) {
     for (std::size_t t = begin; t < end; ++t) {
-      read_link_slice(slice_text(t), index, check_labels, kMaxTotalCalls, read_slices[t]);
+      read_link_slice(slice_text(t), index, check_labels, links_format, kMaxTotalCalls,
+                      read_slices[t]);
     }
   });
   // Where the calls of all the links first pass the limit: in the first slice
@@ -300,7 +352,8 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     std::size_t over = slice.over;
     if (calls != 0) {
       LinkSlice again;
-      read_link_slice(slice_text(t), index, check_labels, kMaxTotalCalls - calls, again);
+      read_link_slice(slice_text(t), index, check_labels, links_format, kMaxTotalCalls - calls,
+                      again);
       over = again.over;
     }
     auto at = std::find_if(slice.errors.begin(), slice.errors.end(),
@@ -315,7 +368,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     link_errors = link_errors || !slice.errors.empty();
   }
   if (read.errors.empty() && !link_errors) read.network.links.reserve(links);
-  std::size_t line_number = 0;
+  std::size_t line_number = header_lines;
   for (LinkSlice& slice : read_slices) {
     for (LinkSlice::Error& wrong : slice.errors) {
       read.errors.push_back(
@@ -330,18 +383,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     line_number += slice.lines;
     slice = LinkSlice();
   }
-  if (!read.errors.empty()) {
-    read.network.links.clear();
-    return read;
-  }
-  // Each side's line: the lines that give sides, in order.
-  std::size_t side = 0;
-  line_number = 0;
-  while (!sides_text.empty() && side < read.network.sides.size()) {
-    std::string_view line = take_file_line(sides_text);
-    ++line_number;
-    if (!split_fields(line).empty()) read.network.sides[side++].line = line_number;
-  }
+  if (!read.errors.empty()) read.network.links.clear();
   return read;
 }
 
@@ -368,17 +410,18 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
     auto [first, fresh] = first_line.try_emplace(given.label, i + 1);
     if (!fresh) {
       read.errors.push_back({"sides", i + 1,
-                             "duplicate label '" + given.label + "' (first on line " +
+                             "duplicate label " + quoted_text(given.label) + " (first on line " +
                                  std::to_string(first->second) + ")"});
       continue;
     }
-    if (given.label.empty() || given.label.find_first_of(" \t\r\v\f\n#") != std::string::npos) {
-      read.errors.push_back({"sides", i + 1, "bad label '" + given.label + "'"});
+    // As a side file's line could give it: a "#" may not begin it.
+    if (given.label.empty() || given.label.front() == '#' ||
+        given.label.find_first_of(" \t\r\v\f\n") != std::string::npos) {
+      read.errors.push_back({"sides", i + 1, "bad label " + quoted_text(given.label)});
       continue;
     }
-    CaseError error = validate(given.side, given.side);
-    if (error != CaseError::none) {
-      read.errors.push_back({"sides", i + 1, std::string(case_error_text(error))});
+    if (std::string error = side_error_text(given.side); !error.empty()) {
+      read.errors.push_back({"sides", i + 1, std::move(error)});
       continue;
     }
     read.network.sides.push_back({given.label, given.side, i + 1});

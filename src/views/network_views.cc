@@ -18,8 +18,9 @@ namespace tfo {
 namespace {
 
 // Text is padded to terminal columns, as the text matrix pads its labels
-// (views/text_width.h): a wide character takes 2, a combining mark 0, a byte
-// that is no UTF-8 1.
+// (views/text_width.h): a wide character takes 2, a combining mark 0. Labels
+// are shown by printable_text (tfo/text.h), and their escapes are measured
+// as they are shown.
 void pad_left(std::string& b, std::string_view text, std::size_t width) {
   std::size_t w = text_width(text);
   if (w < width) b.append(width - w, ' ');
@@ -58,7 +59,8 @@ std::string marks(ModeSet set) {
 
 std::string link_name(const Network& network, std::uint32_t link) {
   const NetworkLink& l = network.links[link];
-  return network.sides[l.local].label + " " + network.sides[l.distant].label;
+  return printable_text(network.sides[l.local].label) + " " +
+         printable_text(network.sides[l.distant].label);
 }
 
 }  // namespace
@@ -72,10 +74,13 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
        (report.total_calls == 1000 ? " call, " : " calls, ") + calls_text(report.immediate_calls) +
        " on immediate links (I, O)\n";
   if (report.links.empty()) return;
-  // Each label's columns once, not twice a link.
+  // Each label as the text shows it (its control bytes escaped) and its
+  // columns once, not twice a link.
+  std::vector<std::string> labels(network.sides.size());
   std::vector<std::size_t> label_widths(network.sides.size());
   for (std::size_t i = 0; i < label_widths.size(); ++i) {
-    label_widths[i] = text_width(network.sides[i].label);
+    labels[i] = printable_text(network.sides[i].label);
+    label_widths[i] = text_width(labels[i]);
   }
   // The widest label of each column and the widest calls, part by part.
   std::vector<std::array<std::size_t, 3>> widths(thread_count(threads, report.links.size()),
@@ -105,9 +110,8 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "  KIND  VERDICT\n";
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
-    pad_right(row, network.sides[link.local].label, label_widths[link.local], local_width + 2);
-    pad_right(row, network.sides[link.distant].label, label_widths[link.distant],
-              distant_width + 2);
+    pad_right(row, labels[link.local], label_widths[link.local], local_width + 2);
+    pad_right(row, labels[link.distant], label_widths[link.distant], distant_width + 2);
     pad_left(row, calls_text(link.calls), calls_width);
     row += "  ";
     put_letter(row, link.kind, colour);
@@ -156,7 +160,7 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   if (report.top_units.empty()) return;
   std::size_t unit_width = 4;  // "UNIT"
   for (std::uint32_t u : report.top_units) {
-    unit_width = std::max(unit_width, text_width(network.sides[u].label));
+    unit_width = std::max(unit_width, label_widths[u]);
   }
   b += "\nunits with the most calls on links that are not immediate:\n";
   pad_right(b, "UNIT", unit_width + 2);
@@ -164,7 +168,7 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "CALLS IN ALL  LINKS\n";
   for (std::uint32_t u : report.top_units) {
     const UnitTotal& unit = report.units[u];
-    pad_right(b, network.sides[u].label, unit_width + 2);
+    pad_right(b, labels[u], label_widths[u], unit_width + 2);
     pad_left(b, calls_text(unit.calls_not_immediate), 19);  // "CALLS NOT IMMEDIATE"
     b += "  ";
     pad_left(b, calls_text(unit.calls), 12);
@@ -255,21 +259,74 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "]}}\n";
 }
 
+void put_csv_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                     unsigned threads) {
+  // Each label as a CSV field once, not once a link.
+  std::vector<std::string> labels(network.sides.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    append_csv_field(labels[i], network.sides[i].label);
+  }
+  out.text += "local,distant,calls,kind,verdict,iACS,oACS\n";
+  put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
+    const LinkResult& link = report.links[i];
+    const Decision& d = link.decision;
+    bool wideband = is_wideband(d);
+    row += labels[link.local];
+    row += ',';
+    row += labels[link.distant];
+    row += ',';
+    row += calls_text(link.calls);
+    row += ',';
+    row += outcome_letter(link.kind);
+    row += ',';
+    row += verdict_name(d.verdict);
+    row += ',';
+    row += mode_list(d.iACS, wideband);
+    row += ',';
+    row += mode_list(d.oACS, wideband);
+    row += '\n';
+  });
+}
+
+void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
+  std::string& b = out.text;
+  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n";
+  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+    const PlanChange& change = plan.changes[i];
+    b += std::to_string(i + 1) + ',';
+    append_csv_field(b, change.label);
+    b += ',' + marks(change.before.ACS) + ',' + marks(change.after.ACS) + ',' +
+         std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',' +
+         calls_text(change.gained) + ',' + calls_text(change.lost) + ',';
+    std::string broken;
+    for (std::uint32_t link : change.broken) {
+      if (!broken.empty()) broken += "; ";
+      const NetworkLink& l = network.links[link];
+      broken += network.sides[l.local].label + " " + network.sides[l.distant].label;
+    }
+    append_csv_field(b, broken);
+    b += '\n';
+    out.spill_if_full();
+  }
+}
+
 void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes) {
   std::string& b = out.text;
   b += "\nplan: at most " + std::to_string(max_changes) +
        (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) +
        (plan.optimal ? " found, optimal\n" : " found by a greedy search and swaps\n");
+  std::vector<std::string> labels;
   std::size_t label_width = 0;
   for (const PlanChange& change : plan.changes) {
-    label_width = std::max(label_width, text_width(change.label));
+    labels.push_back(printable_text(change.label));
+    label_width = std::max(label_width, text_width(labels.back()));
   }
   for (std::size_t i = 0; i < plan.changes.size(); ++i) {
     const PlanChange& change = plan.changes[i];
     pad_left(b, std::to_string(i + 1), 3);
     b += "  ";
-    pad_right(b, change.label, label_width);
+    pad_right(b, labels[i], label_width);
     b += "  ACS " + marks(change.before.ACS) + " -> " + marks(change.after.ACS) + "  MACS " +
          std::to_string(change.before.MACS) + " -> " + std::to_string(change.after.MACS) +
          "  gained " + calls_text(change.gained) + "  lost " + calls_text(change.lost);

@@ -24,6 +24,21 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
 void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report,
                       unsigned threads = 1);
 
+/// The report as CSV (RFC 4180 fields, a line feed ending each row): a header
+/// row "local,distant,calls,kind,verdict,iACS,oACS", then one row a link,
+/// the labels as the file has them, the calls as the text shows them, the
+/// kind letter, the verdict name, and each set as its modes by name, highest
+/// first, separated by blanks ("7.40 5.90 4.75"; "" for an empty set). The
+/// rows are written on `threads` threads, the same bytes whatever the number.
+void put_csv_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                     unsigned threads = 1);
+
+/// The plan as CSV: a header row "change,label,ACS before,ACS after,MACS
+/// before,MACS after,gained,lost,broken", then one row a change in its order
+/// (from 1), the sets as a line writes them ("x--x-x-x"), the broken links
+/// as "LOCAL DISTANT" pairs separated by "; ".
+void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan);
+
 /// The plan as text: each change with its new ACS and MACS, the calls gained
 /// and lost and the links it breaks, then the calls before and after, and
 /// whether the plan is optimal or how far it can be from the best.
