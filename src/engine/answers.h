@@ -24,8 +24,8 @@ namespace tfo {
 // flattened loop (engine/engine.cc), where link-time optimisation would
 // otherwise pull them in from their files. Inlined there, they made the JSON
 // loop 0.8 MB of code whose compilation alone held the tool's link for 100 s;
-// out of line, the dialogue runs 3 % fewer instructions a line and --json 2 %
-// fewer (callgrind, 100,000 accepted lines).
+// out of line, the dialogue runs 3 % fewer instructions a line, --batch 2 %
+// fewer, --json 0.4 % more (callgrind, 100,000 accepted lines).
 
 /// "SOURCE:LINE: TEXT" for the line just read, with a line feed.
 void emit_batch_line(Sink& sink, const LineInput& in, std::string_view line, std::string& scratch);
