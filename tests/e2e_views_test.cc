@@ -24,7 +24,8 @@ std::string matrix_legend(int immediate, int optimised, int modified, int mismat
     return head + std::string(50 - head.size() + width.size() - n.size(), ' ') + n + "\n";
   };
   int total = immediate + optimised + modified + mismatch + impossible;
-  return "\n" + line("I  immediate TFO, no change needed", immediate, total) +
+  std::string legend = "\n";
+  return legend + line("I  immediate TFO, no change needed", immediate, total) +
          line("O  immediate TFO, then optimisation of the modes", optimised, total) +
          line("M  TFO after modification of one or both sides", modified, total) +
          line("R  codec mismatch resolution first", mismatch, total) +

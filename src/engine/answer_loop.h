@@ -56,7 +56,7 @@ enum class LoopEnd {
 
 /// What the tool prints on standard error, before it stops with status 2, for
 /// a case the decision cannot take. No line the reader takes gives such a case.
-std::string_view guard_line(CaseError error);
+TFO_NOINLINE std::string_view guard_line(CaseError error);
 
 /// Whether the line holds nothing but blanks, tabs and carriage returns
 /// before its line feed.
