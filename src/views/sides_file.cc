@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "parse/side_list.h"
+#include "tfo/codec_types.h"
 #include "tfo/network_review.h"
 #include "tfo/text.h"
 
@@ -44,6 +45,18 @@ void append_changed_line(std::string& out, std::string_view line, const Side& af
     out += comment;
   }
   if (crlf) out += '\r';
+}
+
+// A side's fields as a line of a side file gives them: written out for the
+// narrowband AMR types, else as the type and the number of its preferred
+// configuration (AMR-WB and GSM sides are no others).
+std::string written_side(const Side& side) {
+  if (!is_amr_type(side.type)) {
+    for (const PreferredConfig& config : preferred_configs(side.type)) {
+      if (config.side == side) return side_text(side) + " " + std::to_string(config.number);
+    }
+  }
+  return side_text(side);
 }
 
 // Whether `path` names one of `inputs`.
@@ -110,8 +123,8 @@ std::string sides_with_changes(std::string_view sides_text, const Network& netwo
         if (c->side == i) change = c;
       }
       const NetworkSide& side = network.sides[i];
-      out += side.label + " " + side_text(change != nullptr ? change->after : side.side);
-      if (change != nullptr) out += "  # was: " + side_text(side.side);
+      out += side.label + " " + written_side(change != nullptr ? change->after : side.side);
+      if (change != nullptr) out += "  # was: " + written_side(side.side);
       out += '\n';
     }
     return out;
@@ -119,7 +132,8 @@ std::string sides_with_changes(std::string_view sides_text, const Network& netwo
   if (!unplaced.empty() && !out.empty() && out.back() != '\n') out += '\n';
   for (const PlanChange* change : unplaced) {
     const NetworkSide& side = network.sides[change->side];
-    out += side.label + " " + side_text(change->after) + "  # was: " + side_text(side.side) + "\n";
+    out +=
+        side.label + " " + side_text(change->after) + "  # was: " + written_side(side.side) + "\n";
   }
   return out;
 }
