@@ -1352,7 +1352,7 @@ TEST(NetworkReview, CommandLineOfTheReviewFiles) {
       run.out,
       "compare: 2 sides differ, 0 of 2 links differ\n\nSIDE  BEFORE                        "
       "AFTER\nB     HR_AMR ---x-x-x ---x-x-x 3 n  HR_AMR -------x ---x-x-x 1 n\nC     (none)       "
-      "                 GSM_FR\n\nKIND  MEANING                                        BEFORE: "
+      "                 GSM_FR 0\n\nKIND  MEANING                                        BEFORE: "
       "LINKS  CALLS   SHARE  AFTER: LINKS  CALLS   SHARE\nI     immediate TFO, no change needed    "
       "                        2      5  100.0%             2      5  100.0%\nO     immediate TFO, "
       "then optimisation of the modes              0      0    0.0%             0      0    "

@@ -25,11 +25,17 @@ namespace tfo {
 /// ending. The leading blanks of the line stay. A changed side whose `line`
 /// is 0 or past the text's end (a network built from values, or an empty
 /// text) is written, after the text, as a line of its own; with an empty
-/// text every side is. Reading the result with the same link file gives the
-/// network with the changes applied (the plan's "after"). A change of a
-/// side that is no narrowband AMR side is left out (no plan makes one).
+/// text every side is, "LABEL " + side_file_fields(side). Reading the result with the same link
+/// file gives the network with the changes applied (the plan's "after"). A change of a side that is
+/// no narrowband AMR side is left out (no plan makes one).
 std::string sides_with_changes(std::string_view sides_text, const Network& network,
                                const std::vector<PlanChange>& changes);
+
+/// The fields after the label that give `side` in a side file: written out
+/// for the narrowband AMR types ("FR_AMR x--x-x-x x--x-x-x 4 n", as
+/// side_text), else the type and the number of its preferred configuration
+/// ("UMTS_AMR-WB 1", "GSM_EFR 0"); side_text's for a side that is none.
+std::string side_file_fields(const Side& side);
 
 /// Writes `text` to the file at `path` at once: into a new file in the same
 /// folder, which then takes the name `path` (rename), so that a reader sees

@@ -244,7 +244,7 @@ void append_kind_cell(std::string& out, OutcomeKind kind) {
 }
 
 std::string side_or_none(const std::optional<Side>& side) {
-  return side ? side_text(*side) : "(none)";
+  return side ? side_file_fields(*side) : "(none)";
 }
 
 }  // namespace

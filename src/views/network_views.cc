@@ -338,7 +338,7 @@ namespace {
 // A side of a comparison as a line writes it, or "(none)" for a label the
 // configuration does not have.
 std::string compared_side(const std::optional<Side>& side) {
-  return side ? side_text(*side) : "(none)";
+  return side ? side_file_fields(*side) : "(none)";
 }
 
 void append_json_totals(std::string& b, const ConfigurationTotals& totals) {

@@ -47,10 +47,9 @@ void append_changed_line(std::string& out, std::string_view line, const Side& af
   if (crlf) out += '\r';
 }
 
-// A side's fields as a line of a side file gives them: written out for the
-// narrowband AMR types, else as the type and the number of its preferred
-// configuration (AMR-WB and GSM sides are no others).
-std::string written_side(const Side& side) {
+}  // namespace
+
+std::string side_file_fields(const Side& side) {
   if (!is_amr_type(side.type)) {
     for (const PreferredConfig& config : preferred_configs(side.type)) {
       if (config.side == side) return side_text(side) + " " + std::to_string(config.number);
@@ -58,6 +57,8 @@ std::string written_side(const Side& side) {
   }
   return side_text(side);
 }
+
+namespace {
 
 // Whether `path` names one of `inputs`.
 bool is_input(const std::string& path, const std::vector<std::string>& inputs) {
@@ -123,8 +124,8 @@ std::string sides_with_changes(std::string_view sides_text, const Network& netwo
         if (c->side == i) change = c;
       }
       const NetworkSide& side = network.sides[i];
-      out += side.label + " " + written_side(change != nullptr ? change->after : side.side);
-      if (change != nullptr) out += "  # was: " + written_side(side.side);
+      out += side.label + " " + side_file_fields(change != nullptr ? change->after : side.side);
+      if (change != nullptr) out += "  # was: " + side_file_fields(side.side);
       out += '\n';
     }
     return out;
@@ -132,8 +133,8 @@ std::string sides_with_changes(std::string_view sides_text, const Network& netwo
   if (!unplaced.empty() && !out.empty() && out.back() != '\n') out += '\n';
   for (const PlanChange* change : unplaced) {
     const NetworkSide& side = network.sides[change->side];
-    out +=
-        side.label + " " + side_text(change->after) + "  # was: " + written_side(side.side) + "\n";
+    out += side.label + " " + side_text(change->after) + "  # was: " + side_file_fields(side.side) +
+           "\n";
   }
   return out;
 }
