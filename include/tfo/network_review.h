@@ -81,6 +81,12 @@ struct NetworkComparison {
   ConfigurationTotals after;
 };
 
+/// Compares two networks already decided: `before_report` is
+/// analyse_network(before), `after_report` analyse_network(after). The
+/// networks are as compare_networks takes them.
+NetworkComparison compare_reports(const Network& before, const NetworkReport& before_report,
+                                  const Network& after, const NetworkReport& after_report);
+
 /// Decides every link of both networks and compares them. They are the same
 /// links, in the same order (one link file read with two side files): links
 /// are matched by their position, and past the shorter list none is looked

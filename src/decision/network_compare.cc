@@ -24,6 +24,12 @@ ConfigurationTotals totals_of(const NetworkReport& report) {
 }  // namespace
 
 NetworkComparison compare_networks(const Network& before, const Network& after, unsigned threads) {
+  return compare_reports(before, analyse_network(before, threads), after,
+                         analyse_network(after, threads));
+}
+
+NetworkComparison compare_reports(const Network& before, const NetworkReport& old_report,
+                                  const Network& after, const NetworkReport& new_report) {
   NetworkComparison comparison;
   std::unordered_map<std::string_view, std::uint32_t> new_sides;
   new_sides.reserve(after.sides.size());
@@ -46,8 +52,6 @@ NetworkComparison compare_networks(const Network& before, const Network& after, 
     if (!matched[i])
       comparison.sides.push_back({after.sides[i].label, std::nullopt, after.sides[i].side});
   }
-  NetworkReport old_report = analyse_network(before, threads);
-  NetworkReport new_report = analyse_network(after, threads);
   std::size_t count = std::min(old_report.links.size(), new_report.links.size());
   for (std::size_t i = 0; i < count; ++i) {
     const LinkResult& old_link = old_report.links[i];
