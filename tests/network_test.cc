@@ -1307,18 +1307,18 @@ TEST(NetworkReview, CommandLineOfTheReviewFiles) {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::string kTry = "\nTry 'tfo-decide --help'.\n";
+  const std::string try_help = "\nTry 'tfo-decide --help'.\n";
   const std::vector<Row> rows = {
-      {{"--write-sides=x", "--network", "a", "b"}, "tfo-decide: --write-sides needs --plan" + kTry},
-      {{"--compare=x"}, "tfo-decide: --compare needs --network" + kTry},
+      {{"--write-sides=x", "--network", "a", "b"}, "tfo-decide: --write-sides needs --plan" + try_help},
+      {{"--compare=x"}, "tfo-decide: --compare needs --network" + try_help},
       {{"--compare=x", "--plan", "--network", "a", "b"},
-       "tfo-decide: --compare and --plan exclude each other" + kTry},
+       "tfo-decide: --compare and --plan exclude each other" + try_help},
       {{"--compare=", "--network", "a", "b"},
-       "tfo-decide: invalid argument '' for '--compare' (a file name)" + kTry},
+       "tfo-decide: invalid argument '' for '--compare' (a file name)" + try_help},
       {{"--write-sides=", "--plan", "--network", "a", "b"},
-       "tfo-decide: invalid argument '' for '--write-sides' (a file name)" + kTry},
+       "tfo-decide: invalid argument '' for '--write-sides' (a file name)" + try_help},
       {{"--compare=-", "--network", "a", "-"},
-       "tfo-decide: only one file of --network can be read from standard input" + kTry},
+       "tfo-decide: only one file of --network can be read from standard input" + try_help},
   };
   for (const Row& row : rows) {
     fuzz::Run run = fuzz::run_tool(row.args, "");
