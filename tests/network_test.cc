@@ -1267,7 +1267,7 @@ TEST(NetworkReview, WrittenSidesReadBackGiveThePlansAfterAndKeepEveryOtherLine) 
   EXPECT_GT(changed_lines, 50);
 }
 
-TEST(NetworkReview, ChangedLinesWrittenWholeAndComparedLinkByLink) {
+TEST(NetworkReview, ChangedLinesWrittenWholeKeepingCommentsEndingsAndMarks) {
   const std::string sides =
       "# units\r\n"
       "edge  FR_AMR 1\r\n"
@@ -1294,6 +1294,28 @@ TEST(NetworkReview, ChangedLinesWrittenWholeAndComparedLinkByLink) {
             "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
             "gsm GSM_EFR 0\n"
             "core-3g UMTS_AMR -------x -------x 1 n\n");
+  // A byte-order mark stays where it is, before a comment or before the
+  // label of a changed line.
+  Network marked;
+  marked.sides = {{"A", read.network.sides[0].side, 2}, {"B", read.network.sides[1].side, 1}};
+  PlanChange of_a = change;
+  of_a.side = 0;
+  of_a.after = read.network.sides[0].side;
+  of_a.after.MACS = 1;
+  PlanChange of_b = change;
+  of_b.side = 1;
+  for (const auto& [text, want] : std::vector<std::pair<std::string, std::string>>{
+           {"\xEF\xBB\xBF# units\nA FR_AMR 1\n",
+            "\xEF\xBB\xBF# units\nA FR_AMR x--x-x-x x--x-x-x 1 n  # was: FR_AMR 1\n"},
+           {"\xEF\xBB\xBF"
+            "B HR_AMR 1\r\nA FR_AMR 1\r\n",
+            "\xEF\xBB\xBF"
+            "B HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1\r\n"
+            "A FR_AMR x--x-x-x x--x-x-x 1 n  # was: FR_AMR 1\r\n"}}) {
+    std::vector<PlanChange> changes = {of_a};
+    if (text.find("B HR_AMR") != std::string::npos) changes.push_back(of_b);
+    EXPECT_EQ(sides_with_changes(text, marked, changes), want);
+  }
   // With no text, every side is written as a line of its own.
   EXPECT_EQ(sides_with_changes("", read.network, plan.changes),
             "edge FR_AMR x--x-x-x x--x-x-x 4 n\n"
@@ -1309,7 +1331,8 @@ TEST(NetworkReview, CommandLineOfTheReviewFiles) {
   };
   const std::string try_help = "\nTry 'tfo-decide --help'.\n";
   const std::vector<Row> rows = {
-      {{"--write-sides=x", "--network", "a", "b"}, "tfo-decide: --write-sides needs --plan" + try_help},
+      {{"--write-sides=x", "--network", "a", "b"},
+       "tfo-decide: --write-sides needs --plan" + try_help},
       {{"--compare=x"}, "tfo-decide: --compare needs --network" + try_help},
       {{"--compare=x", "--plan", "--network", "a", "b"},
        "tfo-decide: --compare and --plan exclude each other" + try_help},
