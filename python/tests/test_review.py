@@ -88,7 +88,8 @@ def written_fields(side):
 
 
 def test_write_sides_of_the_readmes_network(tmp_path):
-    network = tfo.load_network(os.path.join(EXAMPLES, "units.txt"), os.path.join(EXAMPLES, "trunks.txt"))
+    network = tfo.load_network(os.path.join(EXAMPLES, "units.txt"),
+                               os.path.join(EXAMPLES, "trunks.txt"))
     plan = tfo.plan(network, k=3)
     plan.write_sides(str(tmp_path / "planned.txt"))
     want = read(os.path.join(EXAMPLES, "units.txt")).replace(
