@@ -174,21 +174,7 @@ std::vector<CommandLineCase> review_cases() {
        {"--plan", "--write-sides=@1", "--network", "@0", "@1"},
        {"A FR_AMR 1\n", "A A\n"},
        "",
-       "network: 1 side, 1 link, 1 call, 1 on immediate links (I, O)\n"
-       "\n"
-       "LOCAL  DISTANT  CALLS  KIND  VERDICT\n"
-       "A      A            1  I     immediate_same_ACS\n"
-       "\n"
-       "KIND  MEANING                                        LINKS  CALLS   SHARE\n"
-       "I     immediate TFO, no change needed                    1      1  100.0%\n"
-       "O     immediate TFO, then optimisation of the modes      0      0    0.0%\n"
-       "M     TFO after modification of one or both sides        0      0    0.0%\n"
-       "R     codec mismatch resolution first                    0      0    0.0%\n"
-       "-     TFO not possible                                   0      0    0.0%\n"
-       "      links in all                                       1      1  100.0%\n"
-       "\n"
-       "plan: at most 10 changes, 0 found, optimal\n"
-       "calls on immediate links (I, O): before 1, after 1 (optimal)\n",
+       "",
        "tfo-decide: @1: is an input file, not overwritten\n",
        2},
   };

@@ -84,6 +84,11 @@ int run_comparison(const NetworkRequest& request, std::string_view sides_text,
   return kExitAccepted;
 }
 
+// What keeps a file from being written, as the tool says it: "tfo-decide: FILE: REASON".
+void tell(const NetworkError& wrong, int err_fd) {
+  write_all(err_fd, "tfo-decide: " + wrong.file + ": " + wrong.message + "\n");
+}
+
 // --write-sides: the side file with the plan applied, written at once.
 bool write_planned_sides(const NetworkRequest& request, std::string_view sides_text,
                          const Network& network, const Plan& plan, int err_fd) {
@@ -92,7 +97,7 @@ bool write_planned_sides(const NetworkRequest& request, std::string_view sides_t
       write_file_atomically(path, sides_with_changes(sides_text, network, plan.changes),
                             {std::string(request.sides), std::string(request.links)});
   if (!wrong) return true;
-  write_all(err_fd, "tfo-decide: " + wrong->file + ": " + wrong->message + "\n");
+  tell(*wrong, err_fd);
   return false;
 }
 
@@ -117,6 +122,15 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     if (text == &new_sides_text && request.compare.empty()) continue;
     if (!read_file(name, in_fd, *text, reason)) {
       write_all(err_fd, "tfo-decide: " + std::string(name) + ": " + reason + "\n");
+      return kExitTrouble;
+    }
+  }
+  // A plan that could not be written is not searched.
+  if (!request.write_sides.empty()) {
+    if (std::optional<NetworkError> wrong =
+            refuse_input(std::string(request.write_sides),
+                         {std::string(request.sides), std::string(request.links)})) {
+      tell(*wrong, err_fd);
       return kExitTrouble;
     }
   }

@@ -28,10 +28,10 @@ struct NetworkRequest {
 /// Returns 0; 1 after bad lines ("tfo-decide: FILE:LINE: MESSAGE" each, and
 /// nothing on `out_fd`) or when the output could not be written; 2 when a file
 /// cannot be read or both are standard input, or the file of --write-sides
-/// cannot be written ("tfo-decide: FILE: REASON", after the report) or names
-/// an input. With `compare` the report is the comparison of the two side
-/// files, each read with the link file; a bad line of either is refused as
-/// above.
+/// names an input (before anything is read) or cannot be written
+/// ("tfo-decide: FILE: REASON", after the report). With `compare` the report
+/// is the comparison of the two side files, each read with the link file; a
+/// bad line of either is refused as above.
 int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd);
 
 }  // namespace tfo

@@ -15,7 +15,7 @@ namespace tfo {
 namespace {
 
 // Whether `path` names one of `inputs`.
-bool is_input(const std::string& path, const std::vector<std::string>& inputs) {
+bool names_an_input(const std::string& path, const std::vector<std::string>& inputs) {
   struct stat target {};
   bool exists = ::stat(path.c_str(), &target) == 0;
   for (const std::string& input : inputs) {
@@ -36,9 +36,15 @@ NetworkError system_error(const std::string& path, int error) {
 
 }  // namespace
 
+std::optional<NetworkError> refuse_input(const std::string& path,
+                                         const std::vector<std::string>& inputs) {
+  if (!names_an_input(path, inputs)) return std::nullopt;
+  return NetworkError{path, 0, "is an input file, not overwritten", 0};
+}
+
 std::optional<NetworkError> write_file_atomically(const std::string& path, std::string_view text,
                                                   const std::vector<std::string>& inputs) {
-  if (is_input(path, inputs)) return NetworkError{path, 0, "is an input file, not overwritten", 0};
+  if (std::optional<NetworkError> wrong = refuse_input(path, inputs)) return wrong;
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
