@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,10 @@ struct NetworkData {
   tfo::NetworkReport report;
   py::object decimal;  // decimal.Decimal
   py::object verdict;  // tfo.Verdict
+  // The side file's text and the files read, for Plan.write_sides; empty
+  // for a network built from values.
+  std::string sides_text;
+  std::vector<std::string> inputs;
 };
 
 // A plan and what it was asked for, shared by its changes.
@@ -366,7 +372,13 @@ PyNetwork load(const py::object& sides_path, const py::object& links_path,
       raise_os_error(first, first.file == sides ? sides_path : links_path);
     raise_network_errors(read.errors);
   }
-  return PyNetwork{analysed(std::move(read.network), wanted)};
+  PyNetwork network{analysed(std::move(read.network), wanted)};
+  // The side file once more, as it stands, for the lines Plan.write_sides keeps.
+  std::ifstream file(sides, std::ios::binary);
+  network.data->sides_text.assign(std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>());
+  network.data->inputs = {sides, links};
+  return network;
 }
 
 std::size_t changes_of(const py::object& k) {
@@ -396,6 +408,98 @@ PyPlan make_plan(const PyNetwork& network, const py::object& k, const std::optio
     data->plan = tfo::plan_network(network.data->network, options);
   }
   return PyPlan{std::move(data)};
+}
+
+// Plan.write_sides: the side file with the plan applied, written at once.
+void write_sides(const PyPlan& plan, const py::object& path) {
+  std::string target = path_bytes(path, "path");
+  const NetworkData& d = *plan.data->network;
+  std::optional<tfo::NetworkError> wrong;
+  {
+    py::gil_scoped_release release;
+    wrong = tfo::write_file_atomically(
+        target, tfo::sides_with_changes(d.sides_text, d.network, plan.data->plan.changes),
+        d.inputs);
+  }
+  if (!wrong) return;
+  if (wrong->system_error != 0) raise_os_error(*wrong, path);
+  throw py::value_error(quoting_text(target + ": " + wrong->message));
+}
+
+struct PySideDifference {
+  std::string label;
+  std::optional<tfo::Side> before;
+  std::optional<tfo::Side> after;
+};
+
+struct PyLinkDifference {
+  std::size_t index;
+  PyLink before;
+  PyLink after;
+};
+
+struct PyComparison {
+  PyNetwork before;
+  PyNetwork after;
+  std::vector<PySideDifference> sides;
+  std::vector<PyLinkDifference> links;
+};
+
+// The links as (local, distant, calls) by label, for the same links between other sides.
+std::vector<tfo::LabelledLink> labelled_links(const tfo::Network& network) {
+  std::vector<tfo::LabelledLink> links;
+  links.reserve(network.links.size());
+  for (const tfo::NetworkLink& l : network.links) {
+    links.push_back({network.sides[l.local].label, network.sides[l.distant].label, l.calls});
+  }
+  return links;
+}
+
+bool same_links(const tfo::Network& a, const tfo::Network& b) {
+  if (a.links.size() != b.links.size()) return false;
+  for (std::size_t i = 0; i < a.links.size(); ++i) {
+    const tfo::NetworkLink& x = a.links[i];
+    const tfo::NetworkLink& y = b.links[i];
+    if (x.calls != y.calls || a.sides[x.local].label != b.sides[y.local].label ||
+        a.sides[x.distant].label != b.sides[y.distant].label) {
+      return false;
+    }
+  }
+  return true;
+}
+
+PyComparison make_comparison(const PyNetwork& network, const py::object& sides,
+                             const std::optional<int>& threads) {
+  unsigned wanted = threads_of(threads);
+  PyNetwork after;
+  if (py::isinstance<PyNetwork>(sides)) {
+    after = py::cast<PyNetwork>(sides);
+    if (!same_links(network.data->network, after.data->network)) {
+      throw py::value_error(
+          "sides: a tfo.Network compared with another has the same links (labels and calls, "
+          "in the same order)");
+    }
+  } else {
+    tfo::NetworkRead read =
+        tfo::build_network(sides_from(sides), labelled_links(network.data->network));
+    if (!read) raise_network_errors(read.errors);
+    after = PyNetwork{analysed(std::move(read.network), wanted)};
+  }
+  tfo::NetworkComparison found;
+  {
+    py::gil_scoped_release release;
+    found = tfo::compare_reports(network.data->network, network.data->report, after.data->network,
+                                 after.data->report);
+  }
+  PyComparison comparison{network, after, {}, {}};
+  for (tfo::SideDifference& side : found.sides) {
+    comparison.sides.push_back({std::move(side.label), side.before, side.after});
+  }
+  for (const tfo::LinkDifference& link : found.links) {
+    comparison.links.push_back(
+        {link.link, PyLink{network.data, link.link}, PyLink{after.data, link.link}});
+  }
+  return comparison;
 }
 
 // What a network is made again from: its sides as (label, Side) pairs and its
@@ -790,6 +894,14 @@ void bind_network(py::module_& m) {
           "No plan of at most K changes brings more calls to immediate links.")
       .def_property_readonly(
           "k", [](const PyPlan& p) { return p.data->k; }, "K: the most changes it may have.")
+      .def("write_sides", &write_sides, py::arg("path"),
+           "Writes the side file with the changes applied to `path` (str, bytes or "
+           "os.PathLike), as tfo-decide --write-sides does: every line of the file the network "
+           "was loaded from kept, each changed side's line written out with its old fields in "
+           "a comment after it; a network built from values is written one side a line. The "
+           "file is written whole or not at all (a new file renamed). A path that names a file "
+           "the network was loaded from raises ValueError; a failed write the OSError of its "
+           "reason.")
       .def("__repr__",
            [](const PyPlan& p) {
              const tfo::Plan& plan = p.data->plan;
@@ -801,6 +913,66 @@ void bind_network(py::module_& m) {
         return py::make_tuple(py::type::handle_of(self),
                               py::make_tuple(PyNetwork{p.data->network}, p.data->k));
       });
+
+  py::class_<PySideDifference>(m, "SideDifference",
+                               "A side whose configuration differs between two networks.")
+      .def_readonly("label", &PySideDifference::label, "Its label.")
+      .def_readonly("before", &PySideDifference::before,
+                    "The side in the first network, a tfo.Side; None when only the second has it.")
+      .def_readonly("after", &PySideDifference::after,
+                    "The side in the second network; None when only the first has it.")
+      .def("__eq__",
+           [](const PySideDifference& a, const PySideDifference& b) {
+             return a.label == b.label && a.before == b.before && a.after == b.after;
+           })
+      .def("__eq__",
+           [](const PySideDifference&, const py::object&) {
+             return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+           })
+      .def("__hash__",
+           [](const PySideDifference& d) {
+             return py::hash(py::make_tuple(d.label, py::cast(d.before), py::cast(d.after)));
+           })
+      .def("__repr__",
+           [](const PySideDifference& d) { return "<tfo.SideDifference " + d.label + ">"; });
+
+  py::class_<PyLinkDifference>(m, "LinkDifference",
+                               "A link whose kind or verdict differs between two networks.")
+      .def_readonly("index", &PyLinkDifference::index, "Its index into both networks' links.")
+      .def_readonly("before", &PyLinkDifference::before,
+                    "The link in the first network, a tfo.Link.")
+      .def_readonly("after", &PyLinkDifference::after, "The link in the second network.")
+      .def("__repr__", [](const PyLinkDifference& d) {
+        return "<tfo.LinkDifference " + d.before.local().label + " " + d.before.distant().label +
+               ": " + letter(d.before.result().kind) + " -> " + letter(d.after.result().kind) + ">";
+      });
+
+  py::class_<PyComparison>(m, "Comparison",
+                           "Two configurations of one network compared link by link: made by "
+                           "tfo.compare(). Each network's totals are its own (before.kinds, "
+                           "after.immediate_calls, ...).")
+      .def_readonly("before", &PyComparison::before, "The first network, a tfo.Network.")
+      .def_readonly("after", &PyComparison::after,
+                    "The second: the same links between the other sides.")
+      .def_readonly("sides", &PyComparison::sides,
+                    "The sides that differ, a tfo.SideDifference each: the first network's "
+                    "order, then the labels only the second has, in its order.")
+      .def_readonly("links", &PyComparison::links,
+                    "The links whose kind or verdict differ, a tfo.LinkDifference each, "
+                    "rising by index.")
+      .def("__repr__", [](const PyComparison& c) {
+        return "<tfo.Comparison " + counted(c.sides.size(), "side") + ", " +
+               counted(c.links.size(), "link") + " differ>";
+      });
+
+  m.def("compare", make_comparison, py::arg("network"), py::arg("sides"),
+        py::arg("threads") = py::none(),
+        "Compares `network` with the same links between other sides, as tfo-decide "
+        "--compare does: `sides` is a tfo.Network with the same links (tfo.load_network of "
+        "the new side file and the same link file), or sides as tfo.network takes them, "
+        "{label: tfo.Side} or an iterable of (label, tfo.Side), which the network's links "
+        "join by label. Returns a tfo.Comparison. Raises ValueError with .errors for a bad "
+        "side or a label the sides lack, and ValueError for a network whose links differ.");
 
   m.def("network", make_network, py::arg("sides"), py::arg("links"),
         py::arg("threads") = py::none(),

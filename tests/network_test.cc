@@ -21,6 +21,7 @@
 #include "fuzz/fuzz_common.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
+#include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
@@ -1371,4 +1372,207 @@ TEST(Network, JsonSharesKeepThePointInALocaleWithADecimalComma) {
 }
 
 }  // namespace
+}  // namespace tfo
+
+namespace tfo {
+namespace {
+
+// The side file of a network made here, each line decorated as people write
+// them: a heading comment, blank lines, a trailing comment, CR LF endings.
+std::string decorated_sides(const Network& network, std::mt19937& rng) {
+  std::string text = sides_with_changes("", network, {});
+  std::string out = "# the units\n";
+  std::size_t start = 0;
+  for (std::size_t feed; (feed = text.find('\n', start)) != std::string::npos; start = feed + 1) {
+    std::string line = text.substr(start, feed - start);
+    if (rng() % 3 == 0) line = "  " + line;
+    if (rng() % 3 == 0) line += "   # unit " + std::to_string(start);
+    if (rng() % 4 == 0) out += "\n";
+    out += line + (rng() % 2 == 0 ? "\r\n" : "\n");
+  }
+  return out;
+}
+
+std::string links_text_of(const Network& network) {
+  std::string text;
+  for (const NetworkLink& link : network.links) {
+    text += network.sides[link.local].label + " " + network.sides[link.distant].label + " " +
+            calls_text(link.calls) + "\n";
+  }
+  return text;
+}
+
+// Splits a text into its lines, each with its line feed.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t feed = text.find('\n', start);
+    std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(NetworkReview, WrittenSidesReadBackGiveThePlansAfterAndKeepEveryOtherLine) {
+  std::mt19937 rng(20270104);
+  int changed_lines = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::size_t sides = 2 + rng() % 6;
+    Network built = random_network(rng, sides, 2 + rng() % 9, 3, true);
+    std::string sides_text = decorated_sides(built, rng);
+    std::string links_text = links_text_of(built);
+    NetworkRead read = read_network("sides", sides_text, "links", links_text);
+    ASSERT_TRUE(read) << round << ": " << read.errors.front().text() << "\n" << sides_text;
+    Plan plan = plan_network(read.network, {1 + rng() % 4, 1});
+    std::string written = sides_with_changes(sides_text, read.network, plan.changes);
+    NetworkRead again = read_network("new", written, "links", links_text);
+    ASSERT_TRUE(again) << round << ": " << again.errors.front().text() << "\n" << written;
+    EXPECT_EQ(analyse_network(again.network).immediate_calls, plan.after) << round;
+    std::vector<std::string> old_lines = lines_of(sides_text);
+    std::vector<std::string> new_lines = lines_of(written);
+    ASSERT_EQ(old_lines.size(), new_lines.size()) << round;
+    std::vector<bool> changed(old_lines.size() + 1, false);
+    for (const PlanChange& change : plan.changes) {
+      changed[read.network.sides[change.side].line] = true;
+      EXPECT_EQ(again.network.sides[change.side].side, change.after) << round;
+    }
+    for (std::size_t i = 0; i < old_lines.size(); ++i) {
+      if (!changed[i + 1]) {
+        EXPECT_EQ(new_lines[i], old_lines[i]) << round << " line " << i + 1;
+        continue;
+      }
+      ++changed_lines;
+      // The ending stays, and the old fields follow in a comment.
+      bool crlf = old_lines[i].size() >= 2 && old_lines[i].rfind("\r\n") == old_lines[i].size() - 2;
+      EXPECT_EQ(new_lines[i].size() >= 2 && new_lines[i].rfind("\r\n") == new_lines[i].size() - 2,
+                crlf);
+      EXPECT_NE(new_lines[i].find("  # was: "), std::string::npos) << new_lines[i];
+    }
+  }
+  EXPECT_GT(changed_lines, 50);
+}
+
+TEST(NetworkReview, ChangedLinesWrittenWholeKeepingCommentsEndingsAndMarks) {
+  const std::string sides =
+      "# units\r\n"
+      "edge  FR_AMR 1\r\n"
+      "\r\n"
+      "  core HR_AMR 1 # the core\r\n"
+      "gsm GSM_EFR 0";
+  const std::string links = "edge core 30\ncore core-3g 7\ngsm gsm 5\ncore core 2\n";
+  const std::string with_3g = sides + "\ncore-3g UMTS_AMR -------x -------x 1 n\n";
+  NetworkRead read = read_network("s", with_3g, "l", links);
+  ASSERT_TRUE(read) << read.errors.front().text();
+  Plan plan;
+  PlanChange change;
+  change.side = 1;
+  change.label = "core";
+  change.before = read.network.sides[1].side;
+  change.after = change.before;
+  change.after.ACS = 1;
+  change.after.MACS = 1;
+  plan.changes.push_back(change);
+  EXPECT_EQ(sides_with_changes(with_3g, read.network, plan.changes),
+            "# units\r\n"
+            "edge  FR_AMR 1\r\n"
+            "\r\n"
+            "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
+            "gsm GSM_EFR 0\n"
+            "core-3g UMTS_AMR -------x -------x 1 n\n");
+  // A byte-order mark stays where it is, before a comment or before the
+  // label of a changed line.
+  Network marked;
+  marked.sides = {{"A", read.network.sides[0].side, 2}, {"B", read.network.sides[1].side, 1}};
+  PlanChange of_a = change;
+  of_a.side = 0;
+  of_a.after = read.network.sides[0].side;
+  of_a.after.MACS = 1;
+  PlanChange of_b = change;
+  of_b.side = 1;
+  for (const auto& [text, want] : std::vector<std::pair<std::string, std::string>>{
+           {"\xEF\xBB\xBF# units\nA FR_AMR 1\n",
+            "\xEF\xBB\xBF# units\nA FR_AMR x--x-x-x x--x-x-x 1 n  # was: FR_AMR 1\n"},
+           {"\xEF\xBB\xBF"
+            "B HR_AMR 1\r\nA FR_AMR 1\r\n",
+            "\xEF\xBB\xBF"
+            "B HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1\r\n"
+            "A FR_AMR x--x-x-x x--x-x-x 1 n  # was: FR_AMR 1\r\n"}}) {
+    std::vector<PlanChange> changes = {of_a};
+    if (text.find("B HR_AMR") != std::string::npos) changes.push_back(of_b);
+    EXPECT_EQ(sides_with_changes(text, marked, changes), want);
+  }
+  // With no text, every side is written as a line of its own.
+  EXPECT_EQ(sides_with_changes("", read.network, plan.changes),
+            "edge FR_AMR x--x-x-x x--x-x-x 4 n\n"
+            "core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR ---x-x-x ---x-x-x 3 n\n"
+            "gsm GSM_EFR 0\n"
+            "core-3g UMTS_AMR -------x -------x 1 n\n");
+}
+
+TEST(NetworkReview, CommandLineOfTheReviewFiles) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string try_help = "\nTry 'tfo-decide --help'.\n";
+  const std::vector<Row> rows = {
+      {{"--write-sides=x", "--network", "a", "b"},
+       "tfo-decide: --write-sides needs --plan" + try_help},
+      {{"--compare=x"}, "tfo-decide: --compare needs --network" + try_help},
+      {{"--compare=x", "--plan", "--network", "a", "b"},
+       "tfo-decide: --compare and --plan exclude each other" + try_help},
+      {{"--compare=", "--network", "a", "b"},
+       "tfo-decide: invalid argument '' for '--compare' (a file name)" + try_help},
+      {{"--write-sides=", "--plan", "--network", "a", "b"},
+       "tfo-decide: invalid argument '' for '--write-sides' (a file name)" + try_help},
+      {{"--compare=-", "--network", "a", "-"},
+       "tfo-decide: only one file of --network can be read from standard input" + try_help},
+  };
+  for (const Row& row : rows) {
+    fuzz::Run run = fuzz::run_tool(row.args, "");
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2) << row.args[0];
+  }
+  const std::string dir = fuzz::temp_dir();
+  fuzz::write_file(dir + "/review-sides", "A FR_AMR 1\nB HR_AMR 1\n");
+  fuzz::write_file(dir + "/review-links", "A B 3\nB B 2\n");
+  fuzz::write_file(dir + "/review-new", "A FR_AMR 1\nB HR_AMR -------x ---x-x-x 1 n\nC GSM_FR 0\n");
+  for (const std::string& target : {dir + "/review-sides", dir + "/review-links"}) {
+    fuzz::Run run = fuzz::run_tool({"--plan=1", "--write-sides=" + target, "--network",
+                                    dir + "/review-sides", dir + "/review-links"},
+                                   "");
+    EXPECT_EQ(run.err, "tfo-decide: " + target + ": is an input file, not overwritten\n");
+    EXPECT_EQ(run.status, 2);
+  }
+  fuzz::Run run = fuzz::run_tool({"--plan=1", "--write-sides=/nonexistent/x", "--network",
+                                  dir + "/review-sides", dir + "/review-links"},
+                                 "");
+  EXPECT_EQ(run.err, "tfo-decide: /nonexistent/x: No such file or directory\n");
+  EXPECT_EQ(run.status, 2);
+  // A side changed and a side only in the new file; no link differs.
+  run = fuzz::run_tool({"--network", dir + "/review-sides", dir + "/review-links",
+                        "--compare=" + dir + "/review-new"},
+                       "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(
+      run.out,
+      "compare: 2 sides differ, 0 of 2 links differ\n\nSIDE  BEFORE                        "
+      "AFTER\nB     HR_AMR ---x-x-x ---x-x-x 3 n  HR_AMR -------x ---x-x-x 1 n\nC     (none)       "
+      "                 GSM_FR 0\n\nKIND  MEANING                                        BEFORE: "
+      "LINKS  CALLS   SHARE  AFTER: LINKS  CALLS   SHARE\nI     immediate TFO, no change needed    "
+      "                        2      5  100.0%             2      5  100.0%\nO     immediate TFO, "
+      "then optimisation of the modes              0      0    0.0%             0      0    "
+      "0.0%\nM     TFO after modification of one or both sides                0      0    0.0%     "
+      "        0      0    0.0%\nR     codec mismatch resolution first                            "
+      "0      0    0.0%             0      0    0.0%\n-     TFO not possible                       "
+      "                    0      0    0.0%             0      0    0.0%\ncalls on immediate links "
+      "(I, O): before 5, after 5 of 5\n");
+}
+
 }  // namespace tfo

@@ -34,6 +34,7 @@ constexpr std::string_view kUsage =
     "  or:  tfo-decide [--json] [--color[=WHEN]] [--plan[=K]] --network SIDES LINKS\n"
     "  or:  tfo-decide --csv [--plan[=K]] --network SIDES LINKS > TABLE.csv\n"
     "  or:  tfo-decide --html [--plan[=K]] --network SIDES LINKS > PAGE.html\n"
+    "  or:  tfo-decide [--json|--html] --network SIDES LINKS --compare=NEW_SIDES\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -81,6 +82,13 @@ constexpr std::string_view kUsage =
     "                 a side's new ACS (within its SCS) and/or MACS, that bring the\n"
     "                 most calls to immediate TFO (I or O), each with the calls it\n"
     "                 gains and loses\n"
+    "      --write-sides=FILE\n"
+    "                 with --plan: also write SIDES with the plan applied to FILE (each\n"
+    "                 changed line written out, its old fields in a comment after it)\n"
+    "      --compare=NEW_SIDES\n"
+    "                 with --network: the links whose kind or verdict differ between\n"
+    "                 SIDES and NEW_SIDES (old -> new), the sides that differ, and the\n"
+    "                 totals of both\n"
     "      --color[=WHEN]\n"
     "                 colour the letters of the matrix and the network: auto (on a\n"
     "                 terminal, unless NO_COLOR is set), always (the default of a\n"
@@ -117,6 +125,8 @@ enum : int {
   plan_option,
   first_line_option,
   strict_option,
+  write_sides_option,
+  compare_option,
 };
 
 // The most threads --jobs takes.
@@ -146,6 +156,8 @@ constexpr option kLongOptions[] = {
     {"plan", optional_argument, nullptr, plan_option},
     {"first-line", required_argument, nullptr, first_line_option},
     {"strict", no_argument, nullptr, strict_option},
+    {"write-sides", required_argument, nullptr, write_sides_option},
+    {"compare", required_argument, nullptr, compare_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -175,6 +187,27 @@ std::string possibilities(const std::string& written) {
     ++count;
   }
   return count > 1 ? found : "";
+}
+
+// --write-sides=FILE and --compare=NEW_SIDES: the files of a plan to review.
+// An empty name is no file.
+std::string take_review_option(bool compare, const char* file, Options& options) {
+  if (*file == '\0') {
+    return std::string("invalid argument '' for '") + (compare ? "--compare" : "--write-sides") +
+           "' (a file name)";
+  }
+  (compare ? options.compare : options.write_sides) = file;
+  return "";
+}
+
+// What --write-sides and --compare need and exclude, or "".
+std::string check_review_options(const Options& options) {
+  if (!options.write_sides.empty() && !options.plan) return "--write-sides needs --plan";
+  if (!options.compare.empty()) {
+    if (!options.network) return "--compare needs --network";
+    if (options.plan) return "--compare and --plan exclude each other";
+  }
+  return "";
 }
 
 }  // namespace
@@ -294,6 +327,13 @@ std::string parse_options(int argc, char** argv, Options& options) {
       case strict_option:
         options.strict = true;
         break;
+      case write_sides_option:
+      case compare_option:
+        if (std::string wrong = take_review_option(c == compare_option, optarg, options);
+            !wrong.empty()) {
+          return wrong;
+        }
+        break;
       case 'h':
         options.help = true;
         return "";
@@ -338,6 +378,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
     options.operands.clear();
   }
   if (options.plan && !options.network) return "--plan needs --network";
+  if (std::string wrong = check_review_options(options); !wrong.empty()) return wrong;
   if (options.network) {
     if (options.list || options.matrix) {
       return std::string(options.list ? "--list" : "--matrix") +
@@ -403,6 +444,8 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.csv = options.csv;
     request.plan = options.plan;
     request.max_changes = options.max_changes;
+    request.write_sides = options.write_sides;
+    request.compare = options.compare;
     request.threads = static_cast<unsigned>(options.jobs);
     request.color = options.color;
     return run_network(request, in_fd, out_fd, err_fd);

@@ -205,4 +205,124 @@ std::string network_page_data(std::string_view sides_file, std::string_view link
   return std::move(out.text);
 }
 
+namespace {
+
+// A text from outside (a label, a file name) as HTML text.
+void append_html_text(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+void append_cell(std::string& out, std::string_view text, std::string_view type = "") {
+  out += type.empty() ? "<td>" : "<td class=\"" + std::string(type) + "\">";
+  append_html_text(out, text);
+  out += "</td>";
+}
+
+void append_kind_cell(std::string& out, OutcomeKind kind) {
+  out += "<td class=\"kind\"><span class=\"swatch k";
+  append_number(out, static_cast<std::uint64_t>(kind));
+  out += "\">";
+  out += outcome_letter(kind);
+  out += "</span></td>";
+}
+
+std::string side_or_none(const std::optional<Side>& side) {
+  return side ? side_file_fields(*side) : "(none)";
+}
+
+}  // namespace
+
+void put_html_comparison(ViewOutput& out, std::string_view sides_file,
+                         std::string_view new_sides_file, std::string_view links_file,
+                         const Network& before, const NetworkComparison& comparison) {
+  std::string& b = out.text;
+  std::string heading = "compare: ";
+  heading.append(sides_file).append(" -> ").append(new_sides_file).append(", ").append(links_file);
+  std::string title;
+  append_html_text(title, heading);
+  append_html_page_head(b, title);
+  b += kNetworkPageStyle;
+  b += "</style>\n</head>\n<body class=\"network-page\">\n<main class=\"network-report\">\n"
+       "<header><h1>";
+  b += title;
+  b += "</h1>\n<p id=\"totals\">";
+  b += std::to_string(comparison.sides.size()) +
+       (comparison.sides.size() == 1 ? " side differs, " : " sides differ, ") +
+       std::to_string(comparison.links.size()) + " of " + std::to_string(comparison.total_links) +
+       (comparison.total_links == 1 ? " link differs" : " links differ") +
+       "; calls on immediate links (I, O): before " +
+       calls_text(comparison.before.immediate_calls) + ", after " +
+       calls_text(comparison.after.immediate_calls) + " of " + calls_text(comparison.total_calls);
+  b += "</p></header>\n<section><h2>Calls by kind</h2>\n<table class=\"grid\"><thead><tr>"
+       "<th>kind</th><th>meaning</th><th class=\"num\">links before</th>"
+       "<th class=\"num\">calls before</th><th class=\"num\">links after</th>"
+       "<th class=\"num\">calls after</th></tr></thead><tbody>\n";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& old_total = comparison.before.kinds[k];
+    const KindTotal& new_total = comparison.after.kinds[k];
+    b += "<tr>";
+    append_kind_cell(b, OutcomeKind(k));
+    append_cell(b, outcome_meaning(OutcomeKind(k)));
+    append_cell(b, std::to_string(old_total.links), "num");
+    append_cell(b, calls_text(old_total.calls), "num");
+    append_cell(b, std::to_string(new_total.links), "num");
+    append_cell(b, calls_text(new_total.calls), "num");
+    b += "</tr>\n";
+  }
+  b += "</tbody></table></section>\n<section><h2>Sides that differ</h2>\n";
+  if (comparison.sides.empty()) {
+    b += "<p>none</p>";
+  } else {
+    b += "<table class=\"grid\"><thead><tr><th>side</th><th>before</th><th>after</th></tr>"
+         "</thead><tbody>\n";
+    for (const SideDifference& side : comparison.sides) {
+      b += "<tr>";
+      append_cell(b, side.label);
+      append_cell(b, side_or_none(side.before));
+      append_cell(b, side_or_none(side.after));
+      b += "</tr>\n";
+    }
+    b += "</tbody></table>";
+  }
+  b += "</section>\n<section><h2>Links that differ</h2>\n";
+  if (comparison.links.empty()) {
+    b += "<p>none</p>";
+  } else {
+    b += "<table class=\"grid\"><thead><tr><th>local</th><th>distant</th>"
+         "<th class=\"num\">calls</th><th>kind before</th><th>kind after</th>"
+         "<th>verdict before</th><th>verdict after</th></tr></thead><tbody>\n";
+    for (const LinkDifference& link : comparison.links) {
+      b += "<tr>";
+      append_cell(b, before.sides[link.before.local].label);
+      append_cell(b, before.sides[link.before.distant].label);
+      append_cell(b, calls_text(link.before.calls), "num");
+      append_kind_cell(b, link.before.kind);
+      append_kind_cell(b, link.after.kind);
+      append_cell(b, verdict_name(link.before.decision.verdict), "verdict");
+      append_cell(b, verdict_name(link.after.decision.verdict), "verdict");
+      b += "</tr>\n";
+      out.spill_if_full();
+    }
+    b += "</tbody></table>";
+  }
+  b += "</section>\n</main>\n</body>\n</html>\n";
+}
+
 }  // namespace tfo

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tfo/network.h"
+#include "tfo/network_review.h"
 #include "views/views.h"
 
 namespace tfo {
@@ -20,5 +21,15 @@ namespace tfo {
 /// alone, and the script sets them as text.
 void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
                       const Network& network, const NetworkReport& report, const Plan* plan);
+
+/// Two configurations compared as one page without a script, in the
+/// network page's style, headed "compare: SIDES -> NEW_SIDES, LINKS": the
+/// counts and the calls on immediate links before and after, the links and
+/// calls of each kind before and after, the sides that differ and the links
+/// whose outcome differs (kind and verdict old and new). Labels and file
+/// names are escaped as HTML text.
+void put_html_comparison(ViewOutput& out, std::string_view sides_file,
+                         std::string_view new_sides_file, std::string_view links_file,
+                         const Network& before, const NetworkComparison& comparison);
 
 }  // namespace tfo

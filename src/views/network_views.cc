@@ -8,6 +8,7 @@
 
 #include "model/threads.h"
 #include "tfo/json.h"
+#include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
 #include "views/decimal_text.h"
@@ -387,6 +388,172 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
        ",\"before\":" + calls_text(plan.before) + ",\"after\":" + calls_text(plan.after) +
        ",\"optimal\":" + (plan.optimal ? "true" : "false") +
        ",\"bound\":" + calls_text(plan.bound) + "}}\n";
+}
+
+namespace {
+
+// A side of a comparison as a line writes it, or "(none)" for a label the
+// configuration does not have.
+std::string compared_side(const std::optional<Side>& side) {
+  return side ? side_file_fields(*side) : "(none)";
+}
+
+void append_json_totals(std::string& b, const ConfigurationTotals& totals) {
+  b += "{\"immediate_calls\":" + calls_text(totals.immediate_calls) + ",\"kinds\":{";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& total = totals.kinds[k];
+    if (k != 0) b += ',';
+    b += '"';
+    b += outcome_letter(OutcomeKind(k));
+    b += "\":{\"links\":" + std::to_string(total.links) + ",\"calls\":" + calls_text(total.calls) +
+         ",\"share\":" + share_number(total.share) + "}";
+  }
+  b += "}}";
+}
+
+// A link's outcome in one configuration, as JSON: its kind and verdict (the
+// fields a comparison looks at).
+void append_json_outcome(std::string& b, const LinkResult& link) {
+  b += "{\"kind\":\"";
+  b += outcome_letter(link.kind);
+  b += "\",\"verdict\":";
+  append_json_string(b, verdict_name(link.decision.verdict));
+  b += '}';
+}
+
+}  // namespace
+
+void put_text_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison, bool colour) {
+  std::string& b = out.text;
+  b += "compare: " + std::to_string(comparison.sides.size()) +
+       (comparison.sides.size() == 1 ? " side differs, " : " sides differ, ") +
+       std::to_string(comparison.links.size()) + " of " + std::to_string(comparison.total_links) +
+       (comparison.total_links == 1 ? " link differs\n" : " links differ\n");
+  if (!comparison.sides.empty()) {
+    std::size_t label_width = 4;   // "SIDE"
+    std::size_t before_width = 6;  // "BEFORE"
+    for (const SideDifference& side : comparison.sides) {
+      label_width = std::max(label_width, text_width(side.label));
+      before_width = std::max(before_width, compared_side(side.before).size());
+    }
+    b += '\n';
+    pad_right(b, "SIDE", label_width + 2);
+    pad_right(b, "BEFORE", before_width + 2);
+    b += "AFTER\n";
+    for (const SideDifference& side : comparison.sides) {
+      pad_right(b, side.label, label_width + 2);
+      pad_right(b, compared_side(side.before), before_width + 2);
+      b += compared_side(side.after);
+      b += '\n';
+    }
+  }
+  if (!comparison.links.empty()) {
+    std::size_t local_width = 5;    // "LOCAL"
+    std::size_t distant_width = 7;  // "DISTANT"
+    std::size_t calls_width = 5;    // "CALLS"
+    for (const LinkDifference& link : comparison.links) {
+      local_width = std::max(local_width, text_width(before.sides[link.before.local].label));
+      distant_width = std::max(distant_width, text_width(before.sides[link.before.distant].label));
+      calls_width = std::max(calls_width, calls_text(link.before.calls).size());
+    }
+    b += '\n';
+    pad_right(b, "LOCAL", local_width + 2);
+    pad_right(b, "DISTANT", distant_width + 2);
+    pad_left(b, "CALLS", calls_width);
+    b += "  KIND    VERDICT\n";
+    for (const LinkDifference& link : comparison.links) {
+      pad_right(b, before.sides[link.before.local].label, local_width + 2);
+      pad_right(b, before.sides[link.before.distant].label, distant_width + 2);
+      pad_left(b, calls_text(link.before.calls), calls_width);
+      b += "  ";
+      put_letter(b, link.before.kind, colour);
+      b += " -> ";
+      put_letter(b, link.after.kind, colour);
+      b += "  ";
+      b += verdict_name(link.before.decision.verdict);
+      b += " -> ";
+      b += verdict_name(link.after.decision.verdict);
+      b += '\n';
+      out.spill_if_full();
+    }
+  }
+  std::size_t meaning_width = 0;
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    meaning_width = std::max(meaning_width, outcome_meaning(OutcomeKind(k)).size());
+  }
+  std::string all_calls = calls_text(comparison.total_calls);
+  std::size_t links_width = std::max<std::size_t>(5, std::to_string(comparison.total_links).size());
+  std::size_t calls_width = std::max<std::size_t>(5, all_calls.size());
+  b += '\n';
+  b += "KIND  ";
+  pad_right(b, "MEANING", meaning_width);
+  for (std::string_view when : {"  BEFORE: ", "  AFTER: "}) {
+    b += when;
+    pad_left(b, "LINKS", links_width);
+    b += "  ";
+    pad_left(b, "CALLS", calls_width);
+    b += "   SHARE";
+  }
+  b += '\n';
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    put_letter(b, OutcomeKind(k), colour);
+    b += "     ";
+    pad_right(b, outcome_meaning(OutcomeKind(k)), meaning_width);
+    for (const ConfigurationTotals* totals : {&comparison.before, &comparison.after}) {
+      const KindTotal& total = totals->kinds[k];
+      b += totals == &comparison.before ? "          " : "         ";
+      pad_left(b, std::to_string(total.links), links_width);
+      b += "  ";
+      pad_left(b, calls_text(total.calls), calls_width);
+      b += "  ";
+      pad_left(b, percent(total.share), 6);
+    }
+    b += '\n';
+  }
+  b += "calls on immediate links (I, O): before " + calls_text(comparison.before.immediate_calls) +
+       ", after " + calls_text(comparison.after.immediate_calls) + " of " + all_calls + "\n";
+}
+
+void put_json_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison) {
+  std::string& b = out.text;
+  for (const LinkDifference& link : comparison.links) {
+    b += "{\"link\":{\"local\":";
+    append_json_string(b, before.sides[link.before.local].label);
+    b += ",\"distant\":";
+    append_json_string(b, before.sides[link.before.distant].label);
+    b += ",\"calls\":" + calls_text(link.before.calls) + ",\"before\":";
+    append_json_outcome(b, link.before);
+    b += ",\"after\":";
+    append_json_outcome(b, link.after);
+    b += "}}\n";
+    out.spill_if_full();
+  }
+  b += "{\"comparison\":{\"links\":" + std::to_string(comparison.total_links) +
+       ",\"calls\":" + calls_text(comparison.total_calls) +
+       ",\"differing_links\":" + std::to_string(comparison.links.size()) + ",\"sides\":[";
+  for (std::size_t i = 0; i < comparison.sides.size(); ++i) {
+    const SideDifference& side = comparison.sides[i];
+    if (i != 0) b += ',';
+    b += "{\"label\":";
+    append_json_string(b, side.label);
+    for (auto [name, value] :
+         {std::pair{",\"before\":", &side.before}, {",\"after\":", &side.after}}) {
+      b += name;
+      if (*value) {
+        append_json_side(b, **value);
+      } else {
+        b += "null";
+      }
+    }
+    b += '}';
+  }
+  b += "],\"before\":";
+  append_json_totals(b, comparison.before);
+  b += ",\"after\":";
+  append_json_totals(b, comparison.after);
+  b += "}}\n";
 }
 
 }  // namespace tfo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tfo/network.h"
+#include "tfo/network_review.h"
 #include "views/views.h"
 
 namespace tfo {
@@ -49,5 +50,22 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
 /// {"plan":{"before":N,"after":N,"optimal":B,"bound":N,...}}.
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes);
+
+/// Two configurations compared, as text: how many sides and links differ, the
+/// sides that differ (old and new fields, "(none)" for a label one of them
+/// lacks), one aligned row per differing link (labels, calls, "M -> I" and
+/// the verdicts old -> new), the links, calls and share of each kind before
+/// and after, and the calls on immediate links before and after. The labels
+/// are those of `before`, the old network.
+void put_text_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison, bool colour);
+
+/// The comparison as JSON Lines: one {"link":{"local":..,"distant":..,
+/// "calls":N,"before":{"kind":"M","verdict":NAME},"after":{...}}} a differing
+/// link, then one {"comparison":{"links":N,"calls":N,"differing_links":N,
+/// "sides":[{"label":..,"before":SIDE|null,"after":SIDE|null}],"before":
+/// {"immediate_calls":N,"kinds":{...}},"after":{...}}}.
+void put_json_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison);
 
 }  // namespace tfo
