@@ -1575,4 +1575,22 @@ TEST(NetworkReview, CommandLineOfTheReviewFiles) {
       "(I, O): before 5, after 5 of 5\n");
 }
 
+// A comparison shows labels as the network's text report does: a control
+// byte in a label never reaches the terminal raw, and the columns are padded
+// to its escaped form.
+TEST(Network, ComparisonTextEscapesControlBytesInLabels) {
+  const std::string label = "a\x1b]0;x\x07";
+  NetworkRead before = read_network("s1", label + " FR_AMR 1\nb HR_AMR 1\n", "l", label + " b\n");
+  NetworkRead after = read_network("s2", label + " FR_AMR 12\nb HR_AMR 1\n", "l", label + " b\n");
+  ASSERT_TRUE(before && after);
+  ViewOutput out;
+  put_text_comparison(out, before.network, compare_networks(before.network, after.network), false);
+  EXPECT_EQ(out.text.find('\x1b'), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find('\x07'), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\nSIDE         BEFORE"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\na\\e]0;x\\x07  FR_AMR "), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("\na\\e]0;x\\x07  b            1  I -> -"), std::string::npos)
+      << out.text;
+}
+
 }  // namespace tfo

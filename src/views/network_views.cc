@@ -434,7 +434,7 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     std::size_t label_width = 4;   // "SIDE"
     std::size_t before_width = 6;  // "BEFORE"
     for (const SideDifference& side : comparison.sides) {
-      label_width = std::max(label_width, text_width(side.label));
+      label_width = std::max(label_width, text_width(printable_text(side.label)));
       before_width = std::max(before_width, compared_side(side.before).size());
     }
     b += '\n';
@@ -442,7 +442,7 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     pad_right(b, "BEFORE", before_width + 2);
     b += "AFTER\n";
     for (const SideDifference& side : comparison.sides) {
-      pad_right(b, side.label, label_width + 2);
+      pad_right(b, printable_text(side.label), label_width + 2);
       pad_right(b, compared_side(side.before), before_width + 2);
       b += compared_side(side.after);
       b += '\n';
@@ -453,8 +453,10 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     std::size_t distant_width = 7;  // "DISTANT"
     std::size_t calls_width = 5;    // "CALLS"
     for (const LinkDifference& link : comparison.links) {
-      local_width = std::max(local_width, text_width(before.sides[link.before.local].label));
-      distant_width = std::max(distant_width, text_width(before.sides[link.before.distant].label));
+      local_width =
+          std::max(local_width, text_width(printable_text(before.sides[link.before.local].label)));
+      distant_width = std::max(distant_width,
+                               text_width(printable_text(before.sides[link.before.distant].label)));
       calls_width = std::max(calls_width, calls_text(link.before.calls).size());
     }
     b += '\n';
@@ -463,8 +465,8 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     pad_left(b, "CALLS", calls_width);
     b += "  KIND    VERDICT\n";
     for (const LinkDifference& link : comparison.links) {
-      pad_right(b, before.sides[link.before.local].label, local_width + 2);
-      pad_right(b, before.sides[link.before.distant].label, distant_width + 2);
+      pad_right(b, printable_text(before.sides[link.before.local].label), local_width + 2);
+      pad_right(b, printable_text(before.sides[link.before.distant].label), distant_width + 2);
       pad_left(b, calls_text(link.before.calls), calls_width);
       b += "  ";
       put_letter(b, link.before.kind, colour);
