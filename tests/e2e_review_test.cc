@@ -145,9 +145,9 @@ std::vector<CommandLineCase> review_cases() {
        {"A FR_AMR 1\nB FR_AMR\n", "A FR_AMR 99\n", "A A\n"},
        "",
        "",
-       "tfo-decide: @0:2: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 "
-       "fields\n"
-       "tfo-decide: @1:1: ERROR in local Codec Type: This Preferred Configuration is not allowed\n",
+       "tfo-decide: @0:2: FR_AMR needs a configuration number after it (0 to 15) or its ACS, "
+       "SCS, MACS and OM\n"
+       "tfo-decide: @1:1: FR_AMR has no preferred configuration 99; it has 0 to 15\n",
        1},
       {"CompareLabelMissingFromTheNewFile",
        {"--network", "@0", "@2", "--compare=@1"},
