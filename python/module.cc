@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -407,15 +408,21 @@ void take_sides(const py::object& given, const char* what, std::vector<tfo::Side
 void decide_all(Matrix& m, unsigned threads) {
   std::uint8_t* verdicts = m.verdicts.cells->data();
   std::uint8_t* oacs = m.oacs.cells->data();
+  std::array<std::atomic<std::size_t>, tfo::kVerdictCount> counts{};
   tfo::decide_matrix_pieces(m.rows, m.cols, threads,
                             [&](std::size_t first, const std::vector<tfo::Decision>& cells) {
+                              std::array<std::size_t, tfo::kVerdictCount> own{};
                               for (std::size_t c = 0; c < cells.size(); ++c) {
-                                verdicts[first + c] = static_cast<std::uint8_t>(cells[c].verdict);
+                                auto v = static_cast<std::uint8_t>(cells[c].verdict);
+                                verdicts[first + c] = v;
                                 oacs[first + c] = cells[c].oACS;
+                                ++own[v];
+                              }
+                              for (int v = 0; v < tfo::kVerdictCount; ++v) {
+                                counts[v].fetch_add(own[v], std::memory_order_relaxed);
                               }
                             });
-  m.counts.fill(0);
-  for (std::uint8_t v : *m.verdicts.cells) ++m.counts[v];
+  for (int v = 0; v < tfo::kVerdictCount; ++v) m.counts[v] = counts[v].load();
 }
 
 void decide_matrix(Matrix& m, const std::optional<int>& threads) {
