@@ -458,6 +458,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.csv = options.csv;
     request.html = options.html;
     request.color = options.color;
+    request.threads = static_cast<unsigned>(options.jobs);
     return run_matrix(request, in_fd, out_fd, err_fd);
   }
 

@@ -16,7 +16,6 @@
 #include "engine/descriptor.h"
 #include "engine/exit_status.h"
 #include "engine/sink.h"
-#include "model/inline.h"
 #include "parse/side_list.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
@@ -26,19 +25,6 @@
 
 namespace tfo {
 namespace {
-
-// Every cell of the matrix, row after row. Flattened like the answers for
-// scripts, so that the decision keeps the dialogue as its one ordinary
-// caller; kept out of line, or its callers would take the call in.
-TFO_FLATTEN TFO_NOINLINE void decide_all(const std::vector<Side>& rows,
-                                         const std::vector<Side>& columns,
-                                         std::vector<Decision>& cells) {
-  cells.clear();
-  cells.reserve(rows.size() * columns.size());
-  for (const Side& local : rows) {
-    for (const Side& distant : columns) cells.push_back(decide(local, distant));
-  }
-}
 
 // Where an axis's sides come from: a type's preferred configurations, or
 // the lines of a file ("-": standard input).
@@ -156,8 +142,7 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   std::vector<Side> column_sides;
   for (const NamedSide& s : rows.sides) row_sides.push_back(s.side);
   for (const NamedSide& s : columns.sides) column_sides.push_back(s.side);
-  std::vector<Decision> cells;
-  decide_all(row_sides, column_sides, cells);
+  std::vector<Decision> cells = decide_matrix(row_sides, column_sides, request.threads);
   bool failed = false;
   ViewOutput out;
   spill_to_fd(out, out_fd, failed);
