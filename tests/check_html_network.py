@@ -209,7 +209,8 @@ def check_small(tool, driver, work):
         if sorted(rows) != sorted(expected):
             fail("filtered by %r: %d rows, expected %d" % (text, len(rows), len(expected)))
         status = driver.find_element(By.ID, "link-count").text
-        if not status.startswith("%d of %d links shown" % (len(expected), len(want))):
+        noun = "link" if len(want) == 1 else "links"
+        if not status.startswith("%d of %d %s shown" % (len(expected), len(want), noun)):
             fail("filtered by %r: the status says %r" % (text, status))
     # clear() sends no input event of its own.
     box.clear()
@@ -341,6 +342,27 @@ def check_empty(tool, driver, work):
         fail("the empty network's page shows rows")
 
 
+def check_one(tool, driver, work):
+    # One link of one call: its counts in the singular, as the text report has them.
+    sides = os.path.join(work, "one-sides")
+    links = os.path.join(work, "one-links")
+    with open(sides, "w") as f:
+        f.write("A GSM_FR 0\n")
+    with open(links, "w") as f:
+        f.write("A A\n")
+    page, err, status = run(tool, ["--html", "--network", sides, links])
+    if status != 0 or err:
+        fail("a network of one link: status %d, %r" % (status, err))
+    path = os.path.join(work, "one.html")
+    with open(path, "wb") as f:
+        f.write(page)
+    open_page(driver, path)
+    totals = driver.find_element(By.ID, "totals").text
+    count = driver.find_element(By.ID, "link-count").text
+    if not totals.startswith("1 link, 1 call, 1 of them") or count != "1 of 1 link shown, 1 call":
+        fail("a network of one link says %r and %r" % (totals, count))
+
+
 def check_large(tool, workload, driver, work, screenshot):
     os.makedirs(os.path.join(work, "large"))
     subprocess.run([workload, "network", "3000", "100000", "2026", os.path.join(work, "large")],
@@ -394,6 +416,7 @@ def main():
         with tempfile.TemporaryDirectory() as work:
             check_small(tool, driver, work)
             check_empty(tool, driver, work)
+            check_one(tool, driver, work)
             check_large(tool, workload, driver, work, sys.argv[3] if len(sys.argv) == 4 else None)
     finally:
         driver.quit()

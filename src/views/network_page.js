@@ -60,6 +60,8 @@ const tfoNetwork = (function () {
       return t[0].replace(/\B(?=(\d{3})+(?!\d))/g, ',') + (t.length > 1 ? '.' + t[1] : '');
     };
     const percent = (share) => (100 * share).toFixed(1) + '%';
+    // A count and its noun, in the singular for exactly one: "1 call", "0.5 calls".
+    const count = (x, one, many) => calls(x) + ' ' + (x === 1 ? one : many);
     // Sums of calls are kept in thousandths, which are whole numbers.
     const milli = (x) => Math.round(x * 1000);
 
@@ -71,18 +73,18 @@ const tfoNetwork = (function () {
       const t = N.totals.kinds[i];
       const segment = make('div', 'segment k' + i);
       segment.style.width = (100 * t.share) + '%';
-      segment.title = k.letter + ' ' + k.meaning + ': ' + calls(t.calls) + ' calls, ' + percent(t.share);
+      segment.title = k.letter + ' ' + k.meaning + ': ' + count(t.calls, 'call', 'calls') + ', ' + percent(t.share);
       segment.dataset.kind = k.letter;
       segment.dataset.share = String(t.share);
       bar.append(segment);
       const li = make('li');
       li.append(make('span', 'swatch k' + i, k.letter), make('span', '', k.meaning),
                 make('span', 'count', percent(t.share)),
-                make('span', 'detail', calls(t.calls) + ' calls on ' + calls(t.links) + ' links'));
+                make('span', 'detail', count(t.calls, 'call', 'calls') + ' on ' + count(t.links, 'link', 'links')));
       legend.append(li);
     });
-    $('totals').textContent = calls(N.totals.links) + ' links, ' + calls(N.totals.calls) +
-        ' calls, ' + calls(N.totals.immediate) + ' of them on links with immediate TFO (I and O)';
+    $('totals').textContent = count(N.totals.links, 'link', 'links') + ', ' +
+        count(N.totals.calls, 'call', 'calls') + ', ' + calls(N.totals.immediate) + ' of them on links with immediate TFO (I and O)';
 
     // Labels sort in byte order of their UTF-16 code units, ties by position.
     const byLabel = Array.from({length: S}, (_, s) => s).sort(
@@ -242,8 +244,8 @@ const tfoNetwork = (function () {
                                         (only === null || only.has(i)));
       let sum = 0;
       for (const i of shown) sum += milli(link(i, 2));
-      $('link-count').textContent = calls(shown.length) + ' of ' + calls(L) + ' links shown, ' +
-          calls(sum / 1000) + ' calls';
+      $('link-count').textContent = calls(shown.length) + ' of ' + count(L, 'link', 'links') + ' shown, ' +
+          count(sum / 1000, 'call', 'calls');
     }
     linkText.addEventListener('input', filterLinks);
     filterLinks();
@@ -263,7 +265,7 @@ const tfoNetwork = (function () {
            if (c <= 0) continue;
            const seg = make('div', 'segment k' + k);
            seg.style.width = (100 * c / unit(s, 1)) + '%';
-           seg.title = N.kinds[k].letter + ': ' + calls(c) + ' calls';
+           seg.title = N.kinds[k].letter + ': ' + count(c, 'call', 'calls');
            b.append(seg);
          }
          td.append(b);
