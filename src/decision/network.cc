@@ -3,12 +3,58 @@
 #include "tfo/network.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "decision/network_memo.h"
 #include "model/threads.h"
 
 namespace tfo {
+namespace {
+
+// The rates TFO runs at on a link so decided, now and after the optimisation.
+void set_rates(LinkResult& result, CodecType local_type) {
+  const Decision& d = result.decision;
+  if (!is_immediate_kind(result.kind)) return;
+  if (d.pair_class == PairClass::same_gsm) {
+    result.rate = result.rate_after = gsm_rate(local_type);
+    return;
+  }
+  bool wideband = d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  result.rate = highest_mode_rate(d.iACS, wideband);
+  result.rate_after =
+      result.kind == OutcomeKind::optimised ? highest_mode_rate(d.oACS, wideband) : result.rate;
+}
+
+// A calls-weighted sum of rates, exact: each rate is split into its whole
+// kbit/s and its thousandths, so that for calls of at most kMaxTotalCalls in
+// all and any Rate (below 2,148 kbit/s) neither sum passes 2.2 * 10^18.
+struct RateSum {
+  Calls calls = 0;
+  Calls whole = 0;        // calls times whole kbit/s
+  Calls thousandths = 0;  // calls times the thousandths below them
+
+  void add(Calls c, Rate rate) {
+    calls += c;
+    whole += c * (rate / 1000);
+    thousandths += c * (rate % 1000);
+  }
+  void add(const RateSum& other) {
+    calls += other.calls;
+    whole += other.whole;
+    thousandths += other.thousandths;
+  }
+  // The mean rounded to the nearest thousandth, a half up; 0 without calls.
+  // (1000 * whole + thousandths) / calls, with whole split by calls first so
+  // that no product passes 2 * 10^18.
+  Rate mean() const {
+    if (calls == 0) return 0;
+    Calls rest = 1000 * (whole % calls) + thousandths + calls / 2;
+    return static_cast<Rate>(1000 * (whole / calls) + rest / calls);
+  }
+};
+
+}  // namespace
 
 NetworkReport analyse_network(const Network& network, unsigned threads) {
   NetworkReport report;
@@ -25,17 +71,24 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
       result.decision =
           memo.decision(network.sides[link.local].side, network.sides[link.distant].side);
       result.kind = outcome_kind(result.decision.verdict);
+      set_rates(result, network.sides[link.local].side.type);
     }
   });
   report.units.resize(network.sides.size());
   for (std::size_t i = 0; i < report.units.size(); ++i) {
     report.units[i].side = static_cast<std::uint32_t>(i);
   }
+  std::array<RateSum, kOutcomeKindCount> rates{};
+  std::array<RateSum, kOutcomeKindCount> rates_after{};
   for (const LinkResult& link : report.links) {
     auto kind = static_cast<std::size_t>(link.kind);
     KindTotal& total = report.kinds[kind];
     ++total.links;
     total.calls += link.calls;
+    if (link.rate != 0) {
+      rates[kind].add(link.calls, link.rate);
+      rates_after[kind].add(link.calls, link.rate_after);
+    }
     report.total_calls += link.calls;
     if (is_immediate_kind(link.kind)) report.immediate_calls += link.calls;
     for (std::uint32_t side : {link.local, link.distant}) {
@@ -48,11 +101,20 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
     }
   }
   report.total_links = report.links.size();
-  for (KindTotal& total : report.kinds) {
+  RateSum all;
+  RateSum all_after;
+  for (std::size_t k = 0; k < report.kinds.size(); ++k) {
+    KindTotal& total = report.kinds[k];
     total.share = report.total_calls == 0
                       ? 0.0
                       : static_cast<double>(total.calls) / static_cast<double>(report.total_calls);
+    total.mean_rate = rates[k].mean();
+    total.mean_rate_after = rates_after[k].mean();
+    all.add(rates[k]);
+    all_after.add(rates_after[k]);
   }
+  report.mean_rate = all.mean();
+  report.mean_rate_after = all_after.mean();
   std::vector<std::uint32_t> top;
   for (const UnitTotal& unit : report.units) {
     if (unit.calls_not_immediate > 0) top.push_back(unit.side);

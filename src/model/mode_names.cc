@@ -32,4 +32,27 @@ std::string_view wb_mode_name(ModeSet mode) {
   return bit < 0 || bit >= 5 ? "????" : kWbModeNames[bit];
 }
 
+Rate mode_rate(ModeSet mode, bool wideband) {
+  int bit = single_bit(mode);
+  if (bit < 0 || bit >= (wideband ? 5 : 8)) return 0;
+  return wideband ? kWbModeRates[bit] : kAmrModeRates[bit];
+}
+
+Rate highest_mode_rate(ModeSet set, bool wideband) {
+  return mode_rate(highest_mode(set), wideband);
+}
+
+Rate gsm_rate(CodecType type) {
+  switch (type) {
+    case GSM_FR:
+      return 13000;
+    case GSM_EFR:
+      return 12200;
+    case GSM_HR:
+      return 5600;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace tfo
