@@ -13,7 +13,6 @@
 #include "tfo/network.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
-#include "views/decimal_text.h"
 
 namespace tfo {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tfo {
@@ -82,6 +83,11 @@ using Rate = std::int32_t;
 Rate mode_rate(ModeSet mode, bool wideband);
 /// The rate of the highest mode of the set; 0 for the empty set.
 Rate highest_mode_rate(ModeSet set, bool wideband);
+/// A rate (not negative; a negative one is taken as 0) in kbit/s as the mode
+/// names write it, and as a JSON number: the whole part, a point, then the
+/// thousandths without trailing zeros but at least two decimals below 10
+/// kbit/s and one above ("7.40", "4.75", "12.2", "23.85", "13.0", "11.873").
+std::string rate_text(Rate rate);
 /// The fixed rate of a GSM type's one codec: 13000 for GSM_FR, 12200 for
 /// GSM_EFR, 5600 for GSM_HR; 0 for every other type.
 Rate gsm_rate(CodecType type);

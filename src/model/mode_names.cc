@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <bit>
+#include <string>
 
 #include "model/mode_set_ops.h"
 #include "tfo/types.h"
@@ -40,6 +41,15 @@ Rate mode_rate(ModeSet mode, bool wideband) {
 
 Rate highest_mode_rate(ModeSet set, bool wideband) {
   return mode_rate(highest_mode(set), wideband);
+}
+
+std::string rate_text(Rate rate) {
+  if (rate < 0) rate = 0;
+  Rate whole = rate / 1000;
+  std::string decimals = std::to_string(1000 + rate % 1000).substr(1);
+  std::size_t keep = whole < 10 ? 2 : 1;
+  while (decimals.size() > keep && decimals.back() == '0') decimals.pop_back();
+  return std::to_string(whole) + "." + decimals;
 }
 
 Rate gsm_rate(CodecType type) {

@@ -78,13 +78,4 @@ std::string share_number(double share) {
   return number;
 }
 
-std::string rate_text(Rate rate) {
-  if (rate < 0) rate = 0;
-  Rate whole = rate / 1000;
-  std::string decimals = std::to_string(1000 + rate % 1000).substr(1);
-  std::size_t keep = whole < 10 ? 2 : 1;
-  while (decimals.size() > keep && decimals.back() == '0') decimals.pop_back();
-  return std::to_string(whole) + "." + decimals;
-}
-
 }  // namespace tfo

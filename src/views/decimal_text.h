@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "tfo/types.h"
-
 namespace tfo {
 
 /// `value` with `decimals` decimals (0 to 6) and a point, as printf("%.*f")
@@ -21,11 +19,5 @@ std::string fixed_decimal(double value, int decimals);
 /// A share (0 to 1) as a JSON number with at most six decimals: fixed_decimal
 /// to 6 decimals without trailing zeros nor a bare point ("0.8125", "1", "0").
 std::string share_number(double share);
-
-/// A rate (thousandths of a kbit/s, not negative) in kbit/s as the mode
-/// names write it, and as a JSON number: the whole part, a point, then the
-/// thousandths without trailing zeros but at least two decimals below 10
-/// kbit/s and one above ("7.40", "4.75", "12.2", "23.85", "13.0", "11.873").
-std::string rate_text(Rate rate);
 
 }  // namespace tfo
