@@ -66,9 +66,9 @@ TEST(Rates, RateTextWritesModeNamesAndMeans) {
     const char* text;
   };
   const Row rows[] = {
-      {0, "0.00"},       {4750, "4.75"},    {7400, "7.40"},     {10200, "10.2"},
-      {13000, "13.0"},   {5600, "5.60"},    {12650, "12.65"},   {11873, "11.873"},
-      {9001, "9.001"},   {10010, "10.01"},  {999, "0.999"},     {2147483647, "2147483.647"},
+      {0, "0.00"},     {4750, "4.75"},   {7400, "7.40"},   {10200, "10.2"},
+      {13000, "13.0"}, {5600, "5.60"},   {12650, "12.65"}, {11873, "11.873"},
+      {9001, "9.001"}, {10010, "10.01"}, {999, "0.999"},   {2147483647, "2147483.647"},
       {-5, "0.00"},
   };
   for (const Row& row : rows) EXPECT_EQ(rate_text(row.rate), row.text) << row.rate;
@@ -87,13 +87,13 @@ TEST(Rates, EachLinkRunsAtTheHighestModeOfItsSetAsDecideGivesIt) {
   };
   const Row rows[] = {
       // Narrowband: FR-HR matching on {7.40, 5.90, 4.75}; the same ACS.
-      {"FR_AMR x--x-x-x xxxxxxxx 4 y", "HR_AMR ---x-x-x --xxxxxx 3 n", 100000, OutcomeKind::immediate,
-       7400, 7400},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y", "HR_AMR ---x-x-x --xxxxxx 3 n", 100000,
+       OutcomeKind::immediate, 7400, 7400},
       {"FR_AMR ---x-x-x xxxxxxxx 4 n", "FR_AMR x--x-x-x xxxxxxxx 4 n", 3000, OutcomeKind::immediate,
        7400, 7400},
       // Optimised from {7.40, 5.90, 4.75} to the distant {12.2, 7.40, 5.90, 4.75}.
-      {"FR_AMR ---x-x-x xxxxxxxx 4 y", "FR_AMR x--x-x-x xxxxxxxx 4 n", 12500, OutcomeKind::optimised,
-       7400, 12200},
+      {"FR_AMR ---x-x-x xxxxxxxx 4 y", "FR_AMR x--x-x-x xxxxxxxx 4 n", 12500,
+       OutcomeKind::optimised, 7400, 12200},
       // Wideband: the basic set, a set with 23.85, and the local side taking 15.85.
       {"FR_AMR-WB 1", "UMTS_AMR_WB 1", 40000, OutcomeKind::immediate, 12650, 12650},
       {"UMTS_AMR_WB 4", "UMTS_AMR_WB 5", 7000, OutcomeKind::immediate, 23850, 23850},

@@ -938,9 +938,9 @@ TEST(Network, JsonLinesReadStrictly) {
   for (std::size_t i = 0; i < report.links.size(); ++i) {
     const fuzz::Json& line = lines[i];
     const LinkResult& link = report.links[i];
-    EXPECT_EQ(line.keys, (std::vector<std::string>{"local", "distant", "calls", "kind", "verdict",
-                                                   "pair_class", "iACS", "oACS", "rate",
-                                                   "rate_after"}));
+    EXPECT_EQ(line.keys,
+              (std::vector<std::string>{"local", "distant", "calls", "kind", "verdict",
+                                        "pair_class", "iACS", "oACS", "rate", "rate_after"}));
     EXPECT_EQ(member(line, "local").text,
               fuzz::replace_bad_utf8(read.network.sides[link.local].label));
     EXPECT_EQ(member(line, "distant").text,

@@ -182,11 +182,11 @@ struct NetworkReport {
   std::array<KindTotal, kOutcomeKindCount> kinds{};  ///< by OutcomeKind's value (I, O, M, R, -)
   std::size_t total_links = 0;
   Calls total_calls = 0;
-  Calls immediate_calls = 0;     ///< calls on links of kinds I and O
+  Calls immediate_calls = 0;  ///< calls on links of kinds I and O
   /// The calls-weighted mean rate of all links of kinds I and O together, as
   /// KindTotal::mean_rate; 0 when they carry no calls.
   Rate mean_rate = 0;
-  Rate mean_rate_after = 0;  ///< the same of their `rate_after`
+  Rate mean_rate_after = 0;      ///< the same of their `rate_after`
   std::vector<UnitTotal> units;  ///< one per side, in the network's order
   /// At most kTopUnits indices into `units`: those with calls on links that
   /// are not immediate, most such calls first, then by label (byte order).

@@ -20,7 +20,8 @@ void set_rates(LinkResult& result, CodecType local_type) {
     result.rate = result.rate_after = gsm_rate(local_type);
     return;
   }
-  bool wideband = d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  bool wideband =
+      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
   result.rate = highest_mode_rate(d.iACS, wideband);
   result.rate_after =
       result.kind == OutcomeKind::optimised ? highest_mode_rate(d.oACS, wideband) : result.rate;
