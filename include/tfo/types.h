@@ -88,6 +88,8 @@ Rate highest_mode_rate(ModeSet set, bool wideband);
 /// thousandths without trailing zeros but at least two decimals below 10
 /// kbit/s and one above ("7.40", "4.75", "12.2", "23.85", "13.0", "11.873").
 std::string rate_text(Rate rate);
+/// Appends rate_text(rate) to `out`.
+void append_rate_text(std::string& out, Rate rate);
 /// The fixed rate of a GSM type's one codec: 13000 for GSM_FR, 12200 for
 /// GSM_EFR, 5600 for GSM_HR; 0 for every other type.
 Rate gsm_rate(CodecType type);

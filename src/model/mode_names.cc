@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <array>
 #include <bit>
+#include <charconv>
 #include <string>
 
 #include "model/mode_set_ops.h"
@@ -43,13 +45,25 @@ Rate highest_mode_rate(ModeSet set, bool wideband) {
   return mode_rate(highest_mode(set), wideband);
 }
 
-std::string rate_text(Rate rate) {
+void append_rate_text(std::string& out, Rate rate) {
   if (rate < 0) rate = 0;
   Rate whole = rate / 1000;
-  std::string decimals = std::to_string(1000 + rate % 1000).substr(1);
-  std::size_t keep = whole < 10 ? 2 : 1;
-  while (decimals.size() > keep && decimals.back() == '0') decimals.pop_back();
-  return std::to_string(whole) + "." + decimals;
+  Rate part = rate % 1000;
+  std::array<char, 16> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), whole).ptr;
+  *end++ = '.';
+  const std::array<char, 3> decimals = {static_cast<char>('0' + part / 100),
+                                        static_cast<char>('0' + part / 10 % 10),
+                                        static_cast<char>('0' + part % 10)};
+  std::size_t keep = part % 10 != 0 ? 3 : part % 100 != 0 || whole < 10 ? 2 : 1;
+  for (std::size_t i = 0; i < keep; ++i) *end++ = decimals[i];
+  out.append(digits.data(), end);
+}
+
+std::string rate_text(Rate rate) {
+  std::string text;
+  append_rate_text(text, rate);
+  return text;
 }
 
 Rate gsm_rate(CodecType type) {

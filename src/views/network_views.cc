@@ -68,14 +68,11 @@ void put_link_rate(std::string& b, const LinkResult& link) {
     b += '-';
     return;
   }
-  b += rate_text(link.rate);
-  if (link.kind == OutcomeKind::optimised) b += "->" + rate_text(link.rate_after);
-}
-
-std::size_t link_rate_width(const LinkResult& link) {
-  std::string cell;
-  put_link_rate(cell, link);
-  return cell.size();
+  append_rate_text(b, link.rate);
+  if (link.kind == OutcomeKind::optimised) {
+    b += "->";
+    append_rate_text(b, link.rate_after);
+  }
 }
 
 // A mean rate in the summary, "-" when there is none; with the mean after
@@ -87,7 +84,11 @@ std::string mean_rate_text(Rate rate, Rate rate_after, bool after) {
 
 // A rate as a JSON number, null when there is none.
 void append_json_rate(std::string& b, Rate rate) {
-  b += rate == 0 ? std::string("null") : rate_text(rate);
+  if (rate == 0) {
+    b += "null";
+  } else {
+    append_rate_text(b, rate);
+  }
 }
 
 }  // namespace
@@ -113,12 +114,15 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   run_parts(report.links.size(), static_cast<unsigned>(widths.size()),
             [&](std::size_t begin, std::size_t end, unsigned t) {
               std::array<std::size_t, 4>& w = widths[t];
+              std::string cell;
               for (std::size_t i = begin; i < end; ++i) {
                 const LinkResult& link = report.links[i];
                 w[0] = std::max(w[0], label_widths[link.local]);
                 w[1] = std::max(w[1], label_widths[link.distant]);
                 w[2] = std::max(w[2], calls_text(link.calls).size());
-                w[3] = std::max(w[3], link_rate_width(link));
+                cell.clear();
+                put_link_rate(cell, link);
+                w[3] = std::max(w[3], cell.size());
               }
             });
   std::size_t local_width = 0;
