@@ -1202,8 +1202,9 @@ TEST(Network, JsonSharesKeepThePointInALocaleWithADecimalComma) {
   }
   std::setlocale(LC_ALL, saved.c_str());
   if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  EXPECT_NE(json.text.find("\"share\":0.25}"), std::string::npos) << found << json.text;
-  EXPECT_NE(text.text.find(" 25.0%"), std::string::npos) << found << text.text;
+  EXPECT_NE(json.text.find("\"share\":0.25,\"mean_rate\":13.0,"), std::string::npos)
+      << found << json.text;
+  EXPECT_NE(text.text.find(" 25.0%  13.0\n"), std::string::npos) << found << text.text;
 }
 
 }  // namespace

@@ -61,8 +61,14 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
   NetworkReport report;
   const std::vector<NetworkLink>& links = network.links;
   report.links.resize(links.size());
-  run_parts(links.size(), threads, [&](std::size_t begin, std::size_t end, unsigned) {
+  // The calls-weighted sums of the rates by kind, now and after the
+  // optimisation, one set a part: integers, so their total is the same
+  // however the links are split.
+  unsigned parts = thread_count(threads, links.size());
+  std::vector<std::array<RateSum, 2 * kOutcomeKindCount>> part_rates(parts);
+  run_parts(links.size(), parts, [&](std::size_t begin, std::size_t end, unsigned t) {
     PairMemo memo;
+    std::array<RateSum, 2 * kOutcomeKindCount> rates{};
     for (std::size_t i = begin; i < end; ++i) {
       const NetworkLink& link = links[i];
       LinkResult& result = report.links[i];
@@ -73,23 +79,23 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
           memo.decision(network.sides[link.local].side, network.sides[link.distant].side);
       result.kind = outcome_kind(result.decision.verdict);
       set_rates(result, network.sides[link.local].side.type);
+      if (result.rate != 0) {
+        auto kind = static_cast<std::size_t>(result.kind);
+        rates[kind].add(link.calls, result.rate);
+        rates[kOutcomeKindCount + kind].add(link.calls, result.rate_after);
+      }
     }
+    part_rates[t] = rates;
   });
   report.units.resize(network.sides.size());
   for (std::size_t i = 0; i < report.units.size(); ++i) {
     report.units[i].side = static_cast<std::uint32_t>(i);
   }
-  std::array<RateSum, kOutcomeKindCount> rates{};
-  std::array<RateSum, kOutcomeKindCount> rates_after{};
   for (const LinkResult& link : report.links) {
     auto kind = static_cast<std::size_t>(link.kind);
     KindTotal& total = report.kinds[kind];
     ++total.links;
     total.calls += link.calls;
-    if (link.rate != 0) {
-      rates[kind].add(link.calls, link.rate);
-      rates_after[kind].add(link.calls, link.rate_after);
-    }
     report.total_calls += link.calls;
     if (is_immediate_kind(link.kind)) report.immediate_calls += link.calls;
     for (std::uint32_t side : {link.local, link.distant}) {
@@ -109,10 +115,16 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
     total.share = report.total_calls == 0
                       ? 0.0
                       : static_cast<double>(total.calls) / static_cast<double>(report.total_calls);
-    total.mean_rate = rates[k].mean();
-    total.mean_rate_after = rates_after[k].mean();
-    all.add(rates[k]);
-    all_after.add(rates_after[k]);
+    RateSum now;
+    RateSum after;
+    for (const std::array<RateSum, 2 * kOutcomeKindCount>& part : part_rates) {
+      now.add(part[k]);
+      after.add(part[kOutcomeKindCount + k]);
+    }
+    total.mean_rate = now.mean();
+    total.mean_rate_after = after.mean();
+    all.add(now);
+    all_after.add(after);
   }
   report.mean_rate = all.mean();
   report.mean_rate_after = all_after.mean();

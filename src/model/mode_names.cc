@@ -42,7 +42,10 @@ Rate mode_rate(ModeSet mode, bool wideband) {
 }
 
 Rate highest_mode_rate(ModeSet set, bool wideband) {
-  return mode_rate(highest_mode(set), wideband);
+  // mode_rate(highest_mode(set)), without the test for a single bit.
+  int bit = std::bit_width(set) - 1;
+  if (bit < 0 || bit >= (wideband ? 5 : 8)) return 0;
+  return wideband ? kWbModeRates[bit] : kAmrModeRates[bit];
 }
 
 void append_rate_text(std::string& out, Rate rate) {

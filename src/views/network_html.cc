@@ -124,9 +124,13 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
   for (std::size_t i = 0; i < report.links.size(); ++i) {
     const LinkResult& l = report.links[i];
     if (i != 0) b += ',';
-    b += l.rate == 0 ? std::string("0") : rate_text(l.rate);
-    b += ',';
-    b += l.rate_after == 0 ? std::string("0") : rate_text(l.rate_after);
+    if (l.rate == 0) {
+      b += "0,0";
+    } else {
+      append_rate_text(b, l.rate);
+      b += ',';
+      append_rate_text(b, l.rate_after);
+    }
     out.spill_if_full();
   }
   b += "],\"totals\":{\"links\":";
