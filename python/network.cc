@@ -76,6 +76,8 @@ struct PyKindTotal {
   std::size_t links;
   py::object calls;
   double share;
+  py::object mean_rate;
+  py::object mean_rate_after;
 };
 
 struct PyChange {
@@ -143,6 +145,13 @@ py::tuple item_reduce(const Item& item) {
 
 std::string counted(std::size_t n, const std::string& noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// A rate as a decimal.Decimal of the text the report writes (Decimal("7.40")),
+// None for no rate.
+py::object rate_value(const NetworkData& d, tfo::Rate rate) {
+  if (rate == 0) return py::none();
+  return d.decimal(tfo::rate_text(rate));
 }
 
 py::object calls_value(const NetworkData& d, tfo::Calls calls) {
@@ -656,6 +665,15 @@ void bind_network(py::module_& m) {
           },
           "The verdict, a tfo.Verdict.")
       .def_property_readonly(
+          "rate", [](const PyLink& l) { return rate_value(*l.data, l.result().rate); },
+          "For kinds I and O the rate TFO runs at, in kbit/s, a decimal.Decimal written as the "
+          "mode is named (Decimal('7.40')): the highest mode of iACS, or a GSM type's fixed "
+          "rate (13.0, 12.2, 5.60); None for the other kinds.")
+      .def_property_readonly(
+          "rate_after", [](const PyLink& l) { return rate_value(*l.data, l.result().rate_after); },
+          "The rate after the optimisation: for kind O the highest mode of oACS, for kind I "
+          "the rate; None for the other kinds.")
+      .def_property_readonly(
           "decision",
           [](const PyLink& l) {
             return py::module_::import("tfo._tfo").attr("decide")(l.local().side, l.distant().side);
@@ -686,6 +704,12 @@ void bind_network(py::module_& m) {
       .def_readonly("calls", &PyKindTotal::calls, "Their calls, a decimal.Decimal.")
       .def_readonly("share", &PyKindTotal::share,
                     "Their share of all calls, 0 to 1 (0 when there are no calls).")
+      .def_readonly("mean_rate", &PyKindTotal::mean_rate,
+                    "For kinds I and O: their links' rates weighted by calls, in kbit/s, "
+                    "rounded to the thousandth (a half up), a decimal.Decimal; None for the "
+                    "other kinds and when their links carry no calls.")
+      .def_readonly("mean_rate_after", &PyKindTotal::mean_rate_after,
+                    "The same of the rates after the optimisation.")
       .def("__repr__", [](const PyKindTotal& t) {
         return "<tfo.KindTotal links=" + std::to_string(t.links) +
                " calls=" + py::str(t.calls).cast<std::string>() +
@@ -780,8 +804,9 @@ void bind_network(py::module_& m) {
             py::dict kinds;
             for (int k = 0; k < tfo::kOutcomeKindCount; ++k) {
               const tfo::KindTotal& t = n.data->report.kinds[static_cast<std::size_t>(k)];
-              kinds[tfo_python::kind_object(static_cast<tfo::OutcomeKind>(k))] =
-                  PyKindTotal{t.links, calls_value(*n.data, t.calls), t.share};
+              kinds[tfo_python::kind_object(static_cast<tfo::OutcomeKind>(k))] = PyKindTotal{
+                  t.links, calls_value(*n.data, t.calls), t.share, rate_value(*n.data, t.mean_rate),
+                  rate_value(*n.data, t.mean_rate_after)};
             }
             return kinds;
           },
@@ -797,6 +822,15 @@ void bind_network(py::module_& m) {
           "immediate_calls",
           [](const PyNetwork& n) { return calls_value(*n.data, n.data->report.immediate_calls); },
           "The calls on links of kinds I and O.")
+      .def_property_readonly(
+          "mean_rate",
+          [](const PyNetwork& n) { return rate_value(*n.data, n.data->report.mean_rate); },
+          "The rates of all links of kinds I and O weighted by their calls, in kbit/s, as "
+          "KindTotal.mean_rate; None when they carry no calls.")
+      .def_property_readonly(
+          "mean_rate_after",
+          [](const PyNetwork& n) { return rate_value(*n.data, n.data->report.mean_rate_after); },
+          "The same of the rates after the optimisation.")
       .def_property_readonly(
           "units", [](const PyNetwork& n) { return View<PyUnit>(n.data); },
           "Every side's traffic, a tfo.Unit each, in the sides' order: a tfo.Units sequence.")

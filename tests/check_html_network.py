@@ -102,6 +102,24 @@ def click_sort(driver, table, title):
     fail("no column %r in #%s" % (title, table))
 
 
+def rate_text(x):
+    """A rate in kbit/s as the mode names write it: 7.40, 12.2, 23.85."""
+    text = "%.3f" % x
+    keep = 2 if x < 10 else 1
+    while len(text.partition(".")[2]) > keep and text.endswith("0"):
+        text = text[:-1]
+    return text
+
+
+def link_rate_text(record):
+    """The links table's rate cell of a --json link: "-", "12.2" or "7.40\u219212.2"."""
+    if record["rate"] is None:
+        return "-"
+    if record["kind"] == "O":
+        return rate_text(record["rate"]) + "\u2192" + rate_text(record["rate_after"])
+    return rate_text(record["rate"])
+
+
 def calls_text(x):
     whole, _, part = x.partition(".")
     whole = "{:,}".format(int(whole))
@@ -143,10 +161,19 @@ def check_small(tool, driver, work):
         if row != [r["local"], r["distant"], r["calls"], r["kind"], r["verdict"]]:
             fail("link %d: the page has %r, --json %r" % (n, row, r))
         want.append(row)
+        rates = data["rates"][2 * n:2 * n + 2]
+        if rates != [r["rate"] or 0, r["rate_after"] or 0]:
+            fail("link %d: the page's rates %r, --json %r" % (n, rates, r))
+    if not any(r["kind"] == "O" for r in records) or not any(r["rate"] is None for r in records):
+        fail("the network has no link of kind O or none without a rate: the rates prove little")
+    for name in ("mean_rate", "mean_rate_after"):
+        if data["totals"][name] != summary[name]:
+            fail("%s: the page has %r, --json %r" % (name, data["totals"][name], summary[name]))
     for k, letter in enumerate(letters):
         t = data["totals"]["kinds"][k]
         s = summary["kinds"][letter]
-        if (t["links"], t["calls"], t["share"]) != (s["links"], s["calls"], s["share"]):
+        if (t["links"], t["calls"], t["share"], t["mean_rate"], t["mean_rate_after"]) != \
+                (s["links"], s["calls"], s["share"], s["mean_rate"], s["mean_rate_after"]):
             fail("kind %s: the page has %r, --json %r" % (letter, t, s))
     for top in summary["top_units"]:
         u = data["units"][8 * data["labels"].index(top["label"]):][:8]
@@ -168,8 +195,9 @@ def check_small(tool, driver, work):
         fail("a label ran as script")
     if driver.execute_script("return document.querySelectorAll('img, svg, x').length") != 0:
         fail("a label became an element")
-    as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3],
-                next(v["text"] for v in data["verdicts"] if v["name"] == r[4])] for r in want]
+    as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3], link_rate_text(records[i]),
+                next(v["text"] for v in data["verdicts"] if v["name"] == r[4])]
+               for i, r in enumerate(want)]
     if shown(driver, "links") != as_text:
         got = shown(driver, "links")
         bad = next(i for i in range(len(got)) if i >= len(as_text) or got[i] != as_text[i])
@@ -185,10 +213,11 @@ def check_small(tool, driver, work):
         "Distant": lambda i: want[i][1],
         "Calls": lambda i: want[i][2],
         "Kind": lambda i: letters.index(want[i][3]),
-        "Verdict": lambda i: as_text[i][4],
+        "Rate": lambda i: records[i]["rate"] or 0,
+        "Verdict": lambda i: as_text[i][5],
     }
     for title, key in keys.items():
-        first = "descending" if title == "Calls" else "ascending"
+        first = "descending" if title in ("Calls", "Rate") else "ascending"
         for direction in (first, "ascending" if first == "descending" else "descending"):
             if click_sort(driver, "links", title) != direction:
                 fail("%s: aria-sort is not %s" % (title, direction))
@@ -283,7 +312,7 @@ def check_cut_cells(driver, path):
     whole text in its title and its accessible name; on the phone a link row
     shows its calls and kind whole and in view."""
     # The columns whose text a cell may cut: Local, Distant, Verdict; Unit.
-    long_columns = {"links": (0, 1, 4), "units": (0,)}
+    long_columns = {"links": (0, 1, 5), "units": (0,)}
     try:
         for phone in (False, True):
             if phone:

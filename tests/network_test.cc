@@ -835,7 +835,8 @@ TEST(Network, CommandLineMistakesAndUnreadableFiles) {
   fuzz::write_file(fuzz::temp_dir() + "/stdin-sides", "A GSM_FR 0\n");
   fuzz::Run run = fuzz::run_tool({"--network", fuzz::temp_dir() + "/stdin-sides", "-"}, "A A 2\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("A      A            2  I     immediate_same_gsm\n"), std::string::npos)
+  EXPECT_NE(run.out.find("A      A            2  I     13.0  immediate_same_gsm\n"),
+            std::string::npos)
       << run.out;
 }
 
@@ -850,12 +851,18 @@ TEST(Network, EmptyFilesGiveAnEmptyReport) {
             "calls on immediate links (I, O): before 0, after 0 (optimal)\n");
   fuzz::Run json = run_network_files({"", "\n"}, {"--json", "--plan=2"});
   EXPECT_EQ(json.out,
-            "{\"summary\":{\"sides\":0,\"links\":0,\"calls\":0,\"immediate_calls\":0,\"kinds\":{"
-            "\"I\":{\"name\":\"immediate\",\"links\":0,\"calls\":0,\"share\":0},"
-            "\"O\":{\"name\":\"optimised\",\"links\":0,\"calls\":0,\"share\":0},"
-            "\"M\":{\"name\":\"modified\",\"links\":0,\"calls\":0,\"share\":0},"
-            "\"R\":{\"name\":\"mismatch\",\"links\":0,\"calls\":0,\"share\":0},"
-            "\"-\":{\"name\":\"impossible\",\"links\":0,\"calls\":0,\"share\":0}},"
+            "{\"summary\":{\"sides\":0,\"links\":0,\"calls\":0,\"immediate_calls\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null,\"kinds\":{"
+            "\"I\":{\"name\":\"immediate\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"O\":{\"name\":\"optimised\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"M\":{\"name\":\"modified\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"R\":{\"name\":\"mismatch\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"-\":{\"name\":\"impossible\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null}},"
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
             "\"bound\":0}}\n");
@@ -929,10 +936,10 @@ TEST(Network, TextReportPadsLabelsToTerminalColumns) {
     return text;
   };
   const std::string link_table = lines({
-      "LOCAL   DISTANT  CALLS  KIND  VERDICT",
-      wide + "  " + marked + "       3  -     not_possible",
-      marked + "  plain        1  -     not_possible_various_reasons",
-      "plain   " + wide + "       2  -     not_possible",
+      "LOCAL   DISTANT  CALLS  KIND  RATE  VERDICT",
+      wide + "  " + marked + "       3  -     -     not_possible",
+      marked + "  plain        1  -     -     not_possible_various_reasons",
+      "plain   " + wide + "       2  -     -     not_possible",
   });
   const std::string unit_table = lines({
       "UNIT    CALLS NOT IMMEDIATE  CALLS IN ALL  LINKS",
@@ -1070,6 +1077,17 @@ TEST(Network, SpreadsheetFilesReadAsCsv) {
   EXPECT_EQ(unknown.err, "tfo-decide: links:2: unknown label 'nowhere'\n");
 }
 
+// A rate in JSON: null for none, else a number of at most three decimals
+// that reads back as the rate's thousandths.
+void expect_json_rate(const fuzz::Json& value, Rate rate) {
+  if (rate == 0) {
+    EXPECT_EQ(value.kind, fuzz::Json::Kind::null);
+    return;
+  }
+  EXPECT_EQ(value.kind, fuzz::Json::Kind::number);
+  EXPECT_EQ(parse_calls(value.text), std::optional<Calls>(rate)) << value.text;
+}
+
 // Every line of --json read strictly; each link's fields as decide gives
 // them, the summary and the plan as the library's values; hostile labels
 // come back as they were given.
@@ -1097,8 +1115,9 @@ TEST(Network, JsonLinesReadStrictly) {
   for (std::size_t i = 0; i < report.links.size(); ++i) {
     const fuzz::Json& line = lines[i];
     const LinkResult& link = report.links[i];
-    EXPECT_EQ(line.keys, (std::vector<std::string>{"local", "distant", "calls", "kind", "verdict",
-                                                   "pair_class", "iACS", "oACS"}));
+    EXPECT_EQ(line.keys,
+              (std::vector<std::string>{"local", "distant", "calls", "kind", "verdict",
+                                        "pair_class", "iACS", "oACS", "rate", "rate_after"}));
     EXPECT_EQ(member(line, "local").text,
               fuzz::replace_bad_utf8(read.network.sides[link.local].label));
     EXPECT_EQ(member(line, "distant").text,
@@ -1106,6 +1125,8 @@ TEST(Network, JsonLinesReadStrictly) {
     EXPECT_EQ(member(line, "calls").text, calls_text(link.calls));
     EXPECT_EQ(member(line, "kind").text, std::string(1, outcome_letter(link.kind)));
     EXPECT_EQ(member(line, "verdict").text, verdict_name(link.decision.verdict));
+    expect_json_rate(member(line, "rate"), link.rate);
+    expect_json_rate(member(line, "rate_after"), link.rate_after);
   }
   const fuzz::Json& summary = member(lines[report.links.size()], "summary");
   EXPECT_EQ(member(summary, "links").text, std::to_string(report.links.size()));
@@ -1117,7 +1138,11 @@ TEST(Network, JsonLinesReadStrictly) {
     EXPECT_EQ(member(kind, "links").text, std::to_string(report.kinds[k].links));
     EXPECT_EQ(member(kind, "calls").text, calls_text(report.kinds[k].calls));
     EXPECT_NEAR(std::stod(member(kind, "share").text), report.kinds[k].share, 1e-6);
+    expect_json_rate(member(kind, "mean_rate"), report.kinds[k].mean_rate);
+    expect_json_rate(member(kind, "mean_rate_after"), report.kinds[k].mean_rate_after);
   }
+  expect_json_rate(member(summary, "mean_rate"), report.mean_rate);
+  expect_json_rate(member(summary, "mean_rate_after"), report.mean_rate_after);
   EXPECT_EQ(member(summary, "top_units").items.size(), report.top_units.size());
   for (std::size_t i = 0; i < plan.changes.size(); ++i) {
     const fuzz::Json& change = member(lines[report.links.size() + 1 + i], "change");
@@ -1367,8 +1392,9 @@ TEST(Network, JsonSharesKeepThePointInALocaleWithADecimalComma) {
   }
   std::setlocale(LC_ALL, saved.c_str());
   if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  EXPECT_NE(json.text.find("\"share\":0.25}"), std::string::npos) << found << json.text;
-  EXPECT_NE(text.text.find(" 25.0%"), std::string::npos) << found << text.text;
+  EXPECT_NE(json.text.find("\"share\":0.25,\"mean_rate\":13.0,"), std::string::npos)
+      << found << json.text;
+  EXPECT_NE(text.text.find(" 25.0%  13.0\n"), std::string::npos) << found << text.text;
 }
 
 }  // namespace

@@ -155,6 +155,13 @@ struct LinkResult {
   Calls calls = 0;
   Decision decision;  ///< never has an error for a network read or built as above
   OutcomeKind kind = OutcomeKind::impossible;
+  /// The rate TFO runs at on the link, for kinds I and O (0 for the others):
+  /// the highest mode of iACS (mode_rate, tfo/types.h), and for a pair of the
+  /// same GSM type the fixed rate of that type (gsm_rate).
+  Rate rate = 0;
+  /// The rate after the optimisation: for kind O the highest mode of oACS;
+  /// for kind I the same as `rate`, which it keeps; 0 for the others.
+  Rate rate_after = 0;
 };
 
 /// True for the kinds under which TFO runs at once: immediate and optimised (I, O).
@@ -167,6 +174,11 @@ struct KindTotal {
   std::size_t links = 0;
   Calls calls = 0;
   double share = 0;  ///< calls / all calls, 0 to 1; 0 when the network has no calls
+  /// For kinds I and O: the mean of the links' `rate`, each weighted by its
+  /// calls, rounded to the nearest thousandth of a kbit/s (a half up); 0
+  /// when the kind's links carry no calls, and for the kinds M, R and -.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;  ///< the same of the links' `rate_after`
 };
 
 /// One unit's traffic: every link it is a side of, once (a link from the
@@ -185,7 +197,11 @@ struct NetworkReport {
   std::array<KindTotal, kOutcomeKindCount> kinds{};  ///< by OutcomeKind's value (I, O, M, R, -)
   std::size_t total_links = 0;
   Calls total_calls = 0;
-  Calls immediate_calls = 0;     ///< calls on links of kinds I and O
+  Calls immediate_calls = 0;  ///< calls on links of kinds I and O
+  /// The calls-weighted mean rate of all links of kinds I and O together, as
+  /// KindTotal::mean_rate; 0 when they carry no calls.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;      ///< the same of their `rate_after`
   std::vector<UnitTotal> units;  ///< one per side, in the network's order
   /// At most kTopUnits indices into `units`: those with calls on links that
   /// are not immediate, most such calls first, then by label (byte order).

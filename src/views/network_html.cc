@@ -57,6 +57,14 @@ void append_indices(std::string& out, const std::vector<std::uint32_t>& list) {
   out += ']';
 }
 
+// ,"mean_rate":R,"mean_rate_after":A in kbit/s, each null when there is none.
+void append_mean_rates(std::string& b, Rate rate, Rate rate_after) {
+  b += ",\"mean_rate\":";
+  b += rate == 0 ? std::string("null") : rate_text(rate);
+  b += ",\"mean_rate_after\":";
+  b += rate_after == 0 ? std::string("null") : rate_text(rate_after);
+}
+
 // The data block, spilled through `out` as it grows.
 void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
                       const Network& network, const NetworkReport& report, const Plan* plan) {
@@ -111,12 +119,27 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
     append_number(b, static_cast<std::uint64_t>(l.decision.verdict));
     out.spill_if_full();
   }
+  // Each link's rate and rate after the optimisation, in kbit/s, 0 for none.
+  b += "],\"rates\":[";
+  for (std::size_t i = 0; i < report.links.size(); ++i) {
+    const LinkResult& l = report.links[i];
+    if (i != 0) b += ',';
+    if (l.rate == 0) {
+      b += "0,0";
+    } else {
+      append_rate_text(b, l.rate);
+      b += ',';
+      append_rate_text(b, l.rate_after);
+    }
+    out.spill_if_full();
+  }
   b += "],\"totals\":{\"links\":";
   append_number(b, report.total_links);
   b += ",\"calls\":";
   b += calls_text(report.total_calls);
   b += ",\"immediate\":";
   b += calls_text(report.immediate_calls);
+  append_mean_rates(b, report.mean_rate, report.mean_rate_after);
   b += ",\"kinds\":[";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& t = report.kinds[static_cast<std::size_t>(k)];
@@ -127,6 +150,7 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
     b += calls_text(t.calls);
     b += ",\"share\":";
     b += share_number(t.share);
+    append_mean_rates(b, t.mean_rate, t.mean_rate_after);
     b += '}';
   }
   // Each unit as eight numbers: links, calls, calls of each kind, calls not immediate.

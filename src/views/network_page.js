@@ -62,6 +62,21 @@ const tfoNetwork = (function () {
     const percent = (share) => (100 * share).toFixed(1) + '%';
     // A count and its noun, in the singular for exactly one: "1 call", "0.5 calls".
     const count = (x, one, many) => calls(x) + ' ' + (x === 1 ? one : many);
+    // A rate in kbit/s as the mode names write it: "7.40", "12.2", "23.85",
+    // "11.873" (at least two decimals below 10, one above).
+    const rateText = (x) => {
+      let t = x.toFixed(3);
+      const keep = x < 10 ? 2 : 1;
+      while (t.length - t.indexOf('.') - 1 > keep && t.endsWith('0')) t = t.slice(0, -1);
+      return t;
+    };
+    // A link's rate: "12.2" for kind I, "7.40\u219212.2" for kind O, "-" for none.
+    const rate = (i) => N.rates[2 * i];
+    const linkRate = (i) => (rate(i) === 0 ? '-' : N.kinds[link(i, 3)].letter === 'O'
+      ? rateText(rate(i)) + '\u2192' + rateText(N.rates[2 * i + 1]) : rateText(rate(i)));
+    // A mean rate and the one after the optimisation, when they differ.
+    const meanRate = (t) => (t.mean_rate === null ? '' : 'mean rate ' + rateText(t.mean_rate) +
+      (t.mean_rate_after !== t.mean_rate ? '\u2192' + rateText(t.mean_rate_after) : '') + ' kbit/s');
     // Sums of calls are kept in thousandths, which are whole numbers.
     const milli = (x) => Math.round(x * 1000);
 
@@ -80,11 +95,14 @@ const tfoNetwork = (function () {
       const li = make('li');
       li.append(make('span', 'swatch k' + i, k.letter), make('span', '', k.meaning),
                 make('span', 'count', percent(t.share)),
-                make('span', 'detail', count(t.calls, 'call', 'calls') + ' on ' + count(t.links, 'link', 'links')));
+                make('span', 'detail', count(t.calls, 'call', 'calls') + ' on ' + count(t.links, 'link', 'links') +
+                     (t.mean_rate === null ? '' : ', ' + meanRate(t))));
       legend.append(li);
     });
     $('totals').textContent = count(N.totals.links, 'link', 'links') + ', ' +
-        count(N.totals.calls, 'call', 'calls') + ', ' + calls(N.totals.immediate) + ' of them on links with immediate TFO (I and O)';
+        count(N.totals.calls, 'call', 'calls') + ', ' + calls(N.totals.immediate) +
+        ' of them on links with immediate TFO (I and O)' +
+        (N.totals.mean_rate === null ? '' : ', ' + meanRate(N.totals));
 
     // Labels sort in byte order of their UTF-16 code units, ties by position.
     const byLabel = Array.from({length: S}, (_, s) => s).sort(
@@ -209,13 +227,14 @@ const tfoNetwork = (function () {
 
     const label = (s) => N.labels[s];
 
-    // The links: local, distant, calls, kind and verdict.
+    // The links: local, distant, calls, kind, rate and verdict.
     const linkColumns = [
       {title: 'Local', long: true, text: (i) => label(link(i, 0)), key: (i) => rank[link(i, 0)]},
       {title: 'Distant', long: true, text: (i) => label(link(i, 1)), key: (i) => rank[link(i, 1)]},
       {title: 'Calls', numeric: true, first: -1, text: (i) => calls(link(i, 2)), key: (i) => link(i, 2)},
       {title: 'Kind', cls: (i) => 'kind k' + link(i, 3), text: (i) => N.kinds[link(i, 3)].letter,
        key: (i) => link(i, 3)},
+      {title: 'Rate', numeric: true, first: -1, text: linkRate, key: rate},
       {title: 'Verdict', long: true, cls: () => 'verdict', text: (i) => N.verdicts[link(i, 4)].text,
        key: (i) => verdictRank[link(i, 4)]},
     ];

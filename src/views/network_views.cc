@@ -64,6 +64,36 @@ std::string link_name(const Network& network, std::uint32_t link) {
          printable_text(network.sides[l.distant].label);
 }
 
+// The rate column of a link: "12.2" for kind I, "7.40->12.2" for kind O (the
+// rate now, then after the optimisation), "-" for a link that runs no TFO.
+void put_link_rate(std::string& b, const LinkResult& link) {
+  if (link.rate == 0) {
+    b += '-';
+    return;
+  }
+  append_rate_text(b, link.rate);
+  if (link.kind == OutcomeKind::optimised) {
+    b += "->";
+    append_rate_text(b, link.rate_after);
+  }
+}
+
+// A mean rate in the summary, "-" when there is none; with the mean after
+// the optimisation when `after` is set.
+std::string mean_rate_text(Rate rate, Rate rate_after, bool after) {
+  if (rate == 0) return "-";
+  return after ? rate_text(rate) + "->" + rate_text(rate_after) : rate_text(rate);
+}
+
+// A rate as a JSON number, null when there is none.
+void append_json_rate(std::string& b, Rate rate) {
+  if (rate == 0) {
+    b += "null";
+  } else {
+    append_rate_text(b, rate);
+  }
+}
+
 }  // namespace
 
 void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
@@ -83,32 +113,41 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
     labels[i] = printable_text(network.sides[i].label);
     label_widths[i] = text_width(labels[i]);
   }
-  // The widest label of each column and the widest calls, part by part.
-  std::vector<std::array<std::size_t, 3>> widths(thread_count(threads, report.links.size()),
-                                                 {5, 7, 5});  // "LOCAL", "DISTANT", "CALLS"
+  // The widest label of each column, the widest calls and rate, part by part.
+  std::vector<std::array<std::size_t, 4>> widths(
+      thread_count(threads, report.links.size()),
+      {5, 7, 5, 4});  // "LOCAL", "DISTANT", "CALLS", "RATE"
   run_parts(report.links.size(), static_cast<unsigned>(widths.size()),
             [&](std::size_t begin, std::size_t end, unsigned t) {
-              std::array<std::size_t, 3>& w = widths[t];
+              std::array<std::size_t, 4>& w = widths[t];
+              std::string cell;
               for (std::size_t i = begin; i < end; ++i) {
                 const LinkResult& link = report.links[i];
                 w[0] = std::max(w[0], label_widths[link.local]);
                 w[1] = std::max(w[1], label_widths[link.distant]);
                 w[2] = std::max(w[2], calls_text(link.calls).size());
+                cell.clear();
+                put_link_rate(cell, link);
+                w[3] = std::max(w[3], cell.size());
               }
             });
   std::size_t local_width = 0;
   std::size_t distant_width = 0;
   std::size_t calls_width = 0;
-  for (const std::array<std::size_t, 3>& w : widths) {
+  std::size_t rate_width = 0;
+  for (const std::array<std::size_t, 4>& w : widths) {
     local_width = std::max(local_width, w[0]);
     distant_width = std::max(distant_width, w[1]);
     calls_width = std::max(calls_width, w[2]);
+    rate_width = std::max(rate_width, w[3]);
   }
   b += '\n';
   pad_right(b, "LOCAL", local_width + 2);
   pad_right(b, "DISTANT", distant_width + 2);
   pad_left(b, "CALLS", calls_width);
-  b += "  KIND  VERDICT\n";
+  b += "  KIND  ";
+  pad_right(b, "RATE", rate_width + 2);
+  b += "VERDICT\n";
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
     pad_right(row, labels[link.local], label_widths[link.local], local_width + 2);
@@ -117,6 +156,9 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
     row += "  ";
     put_letter(row, link.kind, colour);
     row += "     ";
+    std::size_t rate_begin = row.size();
+    put_link_rate(row, link);
+    row.append(rate_width + 2 - (row.size() - rate_begin), ' ');
     row += verdict_name(link.decision.verdict);
     row += '\n';
   });
@@ -135,7 +177,7 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   pad_left(b, "LINKS", links_width);
   b += "  ";
   pad_left(b, "CALLS", kind_calls_width);
-  b += "   SHARE\n";
+  b += "   SHARE  MEAN RATE\n";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& total = report.kinds[k];
     put_letter(b, OutcomeKind(k), colour);
@@ -147,6 +189,8 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
     pad_left(b, calls_text(total.calls), kind_calls_width);
     b += "  ";
     pad_left(b, percent(total.share), 6);
+    b += "  ";
+    b += mean_rate_text(total.mean_rate, total.mean_rate_after, k == int(OutcomeKind::optimised));
     b += '\n';
   }
   b += "      ";
@@ -157,6 +201,9 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   pad_left(b, all_calls, kind_calls_width);
   b += "  ";
   pad_left(b, percent(report.total_calls == 0 ? 0.0 : 1.0), 6);
+  b += "  ";
+  b += mean_rate_text(report.mean_rate, report.mean_rate_after,
+                      report.kinds[int(OutcomeKind::optimised)].mean_rate != 0);
   b += '\n';
   if (report.top_units.empty()) return;
   std::size_t unit_width = 4;  // "UNIT"
@@ -224,12 +271,20 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
     append_json_modes(row, d.iACS, wideband);
     row += ",\"oACS\":";
     append_json_modes(row, d.oACS, wideband);
+    row += ",\"rate\":";
+    append_json_rate(row, link.rate);
+    row += ",\"rate_after\":";
+    append_json_rate(row, link.rate_after);
     row += "}\n";
   });
   b += "{\"summary\":{\"sides\":" + std::to_string(network.sides.size()) +
        ",\"links\":" + std::to_string(report.total_links) +
        ",\"calls\":" + calls_text(report.total_calls) +
-       ",\"immediate_calls\":" + calls_text(report.immediate_calls) + ",\"kinds\":{";
+       ",\"immediate_calls\":" + calls_text(report.immediate_calls) + ",\"mean_rate\":";
+  append_json_rate(b, report.mean_rate);
+  b += ",\"mean_rate_after\":";
+  append_json_rate(b, report.mean_rate_after);
+  b += ",\"kinds\":{";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& total = report.kinds[k];
     if (k != 0) b += ',';
@@ -238,7 +293,11 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
     b += "\":{\"name\":";
     append_json_string(b, outcome_name(OutcomeKind(k)));
     b += ",\"links\":" + std::to_string(total.links) + ",\"calls\":" + calls_text(total.calls) +
-         ",\"share\":" + share_number(total.share) + "}";
+         ",\"share\":" + share_number(total.share) + ",\"mean_rate\":";
+    append_json_rate(b, total.mean_rate);
+    b += ",\"mean_rate_after\":";
+    append_json_rate(b, total.mean_rate_after);
+    b += '}';
   }
   b += "},\"top_units\":[";
   for (std::size_t i = 0; i < report.top_units.size(); ++i) {

@@ -59,7 +59,7 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 import check_views  # the generator of random sides
 from browser_common import HOSTILE_LABELS, check_log, fail, start_browser
 from check_html_network import LINKS as HOSTILE_LINKS, READ_CELLS, READ_ROWS, \
-    SIDES as HOSTILE_SIDES, calls_text, embedded
+    SIDES as HOSTILE_SIDES, calls_text, embedded, link_rate_text
 
 
 def wait_ready(driver, seconds=120):
@@ -608,7 +608,7 @@ def check_network_report(driver, tool, directory, sides, links, hows, changes):
     name = "%s and %s (%s, %s)" % (os.path.basename(sides), os.path.basename(links), *hows)
     # The links as --json gives them, in file order.
     want = [[r["local"], r["distant"], calls_text(json.dumps(r["calls"])), r["kind"],
-             texts[r["verdict"]]] for r in records]
+             link_rate_text(r), texts[r["verdict"]]] for r in records]
     if shown.get("links") != want:
         fail("%s: the tab's links are not --json's: %r" % (name, shown.get("errors") or
                                                            shown.get("links", [])[:3]))
