@@ -969,8 +969,8 @@ TEST(Network, ControlBytesOfLabelsEscapedInTextKeptInJson) {
   EXPECT_EQ(text.status, 0) << text.err;
   for (char c : text.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
   const std::string shown = "zz\\e]0;title\\x07";  // 16 columns
-  EXPECT_NE(text.out.find("\nLOCAL             DISTANT  CALLS  KIND  VERDICT\n" + shown +
-                          "  b\\\\s         7  -     not_possible_various_reasons\n"),
+  EXPECT_NE(text.out.find("\nLOCAL             DISTANT  CALLS  KIND  RATE  VERDICT\n" + shown +
+                          "  b\\\\s         7  -     -     not_possible_various_reasons\n"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("\nUNIT              CALLS NOT IMMEDIATE  CALLS IN ALL  LINKS\n"
