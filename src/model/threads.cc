@@ -14,6 +14,10 @@
 namespace tfo {
 
 unsigned available_cores() {
+#if defined(__EMSCRIPTEN__)
+  // A browser or Node gives no affinity: the page decides on its one thread.
+  return 1;
+#else
   // A set for up to 1024 processors first, larger ones while the kernel's is larger.
   for (std::size_t cpus = 1024; cpus <= (std::size_t{1} << 20); cpus *= 2) {
     cpu_set_t* set = CPU_ALLOC(cpus);
@@ -28,6 +32,7 @@ unsigned available_cores() {
     if (!larger) return 1;
   }
   return 1;
+#endif
 }
 
 unsigned thread_count(unsigned threads, std::size_t work) {
