@@ -2,12 +2,10 @@
 // Every pair of two side lists decided on threads: each cell is what decide
 // gives for its pair, on one thread, on many, and where no thread can start.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <mutex>
 #include <random>
 #include <set>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_space.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
 
@@ -130,16 +129,6 @@ TEST(DecideMatrix, AnExceptionOfTheTakerComesBackToTheCaller) {
   }
 }
 
-// The current size of this process's address space, in bytes.
-std::size_t address_space() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
-  unsigned long pages = 0;
-  int got = std::fscanf(f, "%lu", &pages);
-  std::fclose(f);
-  return got == 1 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // With no room for another thread's stack, the calling thread decides every
 // cell. In a process of its own, started afresh, as one made by fork would
 // find the stacks of earlier threads cached.
@@ -149,9 +138,7 @@ void decide_without_room() {
   std::vector<Decision> cells(rows.size() * columns.size());
   std::set<std::thread::id> ran_on;
   std::mutex mutex;
-  std::size_t now = address_space();
-  rlimit limit{now + (4 << 20), now + (4 << 20)};
-  if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+  test::leave_room_for(4 << 20);
   decide_matrix_pieces(rows, columns, 8, [&](std::size_t first, const std::vector<Decision>& p) {
     std::lock_guard lock(mutex);
     ran_on.insert(std::this_thread::get_id());

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "address_space.h"
 
 namespace tfo {
 namespace {
@@ -103,16 +103,6 @@ TEST(Threads, EverySliceOnceInOrderAndTheFirstFailureThrown) {
   EXPECT_EQ(done, std::vector<int>(6, 1));
 }
 
-// The current size of this process's address space, in bytes.
-std::size_t address_space() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
-  unsigned long pages = 0;
-  int got = std::fscanf(f, "%lu", &pages);
-  std::fclose(f);
-  return got == 1 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // With no room for another thread's stack the calling thread does every
 // slice (before, the failed start ended the process). In a process of its
 // own, started afresh: one made by fork would find the stacks of the threads
@@ -126,9 +116,7 @@ void run_parts_without_room() {
     for (std::size_t i = begin; i < end; ++i) ++done[i];
     ran_on.insert(std::this_thread::get_id());
   };
-  std::size_t now = address_space();
-  rlimit limit{now + (1 << 20), now + (1 << 20)};
-  if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+  test::leave_room_for(1 << 20);
   run_parts(8, 8, part);
   if (done != std::vector<int>(8, 1)) ::_exit(1);
   ::_exit(ran_on.size() == 1 ? 0 : 2);  // 2: a thread started, the limit did not bite
