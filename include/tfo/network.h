@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -180,10 +181,24 @@ struct PlanChange {
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
 
+/// How far the solver's search is, as it goes.
+struct PlanProgress {
+  Calls best = 0;           ///< the calls on immediate links of the best plan found so far
+  Calls bound = 0;          ///< no plan brings more than this, as far as proven so far
+  double seconds_left = 0;  ///< of the time limit
+  std::size_t nodes = 0;    ///< of the search tree, so far
+};
+
 /// How to search.
 struct PlanOptions {
   std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
   unsigned threads = 1;          ///< 0 means every core; the plan is the same whatever the number
+  /// Seconds the mixed-integer solver may search after the greedy plan; 0
+  /// keeps the greedy plan alone. Without a solver built in, it is unused.
+  double time_limit = 10;
+  /// Told now and then while the solver searches (on the calling thread);
+  /// may be empty.
+  std::function<void(const PlanProgress&)> progress{};
 };
 
 /// The changes, in the order they are applied, and the calls on immediate
@@ -199,6 +214,8 @@ struct Plan {
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
   Calls bound = 0;
+  bool solver = false;    ///< true when the mixed-integer solver searched
+  std::size_t nodes = 0;  ///< the nodes of its search tree
 };
 
 /// Searches for at most `options.max_changes` changes that maximise the calls

@@ -18,6 +18,7 @@ struct NetworkRequest {
   bool html = false;             ///< --html: the report (and plan) as one HTML page
   bool plan = false;             ///< --plan: search for changes
   std::size_t max_changes = 10;  ///< --plan=K
+  double plan_seconds = 10;      ///< --plan-time=SECONDS
   unsigned threads = 0;          ///< 0: every core
   ColorMode color = ColorMode::automatic;
 };

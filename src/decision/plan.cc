@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The plan: at most K sides given a new ACS and/or MACS so that the most calls
-// run on immediate links. Small spaces are searched exhaustively (depth first
-// in label order, bounded by what the links left could still gain); larger
-// ones greedily by exact gain, then by swapping one change for another, with
-// an upper bound from what each side's links could gain at most.
+// run on immediate links. First greedily by exact gain, then by swapping one
+// change for another; that plan seeds a mixed-integer solver over a reduced
+// model (decision/plan_model.h) for as long as the time limit allows. Of
+// plans with as many calls and changes, the first in label order is found by
+// a depth-first search in label order where the sides that can change are few,
+// else by moving single changes earlier in that order while the calls stay.
+// Without the solver's proof, the bound is the better of the solver's and one
+// from what each side's links could gain at most.
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "decision/network_memo.h"
+#include "decision/plan_model.h"
 #include "decision/side_variants.h"
 #include "tfo/network.h"
 
@@ -145,6 +151,8 @@ class Planner {
   bool swap_round();
   void drop_idle_changes();
   bool exhaustive();
+  PlanModelResult solve();
+  void canonicalise();
   Calls upper_bound();
   Plan finish(Calls before, bool optimal, Calls bound);
 
@@ -456,6 +464,315 @@ bool Planner::exhaustive() {
   return complete;
 }
 
+// The model of the plan in today's state, solved from the plan found so far;
+// the solver's choice, when it brings more calls or as many with fewer
+// changes, becomes the plan. The result's bound counts every link.
+PlanModelResult Planner::solve() {
+  PairMemo& memo = caches[0].memo;
+  std::size_t n = network.sides.size();
+  // Each pair of configurations that a link with calls joins, as a table of
+  // its options (0 the base, 1 + v variant v): which pairs are immediate.
+  struct Table {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    std::vector<bool> immediate;
+    // The rows' and the columns' contents as numbers: equal rows, equal numbers.
+    std::vector<std::uint32_t> row_id;
+    std::vector<std::uint32_t> column_id;
+  };
+  auto option_count = [&](std::uint32_t config) {
+    return side_options[config].variants.size() + 1;
+  };
+  auto option_of = [&](std::uint32_t config, std::size_t i) -> const Side& {
+    const SideOptions& o = side_options[config];
+    return i == 0 ? o.base : o.variants[i - 1];
+  };
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> table_of;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  for (const NetworkLink& link : network.links) {
+    if (link.calls == 0) continue;
+    if (variant_count(link.local) == 0 && variant_count(link.distant) == 0) continue;
+    std::pair key{options_index[link.local], options_index[link.distant]};
+    auto [it, fresh] = table_of.try_emplace(key, static_cast<std::uint32_t>(pairs.size()));
+    if (fresh) pairs.push_back(key);
+  }
+  std::vector<Table> tables(pairs.size());
+  run_parts(
+      pairs.size(), thread_count(options.threads, pairs.size()),
+      [&](std::size_t begin, std::size_t end, unsigned /*thread*/) {
+        for (std::size_t t = begin; t < end; ++t) {
+          Table& table = tables[t];
+          table.rows = option_count(pairs[t].first);
+          table.columns = option_count(pairs[t].second);
+          table.immediate.assign(table.rows * table.columns, false);
+          for (std::size_t r = 0; r < table.rows; ++r) {
+            for (std::size_t c = 0; c < table.columns; ++c) {
+              table.immediate[r * table.columns + c] =
+                  immediate_pair(option_of(pairs[t].first, r), option_of(pairs[t].second, c));
+            }
+          }
+          std::map<std::vector<bool>, std::uint32_t> ids;
+          for (std::size_t r = 0; r < table.rows; ++r) {
+            std::vector<bool> row(
+                table.immediate.begin() + static_cast<std::ptrdiff_t>(r * table.columns),
+                table.immediate.begin() + static_cast<std::ptrdiff_t>((r + 1) * table.columns));
+            table.row_id.push_back(
+                ids.try_emplace(std::move(row), static_cast<std::uint32_t>(ids.size()))
+                    .first->second);
+          }
+          ids.clear();
+          for (std::size_t c = 0; c < table.columns; ++c) {
+            std::vector<bool> column(table.rows);
+            for (std::size_t r = 0; r < table.rows; ++r)
+              column[r] = table.immediate[r * table.columns + c];
+            table.column_id.push_back(
+                ids.try_emplace(std::move(column), static_cast<std::uint32_t>(ids.size()))
+                    .first->second);
+          }
+        }
+      });
+  // Each side's options in classes that act alike on every link it has with
+  // calls, whatever the far end takes: class 0 holds the base. A class's
+  // representative is its first option.
+  std::vector<std::vector<std::uint32_t>> class_of(n);  // per option
+  std::vector<std::vector<std::uint32_t>> first_of(n);  // per class, its first option
+  for (std::uint32_t side = 0; side < n; ++side) {
+    if (variant_count(side) == 0) continue;
+    // The side's links as (table, as local) groups, each once; a link to itself apart.
+    std::vector<std::pair<std::uint32_t, bool>> groups;
+    bool self = false;
+    for (std::uint32_t e : incident[side]) {
+      const NetworkLink& link = network.links[e];
+      if (link.calls == 0) continue;
+      std::uint32_t t = table_of.at({options_index[link.local], options_index[link.distant]});
+      if (link.local == link.distant) {
+        self = true;
+        groups.emplace_back(t, true);
+      } else {
+        groups.emplace_back(t, link.local == side);
+      }
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    if (groups.empty()) continue;
+    std::size_t count = variant_count(side) + 1;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
+    class_of[side].resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::vector<std::uint32_t> signature;
+      signature.reserve(groups.size() + 1);
+      for (auto [t, local] : groups)
+        signature.push_back(local ? tables[t].row_id[i] : tables[t].column_id[i]);
+      if (self) {
+        std::uint32_t t = table_of.at({options_index[side], options_index[side]});
+        signature.push_back(tables[t].immediate[i * tables[t].columns + i] ? 1 : 0);
+      }
+      auto [it, fresh] =
+          seen.try_emplace(std::move(signature), static_cast<std::uint32_t>(first_of[side].size()));
+      if (fresh) first_of[side].push_back(static_cast<std::uint32_t>(i));
+      class_of[side][i] = it->second;
+    }
+    if (first_of[side].size() < 2) first_of[side].clear();
+  }
+  auto movable = [&](std::uint32_t side) { return first_of[side].size() >= 2; };
+  // The model: its sides, the calls of their classes on links to fixed ends
+  // and to themselves, and the links between two of them, merged by ends.
+  PlanModel model;
+  model.max_changes = options.max_changes;
+  std::vector<std::int64_t> index(n, -1);
+  std::vector<std::uint32_t> sides;
+  for (std::uint32_t side : by_label) {
+    if (!movable(side)) continue;
+    index[side] = static_cast<std::int64_t>(sides.size());
+    sides.push_back(side);
+    model.class_calls.emplace_back(first_of[side].size(), 0);
+  }
+  Calls fixed = 0;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Calls> between;
+  for (const NetworkLink& link : network.links) {
+    if (link.calls == 0) continue;
+    bool a = movable(link.local);
+    bool b = movable(link.distant);
+    if (!a && !b) {
+      if (memo.immediate(network.sides[link.local].side, network.sides[link.distant].side))
+        fixed += link.calls;
+      continue;
+    }
+    const Table& table =
+        tables[table_of.at({options_index[link.local], options_index[link.distant]})];
+    if (link.local == link.distant || !b || !a) {
+      std::uint32_t side = a ? link.local : link.distant;
+      std::vector<Calls>& calls = model.class_calls[static_cast<std::size_t>(index[side])];
+      for (std::size_t c = 0; c < calls.size(); ++c) {
+        std::size_t mine = first_of[side][c];
+        std::size_t r = link.local == link.distant ? mine : a ? mine : 0;
+        std::size_t k = link.local == link.distant ? mine : a ? 0 : mine;
+        if (table.immediate[r * table.columns + k]) calls[c] += link.calls;
+      }
+      continue;
+    }
+    between[{static_cast<std::uint32_t>(index[link.local]),
+             static_cast<std::uint32_t>(index[link.distant])}] += link.calls;
+  }
+  std::vector<bool> linked(sides.size(), false);
+  for (const auto& [ends, calls] : between) {
+    PlanModel::Link link;
+    link.local = ends.first;
+    link.distant = ends.second;
+    link.calls = calls;
+    std::uint32_t l = sides[ends.first];
+    std::uint32_t d = sides[ends.second];
+    const Table& table = tables[table_of.at({options_index[l], options_index[d]})];
+    std::size_t rows = first_of[l].size();
+    std::size_t columns = first_of[d].size();
+    link.immediate.resize(rows * columns);
+    bool any = false;
+    bool all = true;
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t c = 0; c < columns; ++c) {
+        bool on = table.immediate[first_of[l][r] * table.columns + first_of[d][c]];
+        link.immediate[r * columns + c] = on;
+        any = any || on;
+        all = all && on;
+      }
+    }
+    if (all) fixed += calls;
+    if (all || !any) continue;
+    linked[ends.first] = linked[ends.second] = true;
+    model.links.push_back(std::move(link));
+  }
+  // A side with no link in the model needs only its base and its best class
+  // (the first of the most calls), and none when that brings no more.
+  std::vector<std::vector<std::uint32_t>> kept(sides.size());
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    std::vector<Calls>& calls = model.class_calls[s];
+    kept[s].resize(calls.size());
+    std::iota(kept[s].begin(), kept[s].end(), 0u);
+    if (linked[s]) continue;
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < calls.size(); ++c) {
+      if (calls[c] > calls[best]) best = c;
+    }
+    if (best == 0) {
+      kept[s] = {0};
+      calls = {calls[0]};
+    } else {
+      kept[s] = {0, static_cast<std::uint32_t>(best)};
+      calls = {calls[0], calls[best]};
+    }
+  }
+  // Sides left with one class are fixed: their calls are constant.
+  std::vector<std::int64_t> renumber(sides.size(), -1);
+  PlanModel reduced;
+  reduced.max_changes = model.max_changes;
+  std::vector<std::uint32_t> reduced_sides;
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    if (model.class_calls[s].size() < 2) {
+      fixed += model.class_calls[s][0];
+      continue;
+    }
+    renumber[s] = static_cast<std::int64_t>(reduced_sides.size());
+    reduced_sides.push_back(static_cast<std::uint32_t>(s));
+    reduced.class_calls.push_back(std::move(model.class_calls[s]));
+  }
+  for (PlanModel::Link& link : model.links) {
+    link.local = static_cast<std::uint32_t>(renumber[link.local]);
+    link.distant = static_cast<std::uint32_t>(renumber[link.distant]);
+    reduced.links.push_back(std::move(link));
+  }
+  // The seed: the plan found so far, each change as its class (one that
+  // acts as a dropped class counts as the kept best one).
+  std::vector<std::uint32_t> seed(reduced_sides.size(), 0);
+  for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
+    std::size_t s = reduced_sides[r];
+    std::uint32_t side = sides[s];
+    std::uint32_t c = class_of[side][static_cast<std::size_t>(state[side] + 1)];
+    auto at = std::find(kept[s].begin(), kept[s].end(), c);
+    if (at != kept[s].end()) {
+      seed[r] = static_cast<std::uint32_t>(at - kept[s].begin());
+    } else if (c != 0) {
+      seed[r] = 1;
+    }
+  }
+  std::function<void(const PlanProgress&)> told;
+  if (options.progress) {
+    told = [&](const PlanProgress& p) {
+      PlanProgress q = p;
+      q.best += fixed;
+      q.bound += fixed;
+      options.progress(q);
+    };
+  }
+  PlanModelResult result = solve_plan_model(reduced, seed, options.time_limit, told);
+  result.bound += static_cast<double>(fixed);
+  if (!result.ran) return result;
+  // The choice as the plan's state, kept when it is no worse than the plan found.
+  std::vector<std::int32_t> was = state;
+  std::vector<std::uint32_t> was_changed = changed;
+  Calls was_calls = immediate_calls(memo);
+  for (std::uint32_t side : changed) state[side] = -1;
+  changed.clear();
+  for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
+    std::size_t s = reduced_sides[r];
+    std::uint32_t c = kept[s][result.pick[r]];
+    if (c == 0) continue;
+    std::uint32_t side = sides[s];
+    state[side] = static_cast<std::int32_t>(first_of[side][c]) - 1;
+    changed.push_back(side);
+  }
+  Calls calls = immediate_calls(memo);
+  if (calls < was_calls || (calls == was_calls && changed.size() > was_changed.size())) {
+    state = std::move(was);
+    changed = std::move(was_changed);
+    result.proven = false;
+  }
+  return result;
+}
+
+// Of plans with as many calls and changes, moves towards the first in label
+// order: a changed side takes the first of its options that keeps the calls,
+// and a changed side's change is moved to a side earlier in label order when
+// that keeps the calls; until neither applies.
+void Planner::canonicalise() {
+  PairMemo& memo = caches[0].memo;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    bool moved = false;
+    std::sort(changed.begin(), changed.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+    for (std::uint32_t side : changed) {
+      std::int32_t was = state[side];
+      for (std::int32_t c = 0; c < was; ++c) {
+        if (delta(memo, side, c) >= 0) {
+          state[side] = c;
+          moved = true;
+          break;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < changed.size() && !moved; ++i) {
+      std::uint32_t side = changed[i];
+      std::int32_t was = state[side];
+      Calls undo = delta(memo, side, -1);
+      state[side] = -1;
+      for (std::uint32_t other : by_label) {
+        if (rank[other] >= rank[side]) break;
+        if (state[other] >= 0 || variant_count(other) == 0) continue;
+        for (std::int32_t c = 0; c < static_cast<std::int32_t>(variant_count(other)); ++c) {
+          if (undo + delta(memo, other, c) >= 0) {
+            state[other] = c;
+            changed[i] = other;
+            moved = true;
+            break;
+          }
+        }
+        if (moved) break;
+      }
+      if (!moved) state[side] = was;
+    }
+    if (!moved) break;
+  }
+}
+
 // Today's immediate calls, plus for the K sides that could gain the most the
 // calls of their links that are not immediate today and that some choice of
 // both ends' options makes immediate: every plan gains only on links of a
@@ -581,8 +898,21 @@ Plan Planner::run() {
     if (!swap_round()) break;
   }
   drop_idle_changes();
+  // One change: the greedy's first step weighs every single change exactly,
+  // the first by label and option among equals.
+  if (options.max_changes == 1) return finish(before, true, 0);
+  PlanModelResult solved = solve();
   if (exhaustive()) return finish(before, true, 0);
-  return finish(before, false, upper_bound());
+  canonicalise();
+  Plan plan = finish(before, solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
+  plan.solver = solved.ran;
+  plan.nodes = solved.nodes;
+  if (!plan.optimal) {
+    Calls bound = upper_bound();
+    if (solved.ran) bound = std::min(bound, static_cast<Calls>(solved.bound));
+    plan.bound = std::max(bound, plan.after);
+  }
+  return plan;
 }
 
 }  // namespace
