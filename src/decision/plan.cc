@@ -17,6 +17,7 @@
 
 #include "decision/network_memo.h"
 #include "decision/plan_model.h"
+#include "decision/plan_search.h"
 #include "decision/side_variants.h"
 #include "tfo/network.h"
 
@@ -68,7 +69,8 @@ struct Choice {
 
 class Planner {
  public:
-  Planner(const Network& given, const PlanOptions& asked) : network(given), options(asked) {
+  Planner(const Network& given, const PlanOptions& asked, PlanSearch searches)
+      : network(given), options(asked), search(searches) {
     std::size_t n = network.sides.size();
     std::unordered_map<std::uint32_t, std::uint32_t> by_key;
     options_index.resize(n);
@@ -158,6 +160,7 @@ class Planner {
 
   const Network& network;
   PlanOptions options;
+  PlanSearch search;
   std::vector<SideOptions> side_options;
   std::vector<std::uint32_t> options_index;
   std::vector<std::vector<std::uint32_t>> incident;
@@ -468,6 +471,7 @@ bool Planner::exhaustive() {
 // the solver's choice, when it brings more calls or as many with fewer
 // changes, becomes the plan. The result's bound counts every link.
 PlanModelResult Planner::solve() {
+  if (options.time_limit <= 0 || !plan_solver_available()) return {};
   PairMemo& memo = caches[0].memo;
   std::size_t n = network.sides.size();
   // Each pair of configurations that a link with calls joins, as a table of
@@ -901,8 +905,9 @@ Plan Planner::run() {
   // One change: the greedy's first step weighs every single change exactly,
   // the first by label and option among equals.
   if (options.max_changes == 1) return finish(before, true, 0);
+  if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   PlanModelResult solved = solve();
-  if (exhaustive()) return finish(before, true, 0);
+  if (search == PlanSearch::full && exhaustive()) return finish(before, true, 0);
   canonicalise();
   Plan plan = finish(before, solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
   plan.solver = solved.ran;
@@ -917,9 +922,13 @@ Plan Planner::run() {
 
 }  // namespace
 
-Plan plan_network(const Network& network, const PlanOptions& options) {
-  Planner planner(network, options);
+Plan plan_network_with(const Network& network, const PlanOptions& options, PlanSearch search) {
+  Planner planner(network, options, search);
   return planner.run();
+}
+
+Plan plan_network(const Network& network, const PlanOptions& options) {
+  return plan_network_with(network, options, PlanSearch::full);
 }
 
 }  // namespace tfo

@@ -75,7 +75,13 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
   PlanModelResult result;
   result.pick = seed;
   std::size_t sides = model.class_calls.size();
-  if (sides == 0 || seconds <= 0) return result;
+  if (seconds <= 0) return result;
+  if (sides == 0) {
+    // Nothing can change: the plan found is the only one.
+    result.ran = true;
+    result.proven = true;
+    return result;
+  }
   auto start = std::chrono::steady_clock::now();
   std::vector<std::size_t> first(sides + 1, 0);  // the first column of each side
   for (std::size_t s = 0; s < sides; ++s) first[s + 1] = first[s] + model.class_calls[s].size();
