@@ -31,6 +31,12 @@ constexpr std::size_t kExhaustiveSides = 48;
 constexpr std::size_t kExhaustiveWork = 20'000'000;
 // ...and it is given up, the greedy plan kept, after this many nodes.
 constexpr std::size_t kExhaustiveNodes = 40'000'000;
+// The solver's model holds every option of every side when the tables of the
+// pairs of configurations its links join take at most this many decisions...
+constexpr std::size_t kFullModelCells = 20'000'000;
+// ...else, of each side, its base, the plan's choice and this many variants
+// that gain most alone.
+constexpr std::size_t kCandidates = 6;
 // How many decisions the bound spends on a pair of configurations before it
 // counts the pair as one that could be made immediate.
 constexpr std::size_t kBoundPairBudget = 4096;
@@ -145,6 +151,7 @@ class Planner {
     return after - before;
   }
   const Flags& flags(Cache& cache, std::uint32_t side, const Side& other, bool local);
+  std::vector<Calls> variant_gains(Cache& cache, std::uint32_t side);
   Choice best_choice(Cache& cache, std::uint32_t side);
   void refresh(const std::vector<std::uint32_t>& sides);
   void refresh_around(std::uint32_t side);
@@ -156,6 +163,7 @@ class Planner {
   PlanModelResult solve();
   void canonicalise();
   Calls upper_bound();
+  Calls outer_bound_of();
   Plan finish(Calls before, bool optimal, Calls bound);
 
   const Network& network;
@@ -169,6 +177,7 @@ class Planner {
   std::vector<std::int32_t> state;  // -1: the base
   std::vector<std::uint32_t> changed;
   std::vector<Choice> best_of;
+  Calls outer_bound = -1;  // upper_bound's, once worked out
   unsigned thread_total = 1;
   std::vector<Cache> caches;
 };
@@ -192,12 +201,10 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
   return it->second;
 }
 
-// The variant of an unchanged side that gains the most calls in today's
-// state, the first in their order among equals; none when none gains.
-Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
-  Choice best;
+// What each variant of the side would gain against its far ends as they are
+// now, against its base.
+std::vector<Calls> Planner::variant_gains(Cache& cache, std::uint32_t side) {
   std::size_t count = variant_count(side);
-  if (state[side] >= 0 || count == 0 || incident[side].empty()) return best;
   std::vector<Calls> gain(count, 0);
   // The links grouped by the far end's configuration and direction.
   std::unordered_map<std::uint64_t, std::pair<Side, Calls>> groups;
@@ -231,7 +238,16 @@ Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
       gain[v] += calls * ((f.test(v + 1) ? 1 : 0) - was);
     }
   }
-  for (std::size_t v = 0; v < count; ++v) {
+  return gain;
+}
+
+// The variant of an unchanged side that gains the most calls in today's
+// state, the first in their order among equals; none when none gains.
+Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
+  Choice best;
+  if (state[side] >= 0 || variant_count(side) == 0 || incident[side].empty()) return best;
+  std::vector<Calls> gain = variant_gains(cache, side);
+  for (std::size_t v = 0; v < gain.size(); ++v) {
     if (gain[v] > best.gain) best = {gain[v], static_cast<std::int32_t>(v)};
   }
   return best;
@@ -500,9 +516,15 @@ PlanModelResult Planner::solve() {
     auto [it, fresh] = table_of.try_emplace(key, static_cast<std::uint32_t>(pairs.size()));
     if (fresh) pairs.push_back(key);
   }
-  std::vector<Table> tables(pairs.size());
+  // Every option of every side when their tables stay small; else, per side,
+  // the base, the plan's choice and the variants that gain most alone.
+  std::size_t cells = 0;
+  for (auto [a, b] : pairs) cells += option_count(a) * option_count(b);
+  bool full = cells <= kFullModelCells;
+
+  std::vector<Table> tables(full ? pairs.size() : 0);
   run_parts(
-      pairs.size(), thread_count(options.threads, pairs.size()),
+      tables.size(), thread_count(options.threads, tables.size()),
       [&](std::size_t begin, std::size_t end, unsigned /*thread*/) {
         for (std::size_t t = begin; t < end; ++t) {
           Table& table = tables[t];
@@ -540,7 +562,7 @@ PlanModelResult Planner::solve() {
   // representative is its first option.
   std::vector<std::vector<std::uint32_t>> class_of(n);  // per option
   std::vector<std::vector<std::uint32_t>> first_of(n);  // per class, its first option
-  for (std::uint32_t side = 0; side < n; ++side) {
+  for (std::uint32_t side = 0; side < n && full; ++side) {
     if (variant_count(side) == 0) continue;
     // The side's links as (table, as local) groups, each once; a link to itself apart.
     std::vector<std::pair<std::uint32_t, bool>> groups;
@@ -578,6 +600,44 @@ PlanModelResult Planner::solve() {
     }
     if (first_of[side].size() < 2) first_of[side].clear();
   }
+  if (!full) {
+    std::vector<std::uint32_t> open;
+    for (std::uint32_t side = 0; side < n; ++side) {
+      if (variant_count(side) == 0) continue;
+      bool calls = std::any_of(incident[side].begin(), incident[side].end(),
+                               [&](std::uint32_t e) { return network.links[e].calls > 0; });
+      if (calls) open.push_back(side);
+    }
+    run_parts(open.size(), thread_total, [&](std::size_t begin, std::size_t end, unsigned t) {
+      for (std::size_t i = begin; i < end; ++i) {
+        std::uint32_t side = open[i];
+        std::vector<Calls> gain = variant_gains(caches[t], side);
+        std::vector<std::uint32_t> order(gain.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return gain[a] > gain[b]; });
+        std::vector<std::uint32_t>& chosen = first_of[side];
+        chosen.push_back(0);
+        if (state[side] >= 0) chosen.push_back(static_cast<std::uint32_t>(state[side]) + 1);
+        for (std::size_t r = 0; r < order.size() && r < kCandidates; ++r) {
+          chosen.push_back(order[r] + 1);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        if (chosen.size() < 2) chosen.clear();
+      }
+    });
+  }
+  // Whether option i of one side and option j of the other make their link immediate.
+  auto on = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
+    std::uint32_t a = options_index[local];
+    std::uint32_t b = options_index[distant];
+    if (full) {
+      const Table& table = tables[table_of.at({a, b})];
+      return static_cast<bool>(table.immediate[i * table.columns + j]);
+    }
+    return memo.immediate(option_of(a, i), option_of(b, j));
+  };
   auto movable = [&](std::uint32_t side) { return first_of[side].size() >= 2; };
   // The model: its sides, the calls of their classes on links to fixed ends
   // and to themselves, and the links between two of them, merged by ends.
@@ -602,8 +662,6 @@ PlanModelResult Planner::solve() {
         fixed += link.calls;
       continue;
     }
-    const Table& table =
-        tables[table_of.at({options_index[link.local], options_index[link.distant]})];
     if (link.local == link.distant || !b || !a) {
       std::uint32_t side = a ? link.local : link.distant;
       std::vector<Calls>& calls = model.class_calls[static_cast<std::size_t>(index[side])];
@@ -611,7 +669,7 @@ PlanModelResult Planner::solve() {
         std::size_t mine = first_of[side][c];
         std::size_t r = link.local == link.distant ? mine : a ? mine : 0;
         std::size_t k = link.local == link.distant ? mine : a ? 0 : mine;
-        if (table.immediate[r * table.columns + k]) calls[c] += link.calls;
+        if (on(link.local, r, link.distant, k)) calls[c] += link.calls;
       }
       continue;
     }
@@ -626,7 +684,6 @@ PlanModelResult Planner::solve() {
     link.calls = calls;
     std::uint32_t l = sides[ends.first];
     std::uint32_t d = sides[ends.second];
-    const Table& table = tables[table_of.at({options_index[l], options_index[d]})];
     std::size_t rows = first_of[l].size();
     std::size_t columns = first_of[d].size();
     link.immediate.resize(rows * columns);
@@ -634,10 +691,10 @@ PlanModelResult Planner::solve() {
     bool all = true;
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t c = 0; c < columns; ++c) {
-        bool on = table.immediate[first_of[l][r] * table.columns + first_of[d][c]];
-        link.immediate[r * columns + c] = on;
-        any = any || on;
-        all = all && on;
+        bool marked = on(l, first_of[l][r], d, first_of[d][c]);
+        link.immediate[r * columns + c] = marked;
+        any = any || marked;
+        all = all && marked;
       }
     }
     if (all) fixed += calls;
@@ -690,7 +747,14 @@ PlanModelResult Planner::solve() {
   for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
     std::size_t s = reduced_sides[r];
     std::uint32_t side = sides[s];
-    std::uint32_t c = class_of[side][static_cast<std::size_t>(state[side] + 1)];
+    auto option = static_cast<std::uint32_t>(state[side] + 1);
+    std::uint32_t c = 0;
+    if (full) {
+      c = class_of[side][option];
+    } else {
+      auto at = std::find(first_of[side].begin(), first_of[side].end(), option);
+      c = static_cast<std::uint32_t>(at - first_of[side].begin());
+    }
     auto at = std::find(kept[s].begin(), kept[s].end(), c);
     if (at != kept[s].end()) {
       seed[r] = static_cast<std::uint32_t>(at - kept[s].begin());
@@ -700,15 +764,21 @@ PlanModelResult Planner::solve() {
   }
   std::function<void(const PlanProgress&)> told;
   if (options.progress) {
-    told = [&](const PlanProgress& p) {
+    // A model of some options bounds nothing: the bound shown is then the
+    // one from each side's links.
+    Calls outer = full ? 0 : upper_bound();
+    told = [&, outer](const PlanProgress& p) {
       PlanProgress q = p;
       q.best += fixed;
-      q.bound += fixed;
+      q.bound = full ? q.bound + fixed : std::max(outer, q.best);
       options.progress(q);
     };
   }
   PlanModelResult result = solve_plan_model(reduced, seed, options.time_limit, told);
   result.bound += static_cast<double>(fixed);
+  // A model of some options only proves nothing of the others.
+  result.complete = full;
+  if (!full) result.proven = false;
   if (!result.ran) return result;
   // The choice as the plan's state, kept when it is no worse than the plan found.
   std::vector<std::int32_t> was = state;
@@ -744,10 +814,11 @@ void Planner::canonicalise() {
     std::sort(changed.begin(), changed.end(),
               [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
     for (std::uint32_t side : changed) {
-      std::int32_t was = state[side];
-      for (std::int32_t c = 0; c < was; ++c) {
-        if (delta(memo, side, c) >= 0) {
-          state[side] = c;
+      std::vector<Calls> gain = variant_gains(caches[0], side);
+      auto was = static_cast<std::size_t>(state[side]);
+      for (std::size_t c = 0; c < was; ++c) {
+        if (gain[c] >= gain[was]) {
+          state[side] = static_cast<std::int32_t>(c);
           moved = true;
           break;
         }
@@ -761,9 +832,10 @@ void Planner::canonicalise() {
       for (std::uint32_t other : by_label) {
         if (rank[other] >= rank[side]) break;
         if (state[other] >= 0 || variant_count(other) == 0) continue;
-        for (std::int32_t c = 0; c < static_cast<std::int32_t>(variant_count(other)); ++c) {
-          if (undo + delta(memo, other, c) >= 0) {
-            state[other] = c;
+        std::vector<Calls> gain = variant_gains(caches[0], other);
+        for (std::size_t c = 0; c < gain.size(); ++c) {
+          if (undo + gain[c] >= 0) {
+            state[other] = static_cast<std::int32_t>(c);
             changed[i] = other;
             moved = true;
             break;
@@ -784,6 +856,12 @@ void Planner::canonicalise() {
 // counts as one that could be made immediate; a pair of incompatible types
 // cannot be (the types stay).
 Calls Planner::upper_bound() {
+  if (outer_bound >= 0) return outer_bound;
+  outer_bound = outer_bound_of();
+  return outer_bound;
+}
+
+Calls Planner::outer_bound_of() {
   PairMemo& memo = caches[0].memo;
   std::unordered_map<std::uint64_t, bool> possible;
   std::vector<Calls> could(network.sides.size(), 0);
@@ -908,13 +986,14 @@ Plan Planner::run() {
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   PlanModelResult solved = solve();
   if (search == PlanSearch::full && exhaustive()) return finish(before, true, 0);
-  canonicalise();
+  // Of proven plans, the one first in label order as far as single moves reach.
+  if (solved.proven) canonicalise();
   Plan plan = finish(before, solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
   plan.solver = solved.ran;
   plan.nodes = solved.nodes;
   if (!plan.optimal) {
     Calls bound = upper_bound();
-    if (solved.ran) bound = std::min(bound, static_cast<Calls>(solved.bound));
+    if (solved.ran && solved.complete) bound = std::min(bound, static_cast<Calls>(solved.bound));
     plan.bound = std::max(bound, plan.after);
   }
   return plan;

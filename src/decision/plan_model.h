@@ -41,6 +41,8 @@ struct PlanModelResult {
   double bound = 0;                 ///< no choice brings more calls than this
   std::size_t nodes = 0;            ///< branch-and-bound nodes searched
   double seconds = 0;               ///< how long the search took
+  /// The model held every option of every side: `bound` holds for every plan.
+  bool complete = true;
 };
 
 /// Whether a mixed-integer solver is built into the library.

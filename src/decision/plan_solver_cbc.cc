@@ -209,10 +209,13 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
     ProgressHandler handler(&progress, seconds, penalty_total, 0);
     cbc.passInEventHandler(&handler);
     std::string limit = std::to_string(seconds);
-    const char* argv[] = {"tfo",       "-log",    "0",    "-slog",       "0",      "-threads", "0",
-                          "-timeMode", "elapsed", "-sec", limit.c_str(), "-solve", "-quit"};
+    std::vector<const char*> argv = {"tfo",     "-log",     "0",          "-slog",
+                                     "0",       "-threads", "0",          "-timeMode",
+                                     "elapsed", "-sec",     limit.c_str()};
+    argv.push_back("-solve");
+    argv.push_back("-quit");
     CbcMain1(
-        static_cast<int>(std::size(argv)), argv, cbc, [](CbcModel*, int) { return 0; }, data);
+        static_cast<int>(argv.size()), argv.data(), cbc, [](CbcModel*, int) { return 0; }, data);
     const double* best = cbc.bestSolution();
     if (best != nullptr) {
       std::vector<std::uint32_t> pick(sides, 0);
