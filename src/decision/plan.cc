@@ -33,7 +33,7 @@ constexpr std::size_t kExhaustiveWork = 20'000'000;
 constexpr std::size_t kExhaustiveNodes = 40'000'000;
 // The solver's model holds every option of every side when the tables of the
 // pairs of configurations its links join take at most this many decisions...
-constexpr std::size_t kFullModelCells = 20'000'000;
+constexpr std::size_t kFullModelCells = 100'000'000;
 // ...else, of each side, its base, the plan's choice and this many variants
 // that gain most alone.
 constexpr std::size_t kCandidates = 6;

@@ -140,30 +140,32 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
     const PlanModel::Link& link = model.links[l];
     std::size_t rows = model.class_calls[link.local].size();
     std::size_t cols = model.class_calls[link.distant].size();
-    // The rows of the end with fewer classes.
-    bool by_local = rows <= cols;
-    std::size_t mine = by_local ? rows : cols;
-    std::size_t theirs = by_local ? cols : rows;
-    std::size_t my_first = first[by_local ? link.local : link.distant];
-    std::size_t their_first = first[by_local ? link.distant : link.local];
-    for (std::size_t i = 0; i < mine; ++i) {
-      indices.push_back(static_cast<int>(x_columns + l));
-      values.push_back(1);
-      indices.push_back(static_cast<int>(my_first + i));
-      values.push_back(1);
-      std::size_t marked = 0;
-      for (std::size_t j = 0; j < theirs; ++j) {
-        bool on = by_local ? link.immediate[i * cols + j] : link.immediate[j * cols + i];
-        if (!on) continue;
-        ++marked;
-        indices.push_back(static_cast<int>(their_first + j));
-        values.push_back(-1);
+    // The rows of each end: either alone is exact on whole choices, both
+    // together tighten the relaxation the bound comes from.
+    for (bool by_local : {true, false}) {
+      std::size_t mine = by_local ? rows : cols;
+      std::size_t theirs = by_local ? cols : rows;
+      std::size_t my_first = first[by_local ? link.local : link.distant];
+      std::size_t their_first = first[by_local ? link.distant : link.local];
+      for (std::size_t i = 0; i < mine; ++i) {
+        indices.push_back(static_cast<int>(x_columns + l));
+        values.push_back(1);
+        indices.push_back(static_cast<int>(my_first + i));
+        values.push_back(1);
+        std::size_t marked = 0;
+        for (std::size_t j = 0; j < theirs; ++j) {
+          bool on = by_local ? link.immediate[i * cols + j] : link.immediate[j * cols + i];
+          if (!on) continue;
+          ++marked;
+          indices.push_back(static_cast<int>(their_first + j));
+          values.push_back(-1);
+        }
+        if (marked == theirs) {
+          drop_row();
+          continue;
+        }
+        add_row(-COIN_DBL_MAX, 1);
       }
-      if (marked == theirs) {
-        drop_row();
-        continue;
-      }
-      add_row(-COIN_DBL_MAX, 1);
     }
   }
 
@@ -209,13 +211,14 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
     ProgressHandler handler(&progress, seconds, penalty_total, 0);
     cbc.passInEventHandler(&handler);
     std::string limit = std::to_string(seconds);
-    std::vector<const char*> argv = {"tfo",     "-log",     "0",          "-slog",
-                                     "0",       "-threads", "0",          "-timeMode",
-                                     "elapsed", "-sec",     limit.c_str()};
-    argv.push_back("-solve");
-    argv.push_back("-quit");
+    // Silent, on one thread (the same answer on every machine for the same
+    // search), the limit in wall seconds. CBC's preprocessing is left out:
+    // cut short by the limit it can fail (Cgl 0.60), and the model is small.
+    const char* argv[] = {"tfo",      "-log", "0",           "-slog",   "0",
+                          "-threads", "0",    "-timeMode",   "elapsed", "-preprocess",
+                          "off",      "-sec", limit.c_str(), "-solve",  "-quit"};
     CbcMain1(
-        static_cast<int>(argv.size()), argv.data(), cbc, [](CbcModel*, int) { return 0; }, data);
+        static_cast<int>(std::size(argv)), argv, cbc, [](CbcModel*, int) { return 0; }, data);
     const double* best = cbc.bestSolution();
     if (best != nullptr) {
       std::vector<std::uint32_t> pick(sides, 0);
