@@ -738,8 +738,9 @@ TEST(Network, OutputSameWithOneJobAndEveryCore) {
              calls_text(l.calls) + "\n";
   }
   for (const char* json : {"--json", "--color=always"}) {
-    fuzz::Run one = run_network_files({sides, links}, {json, "--plan=8", "-j1"});
-    fuzz::Run all = run_network_files({sides, links}, {json, "--plan=8"});
+    // The greedy plan alone: a solver cut short by its time limit may not agree with itself.
+    fuzz::Run one = run_network_files({sides, links}, {json, "--plan=8", "--plan-time=0", "-j1"});
+    fuzz::Run all = run_network_files({sides, links}, {json, "--plan=8", "--plan-time=0"});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(one.out, all.out);
     EXPECT_TRUE(one.out.find("found by a greedy search") != std::string::npos ||

@@ -207,9 +207,8 @@ struct Plan {
   std::vector<PlanChange> changes;  ///< at most max_changes; gained and lost in this order
   Calls before = 0;
   Calls after = 0;  ///< before plus every change's gained minus its lost
-  /// True when the search covered every plan of at most K changes: no plan
-  /// brings more calls to immediate links, none with as many has fewer
-  /// changes, and of those none comes first in label order.
+  /// True when it is proven that no plan of at most K changes brings more
+  /// calls to immediate links and none with as many has fewer changes.
   bool optimal = false;
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
@@ -225,12 +224,17 @@ struct Plan {
 /// changes it, or changes it to the configuration enumerated first (rising
 /// ACS, then MACS), comes first. The changes are listed in the order that
 /// brings the most calls at each step (the first by label among equals), so
-/// that a change that pays only with another comes after it. Where the
-/// space is small enough the search is exhaustive and the plan `optimal`;
-/// otherwise it is greedy by exact gain, then improved by swapping one change
-/// for another while that gains, and `bound` says how far from the best it can
-/// be. The same network and options give the same plan on every run and every
-/// number of threads. Computes, prints nothing.
+/// that a change that pays only with another comes after it. The search is
+/// greedy by exact gain, then improved by swapping one change for another;
+/// that plan seeds a mixed-integer solver (where one is built in) for at most
+/// `options.time_limit` seconds. `optimal` when the solver proves the most
+/// calls and the fewest changes (or K is 0 or 1, or few enough sides can
+/// change for a search of every plan); of equal plans, the first in label
+/// order where that search runs, else the first that moving one change at a
+/// time reaches. Otherwise `bound` says how far from the best it can be. A
+/// plan proven optimal is the same on every run and every number of threads;
+/// one cut short by the time limit depends on how far the solver got, so on
+/// the machine's speed. Computes, prints nothing.
 Plan plan_network(const Network& network, const PlanOptions& options = {});
 
 }  // namespace tfo

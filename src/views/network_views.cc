@@ -258,7 +258,9 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
   std::string& b = out.text;
   b += "\nplan: at most " + std::to_string(max_changes) +
        (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) +
-       (plan.optimal ? " found, optimal\n" : " found by a greedy search and swaps\n");
+       (plan.optimal  ? " found, optimal\n"
+        : plan.solver ? " found by a solver within its time limit\n"
+                      : " found by a greedy search and swaps\n");
   std::size_t label_width = 0;
   for (const PlanChange& change : plan.changes) {
     label_width = std::max(label_width, text_width(change.label));
