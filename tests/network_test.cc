@@ -566,6 +566,15 @@ TEST(Network, CommandLineMistakesAndUnreadableFiles) {
        "tfo-decide: invalid argument '0' for '--plan' (valid: 1 to 1000)" + kTry},
       {{"--plan=x", "--network", "a", "b"},
        "tfo-decide: invalid argument 'x' for '--plan' (valid: 1 to 1000)" + kTry},
+      {{"--plan-time=5", "--network", "a", "b"}, "tfo-decide: --plan-time needs --plan" + kTry},
+      {{"--plan", "--plan-time=86400.001", "--network", "a", "b"},
+       "tfo-decide: invalid argument '86400.001' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           kTry},
+      {{"--plan", "--plan-time=-1", "--network", "a", "b"},
+       "tfo-decide: invalid argument '-1' for '--plan-time' (valid: 0 to 86400 seconds)" + kTry},
+      {{"--plan", "--plan-time=1.2345", "--network", "a", "b"},
+       "tfo-decide: invalid argument '1.2345' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           kTry},
       {{"--batch", "--network", "a", "b"},
        "tfo-decide: --batch and --network exclude each other" + kTry},
       {{"--suggest", "--network", "a", "b"},

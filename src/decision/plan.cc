@@ -767,9 +767,10 @@ PlanModelResult Planner::solve() {
     // A model of some options bounds nothing: the bound shown is then the
     // one from each side's links.
     Calls outer = full ? 0 : upper_bound();
-    told = [&, outer](const PlanProgress& p) {
+    Calls seeded = immediate_calls(memo);
+    told = [&, outer, seeded](const PlanProgress& p) {
       PlanProgress q = p;
-      q.best += fixed;
+      q.best = std::max(q.best + fixed, seeded);
       q.bound = full ? q.bound + fixed : std::max(outer, q.best);
       options.progress(q);
     };

@@ -36,33 +36,33 @@ Calls whole_calls(double objective, double penalty_total) {
 // Tells the caller how the search goes, at most five times a second.
 class ProgressHandler : public CbcEventHandler {
  public:
-  ProgressHandler(const std::function<void(const PlanProgress&)>* told, double limit,
-                  double penalty_total, Calls fixed)
-      : told_(told), limit_(limit), penalty_total_(penalty_total), fixed_(fixed) {}
+  ProgressHandler(const std::function<void(const PlanProgress&)>* sink, double seconds,
+                  double penalty)
+      : told(sink), limit(seconds), penalty_total(penalty) {}
 
   CbcAction event(CbcEvent which) override {
-    if (told_ == nullptr || !*told_ || model_ == nullptr) return noAction;
+    if (told == nullptr || !*told || model_ == nullptr) return noAction;
     if (which != node && which != solution && which != heuristicSolution) return noAction;
     double now = model_->getCurrentSeconds();
-    if (which == node && now - last_ < 0.2) return noAction;
-    last_ = now;
+    if (which == node && now - last < 0.2) return noAction;
+    last = now;
     PlanProgress progress;
     double best = model_->getObjValue();
-    progress.best = fixed_ + (best < 1e49 ? whole_calls(best, 0) : 0);
-    progress.bound = fixed_ + whole_calls(model_->getBestPossibleObjValue(), penalty_total_);
-    progress.seconds_left = std::max(0.0, limit_ - now);
+    // The calls of the model alone: the caller adds those of the links outside it.
+    progress.best = best < 1e49 ? whole_calls(best, penalty_total) : 0;
+    progress.bound = whole_calls(model_->getBestPossibleObjValue(), penalty_total);
+    progress.seconds_left = std::max(0.0, limit - now);
     progress.nodes = static_cast<std::size_t>(std::max(0, model_->getNodeCount()));
-    (*told_)(progress);
+    (*told)(progress);
     return noAction;
   }
   CbcEventHandler* clone() const override { return new ProgressHandler(*this); }
 
  private:
-  const std::function<void(const PlanProgress&)>* told_;
-  double limit_;
-  double penalty_total_;
-  Calls fixed_;
-  double last_ = -1;
+  const std::function<void(const PlanProgress&)>* told;
+  double limit;
+  double penalty_total;
+  double last = -1;
 };
 
 }  // namespace
@@ -208,7 +208,7 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
       start_values.emplace_back(names[x_columns + l], on ? 1.0 : 0.0);
     }
     cbc.setMIPStart(start_values);
-    ProgressHandler handler(&progress, seconds, penalty_total, 0);
+    ProgressHandler handler(&progress, seconds, penalty_total);
     cbc.passInEventHandler(&handler);
     std::string limit = std::to_string(seconds);
     // Silent, on one thread (the same answer on every machine for the same
