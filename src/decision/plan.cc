@@ -986,7 +986,14 @@ Plan Planner::run() {
   if (options.max_changes == 1) return finish(before, true, 0);
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   PlanModelResult solved = solve();
-  if (search == PlanSearch::full && exhaustive()) return finish(before, true, 0);
+  // The depth-first search proves small plans where no solver is built in;
+  // after the solver's proof it finds the first of equal plans in label
+  // order. It is not run beside an unproven solver: measured on 40 sides, it
+  // gives up after its 40 million nodes (4.4 s) where the solver proves the
+  // optimum. The time limit 0 keeps the greedy plan alone.
+  bool depth_first = search == PlanSearch::full && options.time_limit > 0 &&
+                     (!plan_solver_available() || solved.proven);
+  if (depth_first && exhaustive()) return finish(before, true, 0);
   // Of proven plans, the one first in label order as far as single moves reach.
   if (solved.proven) canonicalise();
   Plan plan = finish(before, solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
