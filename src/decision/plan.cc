@@ -9,6 +9,7 @@
 // Without the solver's proof, the bound is the better of the solver's and one
 // from what each side's links could gain at most.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -29,14 +30,19 @@ constexpr std::size_t kExhaustiveSides = 48;
 // ...when the tables of its links and the classes of its configurations take
 // at most this many decisions...
 constexpr std::size_t kExhaustiveWork = 20'000'000;
-// ...and it is given up, the greedy plan kept, after this many nodes.
+// ...and it is given up, the greedy plan kept, after this many nodes; after
+// the solver's proof, when it only orders equal plans, after fewer.
 constexpr std::size_t kExhaustiveNodes = 40'000'000;
+constexpr std::size_t kOrderingNodes = 4'000'000;
 // The solver's model holds every option of every side when the tables of the
 // pairs of configurations its links join take at most this many decisions...
 constexpr std::size_t kFullModelCells = 100'000'000;
 // ...else, of each side, its base, the plan's choice and this many variants
 // that gain most alone.
 constexpr std::size_t kCandidates = 6;
+// The sides of the solver's model at most: beyond them its relaxation is
+// slow to solve (20,000 units with K = 100 took 200 s and 4 GiB with all).
+constexpr std::size_t kModelSides = 400;
 // How many decisions the bound spends on a pair of configurations before it
 // counts the pair as one that could be made immediate.
 constexpr std::size_t kBoundPairBudget = 4096;
@@ -159,7 +165,7 @@ class Planner {
   void greedy();
   bool swap_round();
   void drop_idle_changes();
-  bool exhaustive();
+  bool exhaustive(std::size_t node_budget);
   PlanModelResult solve();
   void canonicalise();
   Calls upper_bound();
@@ -337,7 +343,7 @@ void Planner::drop_idle_changes() {
 // immediate. Plans are taken when they bring more calls, or as many with
 // fewer changes: the first of equals found is the first in label order. False
 // when the space is too large; the plan found (greedy or better) then stays.
-bool Planner::exhaustive() {
+bool Planner::exhaustive(std::size_t node_budget) {
   PairMemo& memo = caches[0].memo;
   std::size_t work = 0;
   // Each side's options, variants that act as another on every link merged
@@ -445,7 +451,7 @@ bool Planner::exhaustive() {
   };
   auto search = [&](auto& self, std::size_t d, Calls calls, std::size_t changes) -> void {
     if (!complete) return;
-    if (++nodes > kExhaustiveNodes) {
+    if (++nodes > node_budget) {
       complete = false;
       return;
     }
@@ -628,6 +634,22 @@ PlanModelResult Planner::solve() {
       }
     });
   }
+  // At most kModelSides sides in the model: the plan's changed ones, then
+  // those whose best change alone gains most (the first by label among
+  // equals); the others stay as they are. Such a model proves nothing.
+  std::vector<std::uint32_t> open_sides;
+  for (std::uint32_t side : by_label) {
+    if (first_of[side].size() >= 2) open_sides.push_back(side);
+  }
+  bool every_side = open_sides.size() <= kModelSides;
+  if (!every_side) {
+    auto gain = [&](std::uint32_t side) {
+      return state[side] >= 0 ? std::numeric_limits<Calls>::max() : best_of[side].gain;
+    };
+    std::stable_sort(open_sides.begin(), open_sides.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return gain(a) > gain(b); });
+    for (std::size_t i = kModelSides; i < open_sides.size(); ++i) first_of[open_sides[i]].clear();
+  }
   // Whether option i of one side and option j of the other make their link immediate.
   auto on = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
     std::uint32_t a = options_index[local];
@@ -766,20 +788,20 @@ PlanModelResult Planner::solve() {
   if (options.progress) {
     // A model of some options bounds nothing: the bound shown is then the
     // one from each side's links.
-    Calls outer = full ? 0 : upper_bound();
+    Calls outer = full && every_side ? 0 : upper_bound();
     Calls seeded = immediate_calls(memo);
     told = [&, outer, seeded](const PlanProgress& p) {
       PlanProgress q = p;
       q.best = std::max(q.best + fixed, seeded);
-      q.bound = full ? q.bound + fixed : std::max(outer, q.best);
+      q.bound = full && every_side ? q.bound + fixed : std::max(outer, q.best);
       options.progress(q);
     };
   }
   PlanModelResult result = solve_plan_model(reduced, seed, options.time_limit, told);
   result.bound += static_cast<double>(fixed);
   // A model of some options only proves nothing of the others.
-  result.complete = full;
-  if (!full) result.proven = false;
+  result.complete = full && every_side;
+  if (!result.complete) result.proven = false;
   if (!result.ran) return result;
   // The choice as the plan's state, kept when it is no worse than the plan found.
   std::vector<std::int32_t> was = state;
@@ -988,12 +1010,15 @@ Plan Planner::run() {
   PlanModelResult solved = solve();
   // The depth-first search proves small plans where no solver is built in;
   // after the solver's proof it finds the first of equal plans in label
-  // order. It is not run beside an unproven solver: measured on 40 sides, it
-  // gives up after its 40 million nodes (4.4 s) where the solver proves the
-  // optimum. The time limit 0 keeps the greedy plan alone.
+  // order (at most 4 million nodes, about 0.4 s). It is not run beside an
+  // unproven solver: measured on 40 sides, it gives up after its 40 million
+  // nodes (4.4 s) where the solver proves the optimum. The time limit 0 keeps
+  // the greedy plan alone.
   bool depth_first = search == PlanSearch::full && options.time_limit > 0 &&
                      (!plan_solver_available() || solved.proven);
-  if (depth_first && exhaustive()) return finish(before, true, 0);
+  if (depth_first && exhaustive(solved.proven ? kOrderingNodes : kExhaustiveNodes)) {
+    return finish(before, true, 0);
+  }
   // Of proven plans, the one first in label order as far as single moves reach.
   if (solved.proven) canonicalise();
   Plan plan = finish(before, solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
