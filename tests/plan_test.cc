@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "decision/plan_model.h"
 #include "decision/plan_search.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
@@ -201,7 +202,7 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
         EXPECT_EQ(plan.changes.size(), best.changes);
       }
       if (search == PlanSearch::greedy) greedy_short += plan.after < best.calls ? 1 : 0;
-      if (search == PlanSearch::solver) {
+      if (search == PlanSearch::solver && plan_solver_available()) {
         // The solver proves these small ones within its time.
         EXPECT_TRUE(plan.optimal);
         solver_proven += plan.optimal ? 1 : 0;
@@ -214,7 +215,9 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
   }
   // The networks are not all easy: the greedy falls short on some.
   EXPECT_GT(greedy_short, 0);
-  EXPECT_EQ(solver_proven, rounds);
+  if (plan_solver_available()) {
+    EXPECT_EQ(solver_proven, rounds);
+  }
 }
 
 // K = 0 changes nothing and is optimal; K above the number of sides is K = n.
@@ -351,7 +354,10 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
     (void)told;
   }
   for (const Plan& plan : plans) {
-    EXPECT_TRUE(plan.solver);
+    EXPECT_EQ(plan.solver, plan_solver_available());
+    // Proven well within the limit (in milliseconds), so the plan does not
+    // depend on how fast the machine is.
+    EXPECT_EQ(plan.optimal, plan_solver_available());
     EXPECT_GE(plan.after, greedy.after);
     EXPECT_LE(plan.bound, greedy.bound);
     EXPECT_EQ(applied(network, plan), applied(network, plans[0]));
