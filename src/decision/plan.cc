@@ -1016,12 +1016,11 @@ Plan Planner::run() {
   // the greedy plan alone.
   bool depth_first = search == PlanSearch::full && options.time_limit > 0 &&
                      (!plan_solver_available() || solved.proven);
-  if (depth_first && exhaustive(solved.proven ? kOrderingNodes : kExhaustiveNodes)) {
-    return finish(before, true, 0);
-  }
+  bool ordered = depth_first && exhaustive(solved.proven ? kOrderingNodes : kExhaustiveNodes);
   // Of proven plans, the one first in label order as far as single moves reach.
-  if (solved.proven) canonicalise();
-  Plan plan = finish(before, solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
+  if (solved.proven && !ordered) canonicalise();
+  Plan plan =
+      finish(before, ordered || solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
   plan.solver = solved.ran;
   plan.nodes = solved.nodes;
   if (!plan.optimal) {
