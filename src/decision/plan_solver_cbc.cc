@@ -10,6 +10,7 @@
 #include <CbcEventHandler.hpp>
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
+#include <ClpSolve.hpp>
 #include <CoinMessageHandler.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
@@ -180,6 +181,12 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
     solver.loadProblem(matrix, column_low.data(), column_high.data(), objective.data(),
                        row_low.data(), row_high.data());
     for (std::size_t c = 0; c < x_columns; ++c) solver.setInteger(static_cast<int>(c));
+    // The first relaxation by the dual simplex: Clp's default choice, the
+    // "idiot" crash with a crossover, crashed (a segmentation fault in its
+    // presolve) on a network of 300 sides and 6,000 links.
+    ClpSolve first_solve;
+    first_solve.setSolveType(ClpSolve::useDual);
+    solver.setSolveOptions(first_solve);
     std::vector<std::string> names(columns);
     for (std::size_t c = 0; c < columns; ++c) {
       names[c] = (c < x_columns ? "x" : "y") + std::to_string(c);
