@@ -9,7 +9,8 @@ loop of tfo.decide.
     PYTHONPATH=build/python/python /usr/bin/python3 bench/python_bench.py
 
 A benchmark, never a test: it prints figures and checks nothing but that the
-verdicts agree. Options: LINES (100000), REPEAT (7), SIDES (3000) in the environment.
+verdicts agree. Options: LINES (100000), REPEAT (7), SIDES (3000), NETWORK_LINKS
+(1000000, on 10,000 units: 0 to skip) in the environment.
 """
 import json
 import os
@@ -28,6 +29,7 @@ BUILD = ROOT / "build" / "python"
 LINES = int(os.environ.get("LINES", "100000"))
 REPEAT = int(os.environ.get("REPEAT", "7"))
 SIDES = int(os.environ.get("SIDES", "3000"))
+NETWORK_LINKS = int(os.environ.get("NETWORK_LINKS", "1000000"))
 CASES = ["FR_AMR 12 HR_AMR 10", "UMTS_AMR-WB 5 OFR_AMR-WB 2", "GSM_FR 1 GSM_EFR 1",
          "UMTS_AMR 1 UMTS_AMR_2 1", "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n"]
 
@@ -124,6 +126,30 @@ def main() -> None:
     loop_s = time.perf_counter() - start
     print(f"  a loop of tfo.decide(...).verdict {len(loop) * 300 / loop_s / 1e6:6.1f} million pairs"
           " a second (300 x 300)")
+
+    if NETWORK_LINKS:
+        network_bench(generator)
+
+
+def network_bench(generator: pathlib.Path) -> None:
+    """A generated network read by tfo.load_network, then its links, units
+    and plan's changes read as a user's code reads them."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([str(generator), "network", "10000", str(NETWORK_LINKS), "20261222",
+                        folder], check=True)
+        start = time.perf_counter()
+        n = tfo.load_network(pathlib.Path(folder) / "sides", pathlib.Path(folder) / "links")
+        load_s = time.perf_counter() - start
+    p = tfo.plan(n, 20)
+    ns = {"n": n, "p": p}
+    print(f"tfo.load_network of 10,000 units and {len(n.links)} links: {load_s * 1e3:.0f} ms; "
+          f"best of {REPEAT}:")
+    for statement, number in (("n.links", 1000), ("len(n.links)", 1000),
+                              ("[n.links[i] for i in range(10)]", 100), ("n.links[-10:]", 1000),
+                              ("n.units", 1000), ("p.changes", 1000),
+                              ("for l in n.links: pass", 1), ("list(n.links)", 1),
+                              ("for u in n.units: u.calls", 1)):
+        print(f"  {statement:<34} {per_call(statement, ns, number) / 1e3:12.1f} us")
 
 
 if __name__ == "__main__":

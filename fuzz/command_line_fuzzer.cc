@@ -10,7 +10,9 @@
 // The program runs in a folder of its own holding a few files (cases, sides,
 // bad sides, an empty file, a folder), and every "/" of a word becomes "_",
 // so that an operand names one of those or nothing: no device that never
-// ends, nothing outside the folder.
+// ends, nothing outside the folder. A command line that may write a file
+// (--write-sides, or any abbreviation of it) has the folder made afresh
+// after it, so that every run finds the same files.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "tfo/text.h"
 
 namespace tfo::fuzz {
 namespace {
@@ -37,11 +40,8 @@ constexpr std::string_view kLongOptions[] = {
 int folder_fd = -1;
 int start_fd = -1;
 
-void prepare_folder() {
-  const std::string& dir = temp_dir();
-  folder_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  start_fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  require(folder_fd >= 0 && start_fd >= 0 && ::fchdir(folder_fd) == 0, "the temporary folder");
+// The folder's files, written in the folder.
+void write_fixtures() {
   write_file("cases",
              "FR_AMR 1 HR_AMR 2\n; a comment\nUMTS_AMR 1 UMTS_AMR_2 x-x-x-x- xxxxxxxx 4 y\n"
              "bad line\nOFR_AMR-WB 2 UMTS_AMR-WB 1\nh\nGSM_EFR 0 GSM_EFR 0\n");
@@ -49,14 +49,36 @@ void prepare_folder() {
   write_file("bad", "x FR_AMR 99\nshort\n");
   write_file("empty", "");
   std::filesystem::create_directory("dir");
+}
+
+void prepare_folder() {
+  const std::string& dir = temp_dir();
+  folder_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  start_fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  require(folder_fd >= 0 && start_fd >= 0 && ::fchdir(folder_fd) == 0, "the temporary folder");
+  write_fixtures();
   require(::fchdir(start_fd) == 0, "back to the starting folder");
+}
+
+// Whether a word may ask for a file to be written: "--w" begins only --write-sides.
+bool may_write(const std::vector<std::string>& words) {
+  for (const std::string& w : words) {
+    if (w.starts_with("--w")) return true;
+  }
+  return false;
 }
 
 // Whether `message` names something the command line holds: a word, the part
 // of a word before or after "=", a long option a word abbreviates, or of a
 // cluster of short options a letter, its long name or the attached argument.
 bool names_an_argument(std::string_view message, const std::vector<std::string>& words) {
-  auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
+  // A part is named as it is, or as a message shows a value: control bytes
+  // escaped, a long one by its first characters (tfo/text.h).
+  auto has = [&](std::string_view part) {
+    return message.find(part) != std::string_view::npos ||
+           message.find(printable_text(part)) != std::string_view::npos ||
+           message.find(quoted_text(part)) != std::string_view::npos;
+  };
   for (const std::string& w : words) {
     std::string_view word = w;
     // An empty word, or an empty argument after "=", is named as ''.
@@ -120,6 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(::fchdir(folder_fd) == 0, "into the temporary folder");
   Run run = run_tool(pieces, in);
+  if (may_write(pieces)) {
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
+    write_fixtures();
+  }
   require(::fchdir(start_fd) == 0, "back to the starting folder");
   require(run.status == 0 || run.status == 1 || run.status == 2, "exit status 0, 1 or 2",
           std::to_string(run.status));

@@ -10,8 +10,8 @@ dirs=("$@")
 [ ${#dirs[@]} -gt 0 ] || dirs=("$root/fuzz/corpus")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-cmake --preset fuzz -S "$root" >/dev/null
-cmake --build --preset fuzz >/dev/null
+# cmake takes the presets of the folder it is started in.
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz >/dev/null)
 fuzzer=$root/build/fuzz/fuzz/dialogue_fuzzer
 LLVM_PROFILE_FILE="$out/run.profraw" "$fuzzer" -runs=0 "${dirs[@]}" >/dev/null 2>&1
 llvm-profdata merge -sparse "$out/run.profraw" -o "$out/run.profdata"

@@ -111,9 +111,9 @@ struct Run {
 };
 
 /// Runs the program with these arguments (the program's name is put first),
-/// standard input a memory file holding `in` (or with `pipe` a pipe that a
-/// thread fills with it), standard output and standard error memory files
-/// (one and the same with `merged`).
+/// standard input a memory file holding `in` (or with `pipe` a pipe filled
+/// with it: before the run when it fits, else by a thread), standard output
+/// and standard error memory files (one and the same with `merged`).
 inline Run run_tool(const std::vector<std::string>& args, std::string_view in, bool merged = false,
                     bool pipe = false) {
   static const int memory_in_fd = make_memfd("stdin");
@@ -128,15 +128,20 @@ inline Run run_tool(const std::vector<std::string>& args, std::string_view in, b
     static const bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     require(ignored && ::pipe2(ends, O_CLOEXEC) == 0, "a pipe");
     in_fd = ends[0];
-    feeder = std::thread([in, fd = ends[1]] {
-      std::string_view rest = in;
-      while (!rest.empty()) {
-        ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-      }
-      ::close(fd);
-    });
+    if (in.size() <= static_cast<std::size_t>(::fcntl(ends[1], F_GETPIPE_SZ))) {
+      write_fd(ends[1], in);
+      ::close(ends[1]);
+    } else {
+      feeder = std::thread([in, fd = ends[1]] {
+        std::string_view rest = in;
+        while (!rest.empty()) {
+          ssize_t n = ::write(fd, rest.data(), rest.size());
+          if (n <= 0) break;
+          rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+      });
+    }
   } else {
     write_fd(in_fd, in);
     require(::lseek(in_fd, 0, SEEK_SET) == 0, "rewind standard input");
@@ -152,7 +157,7 @@ inline Run run_tool(const std::vector<std::string>& args, std::string_view in, b
                                 merged ? out_fd : err_fd);
   if (pipe) {
     ::close(ends[0]);
-    feeder.join();
+    if (feeder.joinable()) feeder.join();
   }
   run.out = read_whole(out_fd);
   if (!merged) run.err = read_whole(err_fd);

@@ -12,14 +12,20 @@
 // blank, not the newest entry again), as one more entry, and nothing else:
 // cut to the newest 1000 entries when there are more. A file written to
 // (a line kept, or cut) has mode 0600 afterwards, whatever it had; any other
-// keeps its mode.
+// keeps its mode. No memory leaks: the terminal library keeps a few bytes
+// for good each time an editor starts, so that libFuzzer, finding more
+// allocations than frees, would look for leaks after every input, which took
+// most of the time; run.sh turns its search off for this target, and the
+// target looks for leaks itself after every 256th input.
 //
 // The first two bytes repeat the rest to make large files; the third byte
 // chooses the line typed, whether there is a file at all and its mode.
 #include <fcntl.h>
 #include <poll.h>
+#include <sanitizer/lsan_interface.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -44,10 +50,11 @@ constexpr std::size_t kEntries = 1000;
 std::string folder() { return temp_dir() + "/state/tfo-decide"; }
 std::string history_path() { return folder() + "/history"; }
 
-std::vector<std::string> entries_of(std::string_view bytes) {
-  std::vector<std::string> entries;
+// Views into `bytes`: a file of a MiB may hold half a million entries.
+std::vector<std::string_view> entries_of(std::string_view bytes) {
+  std::vector<std::string_view> entries;
   for (std::string_view line : split_lines(bytes)) {
-    if (!line.empty()) entries.emplace_back(line);
+    if (!line.empty()) entries.push_back(line);
   }
   return entries;
 }
@@ -68,6 +75,7 @@ bool printable(std::string_view text) {
 }
 
 // A pseudo-terminal: the side the tool reads and writes, and the keyboard.
+// One for the whole run, emptied before each input.
 struct Terminal {
   int master = -1;
   int slave = -1;
@@ -83,6 +91,16 @@ struct Terminal {
   }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
+
+  // Drops what the editor echoed and anything not read yet.
+  void empty() const {
+    char buffer[4096];
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0 &&
+           ::read(master, buffer, sizeof buffer) > 0) {
+    }
+    require(::tcflush(slave, TCIOFLUSH) == 0, "the pty emptied");
+  }
 };
 
 }  // namespace
@@ -119,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::unlink(history_path().c_str());
     file.clear();
   }
-  std::vector<std::string> before = entries_of(file);
+  std::vector<std::string_view> before = entries_of(file);
   std::string typed;
   switch (choice % 4) {
     case 0:
@@ -146,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bind_strings(*sink, &out, &err);
   std::string got;
   {
-    Terminal terminal;
+    static const Terminal terminal;
+    terminal.empty();
     write_fd(terminal.master, typed + "\r");
     LineEditor* editor =
         start_line_editor(*in, *sink, terminal.slave, terminal.slave, terminal.slave);
@@ -160,6 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stop_line_editor(editor);
   }
   require(got == typed + "\n", "the line typed is the line read", got);
+  static unsigned inputs = 0;
+  require(++inputs % 256 != 0 || __lsan_do_recoverable_leak_check() == 0,
+          "no memory leaks (see the leak report above)");
 
   std::string after =
       exists || std::filesystem::exists(history_path()) ? read_file(history_path()) : std::string();
@@ -170,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(mode_after == mode, "a refused history file keeps its mode");
     return 0;
   }
-  std::vector<std::string> want = before;
+  std::vector<std::string_view> want = before;
   bool kept = typed.find_first_not_of(" \t\r\v\f") != std::string::npos &&
               (before.empty() || before.back() != typed);
   if (kept) want.push_back(typed);
@@ -181,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (exists) {
     require(mode_after == mode, "a history file not written to keeps its mode");
   }
-  std::vector<std::string> have = entries_of(after);
+  std::vector<std::string_view> have = entries_of(after);
   require(have == want, "the history file holds what was loaded and the new line",
           after.substr(after.size() > 200 ? after.size() - 200 : 0));
   return 0;

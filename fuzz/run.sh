@@ -8,7 +8,8 @@
 #   fuzz/run.sh TARGET|all [SECONDS [JOBS [WORK_DIR]]]    defaults: 60, 1, build/fuzz/work
 #
 # TARGET is a target's name without "_fuzzer" (dialogue, command_line,
-# side_file, json, html, explain_suggest, engine, history). WORK_DIR holds,
+# side_file, json, html, explain_suggest, engine, history, network, plan).
+# It runs from any folder; a WORK_DIR given is taken from there. WORK_DIR holds,
 # per target, the corpus (WORK_DIR/corpus/TARGET, kept between runs and
 # seeded from fuzz/corpus and the seeds below), the findings
 # (WORK_DIR/findings/TARGET/crash-* and the like) and the log. The targets
@@ -19,7 +20,7 @@
 # fuzz/findings/ until the fault is fixed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-all_targets=(dialogue command_line side_file json html explain_suggest engine history)
+all_targets=(dialogue command_line side_file json html explain_suggest engine history network plan)
 target=${1:?usage: fuzz/run.sh TARGET|all [SECONDS [JOBS [WORK_DIR]]]}
 seconds=${2:-60}
 jobs=${3:-1}
@@ -29,8 +30,8 @@ if [ "$target" = all ]; then
 else
   targets=("$target")
 fi
-cmake --preset fuzz -S "$root" >/dev/null
-cmake --build --preset fuzz >/dev/null
+# cmake takes the presets of the folder it is started in.
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz >/dev/null)
 bin=$root/build/fuzz/fuzz
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
@@ -74,7 +75,12 @@ seed() {
             { printf '\x02'; sed 's/^/label /' "$f"; } >"$dir/matrix_$i"
             ;;
           explain_suggest) { printf '\x00'; cat "$f"; } >"$dir/cases_$i" ;;
-          engine) { printf "\\x$(printf %02x $((i % 64)))"; cat "$f"; } >"$dir/cases_$i" ;;
+          engine)
+            # The mode and streams, the blocks' shape, the threads.
+            local head
+            head=$(printf '\\x%02x\\x%02x\\x%02x' $((i % 64)) $((i * 37 % 256)) $((i % 2)))
+            { printf '%b' "$head"; cat "$f"; } >"$dir/cases_$i"
+            ;;
         esac
       done
       printf '\x01%s' "$sides" >"$dir/list_input"
@@ -87,6 +93,27 @@ seed() {
       printf '\xe8\x03\0e\n' >"$dir/many_entries"
       printf '\0\x04\0%01000d\n' 0 >"$dir/near_one_mib"
       printf '\0\0\0a\0b\n' >"$dir/nul_byte"
+      ;;
+    network)
+      # A choice byte (bit 0: text, bit 1: --plan=1, bit 2: links first),
+      # then the two files with a NUL byte between them.
+      local units=$root/examples/network/units.txt trunks=$root/examples/network/trunks.txt
+      { printf '\0'; cat "$units"; printf '\0'; cat "$trunks"; } >"$dir/example_json"
+      { printf '\3'; cat "$units"; printf '\0'; cat "$trunks"; } >"$dir/example_text_plan"
+      { printf '\4'; cat "$trunks"; printf '\0'; cat "$units"; } >"$dir/example_swapped"
+      { printf '\0%s\0' "$sides"; printf 'one two 1.5\ntwo wb 0\nwb wb 1000000000\n'; } \
+        >"$dir/small"
+      { printf '\0%s\0' "$bad_sides"; printf 'x nobody\n\nshort\nx x -1\n'; } >"$dir/bad_lines"
+      { printf '\1%s\0' "$sides"; printf 'one two 0.0001\ntwo\none one 1 extra\n'; } \
+        >"$dir/bad_links"
+      ;;
+    plan)
+      # Bytes that FuzzedDataProvider takes apart: any will do, these start
+      # it on networks of several sides and links.
+      printf '\x75\xf5\x04\x75\xf7\xf4\x00\x79\x62\x3c\x12\x46\x39\xf9\xdc\x87\x3e\x77\x88\xfc\x46\xbd\xd0\x87' >"$dir/bytes_1"
+      printf '\xc4\xb5\xd8\x7b\x31\x04\xe0\x2e\x90\xa7\xf3\x15\xc1\x61\x00\x06\xc1\xe3\x61\x60\x55\xab\x26\xce' >"$dir/bytes_2"
+      printf '\x12\x67\xef\xff\x3b\xf2\xc2\xd9\x75\x76\xd9\x67\x59\xc5\x7a\xf3\x42\x24\x40\x50\x72\xe1\x4a\xa1' >"$dir/bytes_3"
+      printf '\xc7\x8f\x8a\x39\x33\x7c\x25\x68\x7b\x01\xa5\x3b\x6b\x3c\xf5\x0d\x75\xa0\x36\x36\x7b\x9f\xe3\x2e' >"$dir/bytes_4"
       ;;
   esac
 }
@@ -105,7 +132,8 @@ for name in "${targets[@]}"; do
   log=$work/$name.log
   extra=()
   case $name in
-    history) extra=(-malloc_limit_mb=64 -max_len=4096) ;;
+    # The target looks for leaks itself (see there).
+    history) extra=(-malloc_limit_mb=64 -max_len=4096 -detect_leaks=0) ;;
     engine) extra=(-max_len=2048 -timeout=60) ;;
   esac
   echo "== $name: $seconds s on $jobs jobs"

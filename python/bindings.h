@@ -39,5 +39,10 @@ void bind_network(py::module_& m);
 py::object verdict_object(tfo::Verdict verdict);
 /// The tfo.OutcomeKind member of a kind, the object Decision.kind gives.
 py::object kind_object(tfo::OutcomeKind kind);
+/// The name of an object's type, as a message names what it was given ("str").
+std::string type_name_of(py::handle object);
+/// Text that quotes bytes which need not be UTF-8 (a line, a label, a path):
+/// a byte that is not is written as \xNN.
+py::str quoting_text(const std::string& text);
 
 }  // namespace tfo_python

@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -100,10 +99,6 @@ std::string line_bytes(const py::object& line) {
   PyObject* encoded = PyUnicode_AsEncodedString(line.ptr(), "utf-8", "surrogatepass");
   if (encoded == nullptr) throw py::error_already_set();
   return py::cast<std::string>(py::reinterpret_steal<py::bytes>(encoded));
-}
-
-std::string type_name_of(py::handle object) {
-  return py::str(py::type::handle_of(object).attr("__name__"));
 }
 
 // ---------------------------------------------------------------------------
@@ -408,40 +403,26 @@ void take_sides(const py::object& given, const char* what, std::vector<tfo::Side
   }
 }
 
-// Decides every cell, rows shared out in blocks among `threads` threads.
+// Decides every cell on `threads` threads (0: one per available core),
+// keeping each cell's verdict and oACS, and counts the verdicts.
 void decide_all(Matrix& m, unsigned threads) {
-  const std::size_t n = m.rows.size();
-  const std::size_t k = m.cols.size();
   std::uint8_t* verdicts = m.verdicts.cells->data();
   std::uint8_t* oacs = m.oacs.cells->data();
-  std::atomic<std::size_t> next{0};
-  const std::size_t block = std::max<std::size_t>(1, 4096 / std::max<std::size_t>(k, 1));
-  std::vector<std::array<std::size_t, tfo::kVerdictCount>> counts(threads);
-  auto work = [&](unsigned t) {
-    std::array<std::size_t, tfo::kVerdictCount>& own = counts[t];
-    own.fill(0);
-    for (;;) {
-      std::size_t first = next.fetch_add(block);
-      if (first >= n) return;
-      std::size_t last = std::min(n, first + block);
-      for (std::size_t i = first; i < last; ++i) {
-        for (std::size_t j = 0; j < k; ++j) {
-          tfo::Decision d = tfo::decide(m.rows[i], m.cols[j]);
-          auto v = static_cast<std::uint8_t>(d.verdict);
-          verdicts[i * k + j] = v;
-          oacs[i * k + j] = d.oACS;
-          ++own[v];
-        }
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (std::thread& thread : pool) thread.join();
-  for (const auto& own : counts) {
-    for (int v = 0; v < tfo::kVerdictCount; ++v) m.counts[v] += own[v];
-  }
+  std::array<std::atomic<std::size_t>, tfo::kVerdictCount> counts{};
+  tfo::decide_matrix_pieces(m.rows, m.cols, threads,
+                            [&](std::size_t first, const std::vector<tfo::Decision>& cells) {
+                              std::array<std::size_t, tfo::kVerdictCount> own{};
+                              for (std::size_t c = 0; c < cells.size(); ++c) {
+                                auto v = static_cast<std::uint8_t>(cells[c].verdict);
+                                verdicts[first + c] = v;
+                                oacs[first + c] = cells[c].oACS;
+                                ++own[v];
+                              }
+                              for (int v = 0; v < tfo::kVerdictCount; ++v) {
+                                counts[v].fetch_add(own[v], std::memory_order_relaxed);
+                              }
+                            });
+  for (int v = 0; v < tfo::kVerdictCount; ++v) m.counts[v] = counts[v].load();
 }
 
 void decide_matrix(Matrix& m, const std::optional<int>& threads) {
@@ -465,13 +446,10 @@ void decide_matrix(Matrix& m, const std::optional<int>& threads) {
   m.oacs.col_types = std::make_shared<std::vector<tfo::CodecType>>();
   for (const tfo::Side& side : m.rows) m.oacs.row_types->push_back(side.type);
   for (const tfo::Side& side : m.cols) m.oacs.col_types->push_back(side.type);
-  m.counts.fill(0);
-  unsigned wanted =
-      threads ? static_cast<unsigned>(*threads) : std::max(1U, std::thread::hardware_concurrency());
-  // Below some thousands of cells a thread costs more than it saves.
-  unsigned useful = static_cast<unsigned>(std::max<std::size_t>(1, cells / 4096));
+  // The library starts no more threads than the cells can use.
+  unsigned wanted = threads ? static_cast<unsigned>(*threads) : 0;
   py::gil_scoped_release release;
-  decide_all(m, std::min(wanted, useful));
+  decide_all(m, wanted);
 }
 
 Matrix make_matrix(const py::object& rows, const py::object& cols,
@@ -575,16 +553,18 @@ class _OrderedEnum(enum.Enum):
         return self.value >= other.value if type(other) is type(self) else NotImplemented
 )";
 
-// Text that quotes a line's bytes, which need not be UTF-8: a byte that is
-// not is written as \xNN.
+}  // namespace
+
+std::string type_name_of(py::handle object) {
+  return py::str(py::type::handle_of(object).attr("__name__"));
+}
+
 py::str quoting_text(const std::string& text) {
   PyObject* decoded =
       PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace");
   if (decoded == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
 }
-
-}  // namespace
 
 [[noreturn]] void raise_parse_error(tfo::Rejection rejection, const std::string& detail) {
   std::string message = rejection_message(rejection);

@@ -13,6 +13,9 @@ Usage: check_html_network.py TOOL WORKLOAD [SCREENSHOT]
   summary's top units.
 - Filtering by label text and by kind shows exactly the links that match,
   and a change of the plan shows its own links.
+- Labels and verdicts that a cell cuts short are whole in its title and
+  its accessible name; on a 375 px phone every link row shows its calls and
+  kind beside its labels, uncut; the units table of 3,000 units fits 1,280 px.
 - An empty network gives a page without rows; --html excludes --json; a generated network of 100,000 links opens (its
   size and time printed). The browser's log holds no error.
 With SCREENSHOT, a generated network's page is saved there as PNG.
@@ -99,6 +102,24 @@ def click_sort(driver, table, title):
     fail("no column %r in #%s" % (title, table))
 
 
+def rate_text(x):
+    """A rate in kbit/s as the mode names write it: 7.40, 12.2, 23.85."""
+    text = "%.3f" % x
+    keep = 2 if x < 10 else 1
+    while len(text.partition(".")[2]) > keep and text.endswith("0"):
+        text = text[:-1]
+    return text
+
+
+def link_rate_text(record):
+    """The links table's rate cell of a --json link: "-", "12.2" or "7.40\u219212.2"."""
+    if record["rate"] is None:
+        return "-"
+    if record["kind"] == "O":
+        return rate_text(record["rate"]) + "\u2192" + rate_text(record["rate_after"])
+    return rate_text(record["rate"])
+
+
 def calls_text(x):
     whole, _, part = x.partition(".")
     whole = "{:,}".format(int(whole))
@@ -140,10 +161,19 @@ def check_small(tool, driver, work):
         if row != [r["local"], r["distant"], r["calls"], r["kind"], r["verdict"]]:
             fail("link %d: the page has %r, --json %r" % (n, row, r))
         want.append(row)
+        rates = data["rates"][2 * n:2 * n + 2]
+        if rates != [r["rate"] or 0, r["rate_after"] or 0]:
+            fail("link %d: the page's rates %r, --json %r" % (n, rates, r))
+    if not any(r["kind"] == "O" for r in records) or not any(r["rate"] is None for r in records):
+        fail("the network has no link of kind O or none without a rate: the rates prove little")
+    for name in ("mean_rate", "mean_rate_after"):
+        if data["totals"][name] != summary[name]:
+            fail("%s: the page has %r, --json %r" % (name, data["totals"][name], summary[name]))
     for k, letter in enumerate(letters):
         t = data["totals"]["kinds"][k]
         s = summary["kinds"][letter]
-        if (t["links"], t["calls"], t["share"]) != (s["links"], s["calls"], s["share"]):
+        if (t["links"], t["calls"], t["share"], t["mean_rate"], t["mean_rate_after"]) != \
+                (s["links"], s["calls"], s["share"], s["mean_rate"], s["mean_rate_after"]):
             fail("kind %s: the page has %r, --json %r" % (letter, t, s))
     for top in summary["top_units"]:
         u = data["units"][8 * data["labels"].index(top["label"]):][:8]
@@ -165,8 +195,9 @@ def check_small(tool, driver, work):
         fail("a label ran as script")
     if driver.execute_script("return document.querySelectorAll('img, svg, x').length") != 0:
         fail("a label became an element")
-    as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3],
-                next(v["text"] for v in data["verdicts"] if v["name"] == r[4])] for r in want]
+    as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3], link_rate_text(records[i]),
+                next(v["text"] for v in data["verdicts"] if v["name"] == r[4])]
+               for i, r in enumerate(want)]
     if shown(driver, "links") != as_text:
         got = shown(driver, "links")
         bad = next(i for i in range(len(got)) if i >= len(as_text) or got[i] != as_text[i])
@@ -182,10 +213,11 @@ def check_small(tool, driver, work):
         "Distant": lambda i: want[i][1],
         "Calls": lambda i: want[i][2],
         "Kind": lambda i: letters.index(want[i][3]),
-        "Verdict": lambda i: as_text[i][4],
+        "Rate": lambda i: records[i]["rate"] or 0,
+        "Verdict": lambda i: as_text[i][5],
     }
     for title, key in keys.items():
-        first = "descending" if title == "Calls" else "ascending"
+        first = "descending" if title in ("Calls", "Rate") else "ascending"
         for direction in (first, "ascending" if first == "descending" else "descending"):
             if click_sort(driver, "links", title) != direction:
                 fail("%s: aria-sort is not %s" % (title, direction))
@@ -206,7 +238,8 @@ def check_small(tool, driver, work):
         if sorted(rows) != sorted(expected):
             fail("filtered by %r: %d rows, expected %d" % (text, len(rows), len(expected)))
         status = driver.find_element(By.ID, "link-count").text
-        if not status.startswith("%d of %d links shown" % (len(expected), len(want))):
+        noun = "link" if len(want) == 1 else "links"
+        if not status.startswith("%d of %d %s shown" % (len(expected), len(want), noun)):
             fail("filtered by %r: the status says %r" % (text, status))
     # clear() sends no input event of its own.
     box.clear()
@@ -250,6 +283,77 @@ def check_small(tool, driver, work):
         fail("the bar's segments are %r" % bar)
     if driver.execute_script("return window.__pwned") is not None:
         fail("a label ran as script")
+    if units_fit(driver)[0] > units_fit(driver)[1]:
+        fail("the units of the hostile labels are wider than 1,280 px: %r" % units_fit(driver))
+    check_cut_cells(driver, path)
+
+
+PHONE = {"width": 375, "height": 812, "deviceScaleFactor": 1, "mobile": True}
+
+# Every drawn cell of the links and units: its table, row, column, text,
+# title, whether it is cut short, and whether it ends within its scroller's view.
+READ_CELLS = """
+const out = [];
+for (const table of ['links', 'units']) {
+  const scroller = document.querySelector('#' + table + ' .scroller');
+  const view = scroller.getBoundingClientRect().left + scroller.clientWidth;
+  for (const tr of scroller.querySelectorAll('tbody tr:not(.spacer)')) {
+    [...tr.children].forEach((td, column) => {
+      out.push([table, Number(tr.dataset.pos), column, td.textContent, td.getAttribute('title'),
+                td.scrollWidth > td.clientWidth, td.getBoundingClientRect().right <= view + 0.5]);
+    });
+  }
+}
+return out;"""
+
+
+def check_cut_cells(driver, path):
+    """At desktop width and on a phone: a label or verdict cut short has its
+    whole text in its title and its accessible name; on the phone a link row
+    shows its calls and kind whole and in view."""
+    # The columns whose text a cell may cut: Local, Distant, Verdict; Unit.
+    long_columns = {"links": (0, 1, 5), "units": (0,)}
+    try:
+        for phone in (False, True):
+            if phone:
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+            open_page(driver, path)
+            where = "375 px" if phone else "desktop"
+            cells = driver.execute_script(READ_CELLS)
+            cut = [c for c in cells if c[5]]
+            for table, row, column, text, title, is_cut, _ in cells:
+                if column in long_columns[table] and title != text:
+                    fail("%s, #%s row %d column %d: the title %r is not the text %r" % (
+                        where, table, row, column, title, text))
+                if is_cut and column not in long_columns[table]:
+                    fail("%s, #%s row %d column %d: %r is cut short" % (
+                        where, table, row, column, text))
+            if phone:
+                # A phone's browser widens its viewport to what overflows: held to 375 px itself.
+                wide = driver.execute_script("return document.documentElement.scrollWidth")
+                if wide > PHONE["width"]:
+                    fail("375 px: the page is %d px wide" % wide)
+                if not cut:
+                    fail("375 px: no label is cut short, so the check of titles proves nothing")
+                for table, row, column, text, _, _, in_view in cells:
+                    if table == "links" and column in (2, 3) and not in_view:
+                        fail("375 px: link row %d shows its %s %r only when scrolled" % (
+                            row, "calls" if column == 2 else "kind", text))
+            # The accessible name is the whole text, cut or not.
+            for table, row, column, text, _, _, _ in cut[:12]:
+                cell = driver.find_element(
+                    By.CSS_SELECTOR, '#%s tbody tr[data-pos="%d"] td:nth-child(%d)' % (
+                        table, row, column + 1))
+                if cell.accessible_name != text:
+                    fail("%s, #%s row %d column %d: the accessible name is %r, not %r" % (
+                        where, table, row, column, cell.accessible_name, text))
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def units_fit(driver):
+    return driver.execute_script(
+        "const s = document.querySelector('#units .scroller'); return [s.scrollWidth, s.clientWidth];")
 
 
 def check_empty(tool, driver, work):
@@ -265,6 +369,27 @@ def check_empty(tool, driver, work):
     if shown(driver, "links") != [] or shown(driver, "units") != [] or \
             driver.find_element(By.ID, "link-count").text != "0 of 0 links shown, 0 calls":
         fail("the empty network's page shows rows")
+
+
+def check_one(tool, driver, work):
+    # One link of one call: its counts in the singular, as the text report has them.
+    sides = os.path.join(work, "one-sides")
+    links = os.path.join(work, "one-links")
+    with open(sides, "w") as f:
+        f.write("A GSM_FR 0\n")
+    with open(links, "w") as f:
+        f.write("A A\n")
+    page, err, status = run(tool, ["--html", "--network", sides, links])
+    if status != 0 or err:
+        fail("a network of one link: status %d, %r" % (status, err))
+    path = os.path.join(work, "one.html")
+    with open(path, "wb") as f:
+        f.write(page)
+    open_page(driver, path)
+    totals = driver.find_element(By.ID, "totals").text
+    count = driver.find_element(By.ID, "link-count").text
+    if not totals.startswith("1 link, 1 call, 1 of them") or count != "1 of 1 link shown, 1 call":
+        fail("a network of one link says %r and %r" % (totals, count))
 
 
 def check_large(tool, workload, driver, work, screenshot):
@@ -287,8 +412,11 @@ def check_large(tool, workload, driver, work, screenshot):
         fail("the large page does not show its 100,000 links")
     started = time.time()
     click_sort(driver, "links", "Calls")
+    sorted_in = time.time() - started
+    if units_fit(driver)[0] > units_fit(driver)[1]:
+        fail("the units table of 3,000 units is wider than 1,280 px: %r" % units_fit(driver))
     print("100,000 links: page %.1f MB, made in %.2f s, opened in %.2f s, sorted by calls in %.2f s"
-          % (len(page) / 1e6, made, opened, time.time() - started))
+          % (len(page) / 1e6, made, opened, sorted_in))
     if screenshot:
         small = os.path.join(work, "shot")
         os.makedirs(small)
@@ -317,6 +445,7 @@ def main():
         with tempfile.TemporaryDirectory() as work:
             check_small(tool, driver, work)
             check_empty(tool, driver, work)
+            check_one(tool, driver, work)
             check_large(tool, workload, driver, work, sys.argv[3] if len(sys.argv) == 4 else None)
     finally:
         driver.quit()

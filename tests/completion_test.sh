@@ -27,7 +27,7 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --html --csv --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= --first-line= --strict --network --plan --plan= --plan-time= -h --help -V --version --" tfo-decide -
+check "-b --batch --json --html --csv --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= --first-line= --strict --network --plan --plan= --plan-time= --write-sides= --compare= -h --help -V --version --" tfo-decide -
 check "--explain" tfo-decide --ex
 check "--list" tfo-decide --li
 check "--matrix" tfo-decide --ma
@@ -51,6 +51,11 @@ check "FR_AMR FR_AMR-WB FR_AMR_WB" tfo-decide --matrix=HR_AMR FR
 check "--network" tfo-decide --netw
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --network "$dir/cases"
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --plan --network "$dir/cases-1.txt" "$dir/cases"
+# The files of a plan to review.
+check "--write-sides=" tfo-decide --wr
+check "--write-sides=$dir/cases-1.txt --write-sides=$dir/cases-2.txt" tfo-decide --plan --write-sides="$dir/cases"
+check "--compare=$dir/cases-1.txt" tfo-decide --compare="$dir/cases-1"
+check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --compare "$dir/cases"
 # The word after the two arguments is no longer one of them.
 check "" tfo-decide --matrix FR_AMR HR_AMR FR
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide "$dir/cases"

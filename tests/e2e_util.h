@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,12 +82,16 @@ struct Result {
   int status = -1;
 };
 
-// Runs the tool with standard input opened from `in_path` and the given arguments.
+// Runs the tool with standard input opened from `in_path` and the given
+// arguments; with `address_limit`, at most that many bytes of address space
+// (RLIMIT_AS, as `ulimit -v` sets it).
 inline Result run_tool(const char* in_path, Out out_kind = Out::file,
-                       const std::vector<std::string>& args = {}) {
+                       const std::vector<std::string>& args = {}, rlim_t address_limit = 0) {
   TempFile out, err;
   pid_t pid = ::fork();
   if (pid == 0) {
+    rlimit limit{address_limit, address_limit};
+    if (address_limit != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     int in = ::open(in_path, O_RDONLY);
     ::dup2(in, 0);
     ::dup2(err.fd, 2);
@@ -107,9 +112,9 @@ inline Result run_tool(const char* in_path, Out out_kind = Out::file,
 }
 
 inline Result run_tool_on(const std::string& input, Out out_kind = Out::file,
-                          const std::vector<std::string>& args = {}) {
+                          const std::vector<std::string>& args = {}, rlim_t address_limit = 0) {
   TempFile in(input);
-  return run_tool(in.path.c_str(), out_kind, args);
+  return run_tool(in.path.c_str(), out_kind, args, address_limit);
 }
 
 // A few thousand lines of every kind: cases, rejections, comments, help.

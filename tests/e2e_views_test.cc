@@ -24,7 +24,8 @@ std::string matrix_legend(int immediate, int optimised, int modified, int mismat
     return head + std::string(50 - head.size() + width.size() - n.size(), ' ') + n + "\n";
   };
   int total = immediate + optimised + modified + mismatch + impossible;
-  return "\n" + line("I  immediate TFO, no change needed", immediate, total) +
+  std::string legend = "\n";
+  return legend + line("I  immediate TFO, no change needed", immediate, total) +
          line("O  immediate TFO, then optimisation of the modes", optimised, total) +
          line("M  TFO after modification of one or both sides", modified, total) +
          line("R  codec mismatch resolution first", mismatch, total) +
@@ -66,8 +67,9 @@ const std::string kSideFilesGrid =
     "long-label R - -\n"
     "w          - O -\n";
 const std::string kColumnSidesErrors =
-    "tfo-decide: @1:2: ERROR in distant Codec Type: This Preferred Configuration is not allowed\n"
-    "tfo-decide: @1:4: expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found 2 fields\n"
+    "tfo-decide: @1:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+    "tfo-decide: @1:4: FR_AMR needs a configuration number after it (0 to 15) or its ACS, SCS, "
+    "MACS and OM\n"
     "tfo-decide: @1:6: duplicate label 'x' (first on line 1)\n";
 
 const std::string kTypeNames =
@@ -82,7 +84,8 @@ std::vector<CommandLineCase> view_cases() {
        {"--list", "GSM_EFR"},
        {},
        "",
-       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "GSM_EFR: no mode sets; any number up to 15 gives its one configuration (ACS and SCS "
+       "empty, MACS 1, OM n)\n",
        "",
        0},
       {"list_of_a_gsm_type_as_json",
@@ -98,6 +101,15 @@ std::vector<CommandLineCase> view_cases() {
        "",
        "",
        usage_error("unknown codec type 'FR_AMR3' (valid: " + kTypeNames + ")"),
+       2},
+      // A name is quoted as every message quotes a value: escaped, and short.
+      {"list_of_a_type_with_control_bytes",
+       {"--list", "FR\x1b[2J\x07" + std::string(50, 'x')},
+       {},
+       "",
+       "",
+       usage_error("unknown codec type 'FR\\e[2J\\x07" + std::string(33, 'x') +
+                   "\xe2\x80\xa6' (57 bytes) (valid: " + kTypeNames + ")"),
        2},
       {"list_without_its_type",
        {"--list"},
@@ -123,9 +135,11 @@ std::vector<CommandLineCase> view_cases() {
        " 0  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
        " 1  --xxx  --xxx     3  n   12.65 8.85 6.60  12.65 8.85 6.60\n"
        "\n"
-       "GSM_HR: no preferred configurations; a GSM type has no mode sets\n"
+       "GSM_HR: no mode sets; any number up to 15 gives its one configuration (ACS and SCS "
+       "empty, MACS 1, OM n)\n"
        "\n"
-       "GSM_EFR: no preferred configurations; a GSM type has no mode sets\n",
+       "GSM_EFR: no mode sets; any number up to 15 gives its one configuration (ACS and SCS "
+       "empty, MACS 1, OM n)\n",
        "",
        0},
       {"list_of_several_types_as_json",
@@ -166,7 +180,7 @@ std::vector<CommandLineCase> view_cases() {
        {},
        "",
        "",
-       usage_error("--csv needs --list or --matrix"),
+       usage_error("--csv needs --list, --matrix or --network"),
        2},
       {"csv_and_json",
        {"--csv", "--json", "--matrix", "GSM_FR", "GSM_FR"},
@@ -193,8 +207,7 @@ std::vector<CommandLineCase> view_cases() {
        "\"a,b\",I,I,-\n"
        "\"\"\"q\"\"\",-,-,-\n"
        "\xe6\x9d\xb1,I,I,-\n",
-       "tfo-decide: @1:3: ERROR in distant Codec Type: This Preferred Configuration is not "
-       "allowed\n",
+       "tfo-decide: @1:3: FR_AMR has no preferred configuration 99; it has 0 to 15\n",
        1},
       {"list_and_batch",
        {"-b", "--list", "FR_AMR"},
@@ -234,24 +247,64 @@ std::vector<CommandLineCase> view_cases() {
        1},
       // Labels in UTF-8: padded by terminal columns, written downwards one
       // character a line (with its combining marks), a column as wide as the
-      // widest character of its label; a byte that is no UTF-8 counts one.
+      // widest character of its label; a byte that is no UTF-8 is shown as
+      // its escape, "\xff", and counts as the four columns of it.
       {"matrix_of_utf8_labels",
        {"--matrix", "@0", "@1"},
        {"\xc3\xa9 FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac FR_AMR 2\nab\xff FR_AMR 3\n",
         "x FR_AMR 1\n\xe6\x9d\xb1\xe4\xba\xac HR_AMR 1\ncaf\xc3\xa9 FR_AMR 2\n"
         "e\xcc\x81 GSM_FR 0\n\xff GSM_FR 0\n"},
        "",
+       // A byte that is no UTF-8 is shown escaped, and its escape is measured.
        "rows: local @0 (3 sides); columns: distant @1 (5 sides)\n"
-       "          c\n"
-       "          a\n"
-       "       \xe6\x9d\xb1 f\n"
-       "     x \xe4\xba\xac \xc3\xa9 e\xcc\x81 \xff\n"
-       "\xc3\xa9    I I  - - -\n"
-       "\xe6\x9d\xb1\xe4\xba\xac - -  I - -\n"
-       "ab\xff  - -  - - -\n" +
+       "            c\n"
+       "            a\n"
+       "         \xe6\x9d\xb1 f\n"
+       "       x \xe4\xba\xac \xc3\xa9 e\xcc\x81 \\xff\n"
+       "\xc3\xa9      I I  - - -\n"
+       "\xe6\x9d\xb1\xe4\xba\xac   - -  I - -\n"
+       "ab\\xff - -  - - -\n" +
            matrix_legend(3, 0, 0, 0, 12),
        "",
        0},
+      // A byte-order mark before the first line is skipped, as --batch
+      // skips it; "#" begins a comment only where it begins a field.
+      {"matrix_side_file_with_a_byte_order_mark",
+       {"--matrix", "@0", "GSM_FR"},
+       {"\xef\xbb\xbf"
+        "bsc-north GSM_FR 0\nbsc#1 GSM_EFR 3 # EFR\n"},
+       "",
+       "rows: local @0 (2 sides); columns: distant GSM_FR (1 side)\n"
+       "          0\n"
+       "bsc-north I\n"
+       "bsc#1     -\n" +
+           matrix_legend(1, 0, 0, 0, 1),
+       "",
+       0},
+      // Bad lines say what to mend, field and value, and quote no control
+      // byte and no long line.
+      {"matrix_side_file_messages",
+       {"--matrix", "GSM_FR", "@0"},
+       {"ok GSM_FR 0\nbsc-old GSM_EFR\nq FR_AMR x--x-x-x xxxxxxxx 4 yes\nzz\x1b]0;t\a GSM_FR 0\n"
+        "zz\x1b]0;t\a GSM_HR 0\n" +
+        std::string(300, '0') + "\n"},
+       "",
+       "rows: local GSM_FR (1 side); columns: distant @0 (2 sides)\n"
+       "    z\n"
+       "    z\n"
+       "    \\e\n"
+       "    ]\n"
+       "    0\n"
+       "    ;\n"
+       "  o t\n"
+       "  k \\x07\n"
+       "0 I I\n" +
+           matrix_legend(2, 0, 0, 0, 0),
+       "tfo-decide: @0:2: GSM_EFR needs a configuration number after it (any number up to 15)\n"
+       "tfo-decide: @0:3: OM 'yes' is neither 'y' nor 'n'\n"
+       "tfo-decide: @0:5: duplicate label 'zz\\e]0;t\\x07' (first on line 4)\n"
+       "tfo-decide: @0:6: line too long: 300 bytes\n",
+       1},
       {"matrix_sides_from_standard_input",
        {"--matrix", "-", "GSM_FR"},
        {},

@@ -189,7 +189,9 @@ std::string whole_line_input(bool long_last_line) {
   for (int i = 0; i < 10; ++i) in += ok + "\n \t\r\n# a header\n;\n#\n\v\n";
   for (std::size_t size : {253, 254, 255, 600, 3000}) {
     in += std::string(size, 'x') + "\n" + ok + "GSM_FR 1 GSM_FR 1 0 and more\n";
-    in += ";" + std::string(size, ' ') + "\n\v\n";
+    in += ';';
+    in.append(size, ' ');
+    in += "\n\v\n";
   }
   for (int i = 0; i < 10; ++i) in += "h\n" + ok + "bad\n";
   in += long_last_line ? std::string(2000, 'y') : std::string(254, 'y');

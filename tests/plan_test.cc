@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decision/plan_model.h"
@@ -21,6 +22,12 @@
 
 namespace tfo {
 namespace {
+
+// A time limit that no search here comes near: a test that wants the
+// solver's proof waits for it, so that only its duration, never its
+// result, depends on how fast the machine is (CBC searches on one thread,
+// the same nodes on every run).
+constexpr double kUntilProven = 86'400;
 
 bool immediate(const Side& local, const Side& distant) {
   return is_immediate_kind(outcome_kind(decide(local, distant).verdict));
@@ -192,6 +199,7 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
       PlanOptions options;
       options.max_changes = k;
+      options.time_limit = kUntilProven;
       Plan plan = plan_network_with(network, options, search);
       expect_consistent(network, plan, k);
       EXPECT_LE(plan.after, best.calls);
@@ -203,7 +211,6 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
       }
       if (search == PlanSearch::greedy) greedy_short += plan.after < best.calls ? 1 : 0;
       if (search == PlanSearch::solver && plan_solver_available()) {
-        // The solver proves these small ones within its time.
         EXPECT_TRUE(plan.optimal);
         solver_proven += plan.optimal ? 1 : 0;
       }
@@ -344,6 +351,7 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
     PlanOptions options;
     options.max_changes = 6;
     options.threads = threads;
+    options.time_limit = kUntilProven;
     std::size_t told = 0;
     options.progress = [&](const PlanProgress& p) {
       ++told;
@@ -355,9 +363,8 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
   }
   for (const Plan& plan : plans) {
     EXPECT_EQ(plan.solver, plan_solver_available());
-    // Proven well within the limit (in milliseconds), so the plan does not
-    // depend on how fast the machine is.
     EXPECT_EQ(plan.optimal, plan_solver_available());
+    EXPECT_EQ(plan.solver_proved, plan_solver_available());
     EXPECT_GE(plan.after, greedy.after);
     EXPECT_LE(plan.bound, greedy.bound);
     EXPECT_EQ(applied(network, plan), applied(network, plans[0]));
@@ -365,6 +372,66 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
     EXPECT_EQ(plan.bound, plans[0].bound);
   }
   EXPECT_FALSE(greedy.solver);
+  EXPECT_FALSE(greedy.solver_proved);
+}
+
+// A small network's plan is the same whatever the time limit, whether the
+// solver proved it, was stopped soon or did not run (a build without it,
+// the browser's page): the depth-first search proves it in every case. What
+// the plan says of how it was found follows what ran.
+TEST(Plan, SmallPlanTheSameWhateverTheTimeLimit) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 60; ++round) {
+    Network network = random_network(rng, 2 + rng() % 5, 1 + rng() % 9);
+    std::size_t k = 2 + rng() % 4;
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Plan> plans;
+    for (double seconds : {0.0, 0.001, kUntilProven}) {
+      PlanOptions options;
+      options.max_changes = k;
+      options.time_limit = seconds;
+      plans.push_back(plan_network(network, options));
+      const Plan& plan = plans.back();
+      EXPECT_TRUE(plan.optimal);
+      EXPECT_EQ(applied(network, plan), applied(network, plans[0]));
+      EXPECT_EQ(plan.after, plans[0].after);
+      EXPECT_EQ(plan.bound, plans[0].bound);
+      EXPECT_FALSE(plan.solver_proved && !plan.solver);
+      if (seconds == 0 || !plan_solver_available()) {
+        EXPECT_FALSE(plan.solver);
+        EXPECT_EQ(plan_found_text(plan), "found, optimal");
+      } else if (plan.solver_proved) {
+        EXPECT_EQ(plan_found_text(plan), "found and proven optimal by a solver");
+      } else {
+        EXPECT_EQ(plan_found_text(plan), "found, optimal");
+      }
+    }
+  }
+}
+
+// What a plan says of how it was found, for each way it can be found.
+TEST(Plan, FoundTextForEachWay) {
+  struct Case {
+    bool optimal, solver, proved;
+    std::string_view text;
+  };
+  const std::string_view greedy = plan_solver_available()
+                                      ? "found by a greedy search and swaps"
+                                      : "found by a greedy search and swaps, without a solver";
+  const Case cases[] = {
+      {true, true, true, "found and proven optimal by a solver"},
+      {true, true, false, "found, optimal"},
+      {true, false, false, "found, optimal"},
+      {false, true, false, "found by a solver within its time limit"},
+      {false, false, false, greedy},
+  };
+  for (const Case& c : cases) {
+    Plan plan;
+    plan.optimal = c.optimal;
+    plan.solver = c.solver;
+    plan.solver_proved = c.proved;
+    EXPECT_EQ(plan_found_text(plan), c.text);
+  }
 }
 
 }  // namespace

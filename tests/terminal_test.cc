@@ -411,9 +411,9 @@ TEST(Terminal, HistoryFileIsTheUsersAlone) {
   }
 }
 
-// The home, or an XDG_STATE_HOME that is set, is never made: when it is
-// missing, nothing is made and the tool says so once.
-TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingBase) {
+// The home is never made: when it is missing, nothing is made and the tool
+// says so once.
+TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingHome) {
   REQUIRE_EDITING();
   struct Case {
     const char* name;
@@ -423,7 +423,6 @@ TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingBase) {
     const char* missing;  // the first folder the tool cannot make
   };
   const std::vector<Case> cases = {
-      {"XDG_STATE_HOME missing", "home", "a/b", "a/b", "a/b/tfo-decide"},
       {"HOME missing", "no-home", nullptr, "no-home", "no-home/.local"},
   };
   for (const Case& c : cases) {
@@ -444,6 +443,57 @@ TEST(Terminal, HistoryFolderIsMadeOnlyInAnExistingBase) {
       left.push_back(fs::relative(entry.path(), dir.path).string());
     }
     EXPECT_EQ(left, std::vector<std::string>{"home"});
+  }
+}
+
+// An XDG_STATE_HOME that is set is made when missing, with the folders above
+// it that are missing too, each the user's alone (mode 0700), as the XDG base
+// directories prescribe; where it cannot be made, the tool says why once.
+TEST(Terminal, MissingXdgStateHomeIsMade) {
+  REQUIRE_EDITING();
+  struct Case {
+    const char* name;
+    const char* state;              // below the test's folder
+    std::vector<const char*> made;  // the folders made, below the test's folder
+    const char* refused;            // what the warning says cannot be done; "": no warning
+    const char* path;               // the path it names, below the test's folder
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing", "state", {"state", "state/tfo-decide"}, "", "", ""},
+      {"missing with the folder above it", "a/b", {"a", "a/b", "a/b/tfo-decide"}, "", "", ""},
+      {"below a file",
+       "file/state",
+       {},
+       "cannot read history file",
+       "file/state/tfo-decide/history",
+       "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir.path / "home");
+    write_file(dir.path / "file", "");
+    std::map<std::string, std::string> env = {{"HOME", (dir.path / "home").string()},
+                                              {"XDG_STATE_HOME", (dir.path / c.state).string()},
+                                              {"TERM", "xterm"}};
+    Terminal t({}, env);
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(session(t, {std::string(kSame) + "\r", std::string(kUp) + "\r"}), 0);
+    EXPECT_EQ(count(t.screen, kSameVerdict), 2u) << t.screen;
+    if (*c.refused != '\0') {
+      EXPECT_EQ(t.err, "tfo-decide: warning: " + std::string(c.refused) + " " +
+                           (dir.path / c.path).string() + ": " + c.reason +
+                           "; history not saved\n");
+      continue;
+    }
+    EXPECT_EQ(t.err, "");
+    for (const char* folder : c.made) {
+      EXPECT_EQ(mode_of(dir.path / folder), S_IFDIR | 0700) << folder;
+    }
+    fs::path history = dir.path / c.state / "tfo-decide/history";
+    EXPECT_EQ(read_file(history), std::string(kSame) + "\ne\n");
+    EXPECT_EQ(mode_of(history), S_IFREG | 0600);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tfo/text.h"
+
 namespace tfo {
 namespace {
 
@@ -145,6 +147,73 @@ TEST(TextWidth, AnyBytesCutWithoutLoss) {
       joined += p.bytes;
     }
     EXPECT_EQ(joined, text);
+  }
+}
+
+// What a label looks like on a terminal: every byte that could steer one
+// escaped, each escape read back to one byte (or a backslash), the rest kept.
+TEST(TextWidth, PrintableTextEscapesWhatCouldSteerATerminal) {
+  struct Row {
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {"", ""},
+      {"bsc-north", "bsc-north"},
+      {"zz\x1b]0;title\a", "zz\\e]0;title\\x07"},  // a title set by ESC ] ... BEL
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\t\n\r\v\f", "\\t\\n\\r\\x0b\\x0c"},
+      {"\x1f\x20\x7e\x7f", "\\x1f ~\\x7f"},
+      {"a\\x07", "a\\\\x07"},  // a backslash is doubled
+      {"\xc2\x80\xc2\x9b[2J\xc2\x9f", "\\xc2\\x80\\xc2\\x9b[2J\\xc2\\x9f"},  // C1 controls
+      {"\xc2\xa0\xc3\xa9\xe6\x9d\xb1", "\xc2\xa0\xc3\xa9\xe6\x9d\xb1"},      // NBSP, é, 東
+      {"e\xcc\x81", "e\xcc\x81"},  // a combining mark stays
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},  // a lone byte: CSI in a one-byte charset
+      {"Z\xfc"
+       "rich",
+       "Z\\xfcrich"},                                         // Latin-1, no UTF-8
+      {"\xe6\x9d", "\\xe6\\x9d"},                             // a character cut short
+      {"\xc0\xaf\xed\xa0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},  // overlong, surrogate
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(printable_text(row.text), row.shown) << row.shown;
+  }
+}
+
+TEST(TextWidth, QuotedTextIsShortAndCutOnACharacter) {
+  const std::string kEllipsis = "\xe2\x80\xa6";
+  struct Row {
+    std::string token;
+    std::string quoted;
+  };
+  const std::vector<Row> rows = {
+      {"", "''"},
+      {"Q", "'Q'"},
+      {"zz\x1b", "'zz\\e'"},
+      {std::string(40, '1'), "'" + std::string(40, '1') + "'"},
+      {std::string(41, '1'), "'" + std::string(40, '1') + kEllipsis + "' (41 bytes)"},
+      {std::string(100000000, '1'), "'" + std::string(40, '1') + kEllipsis + "' (100000000 bytes)"},
+      // 39 bytes, then a character of three that would pass the 40th byte.
+      {std::string(39, 'a') + "\xe6\x9d\xb1" + "b",
+       "'" + std::string(39, 'a') + kEllipsis + "' (43 bytes)"},
+      {std::string(37, 'a') + "\xe6\x9d\xb1" + "b",
+       "'" + std::string(37, 'a') + "\xe6\x9d\xb1" + kEllipsis + "' (41 bytes)"},
+      // Bytes that are no UTF-8 are characters of one byte, cut anywhere;
+      // the 40 bytes kept are escaped.
+      {std::string(45, '\x1b'), "'" +
+                                    [] {
+                                      std::string e;
+                                      for (int i = 0; i < 40; ++i) e += "\\e";
+                                      return e;
+                                    }() +
+                                    kEllipsis + "' (45 bytes)"},
+      {std::string(39, 'a') + "\xff\xff",
+       "'" + std::string(39, 'a') + "\\xff" + kEllipsis + "' (41 bytes)"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(quoted_text(row.token), row.quoted) << row.quoted.substr(0, 60);
   }
 }
 

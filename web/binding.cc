@@ -257,7 +257,7 @@ std::string outcome_kinds() {
 /// glossary (the library's terms) and the page's answers to what is no case, by key. {name} marks
 /// where the page puts a value.
 std::string page_texts() {
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kTexts = {{
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 46> kTexts = {{
       {"title", "tfo-decide"},
       {"tabs", "Views"},
       {"tab_case", "Decide a case"},
@@ -297,6 +297,28 @@ std::string page_texts() {
        "{rows} and {columns} never run TFO together: every cell is {letter}, {meaning}."},
       {"empty_set", "\xe2\x80\x93"},
       {"om_yes_no", "y n"},
+      {"tab_network", "Network of units"},
+      {"network_intro",
+       "The report of a network: every link between its units decided, the calls by kind, and "
+       "a plan of changes that brings the most calls to immediate TFO. The files are read in "
+       "this browser and sent nowhere."},
+      {"sides_file", "Sides file"},
+      {"sides_hint",
+       "One unit's side a line: its label, then the side as a case gives it, by number "
+       "(north FR_AMR 1) or written out (south UMTS_AMR_2 -----x-x x--x-x-x 2 y). # begins a "
+       "comment."},
+      {"links_file", "Links file"},
+      {"links_hint",
+       "One link a line: the local label, the distant label and the calls, 1 when left out "
+       "(north south 12.5). # begins a comment."},
+      {"choose_file", "Choose or drop a file"},
+      {"paste_lines", "or paste its lines"},
+      {"file_loaded", "{name}: {bytes} bytes, read in this browser."},
+      {"with_plan", "With a plan of at most"},
+      {"changes", "changes"},
+      {"make_report", "Make the report"},
+      {"network_errors", "The files were not read, for these lines:"},
+      {"network_working", "Reading, deciding and planning in this browser\xe2\x80\xa6"},
   }};
   std::string out = "{";
   for (std::size_t i = 0; i < kTexts.size(); ++i) {
@@ -317,6 +339,47 @@ std::string page_texts() {
   return out;
 }
 
+/// The network of a sides file and a links file, given by their names and
+/// bytes, as the tool's --html --network page draws it (tfo::network_page_data),
+/// with the plan of at most `max_changes` changes when `plan` holds. For bad
+/// lines {"errors":["FILE:LINE: MESSAGE", ...]}, the tool's messages without
+/// its name; for a plan of a number of changes out of the tool's range
+/// {"refused":TEXT}, which gives the range.
+std::string network_report(const std::string& sides_file, const std::string& sides_text,
+                           const std::string& links_file, const std::string& links_text, bool plan,
+                           int max_changes) {
+  std::string out;
+  if (plan && (max_changes < 1 || static_cast<std::size_t>(max_changes) > tfo::kMaxPlanChanges)) {
+    out += "{\"refused\":";
+    tfo::append_json_string(
+        out, "A plan takes 1 to " + std::to_string(tfo::kMaxPlanChanges) + " changes.");
+    out += '}';
+    return out;
+  }
+  tfo::NetworkRead read = tfo::read_network(sides_file, sides_text, links_file, links_text);
+  if (!read) {
+    out += "{\"errors\":[";
+    for (std::size_t i = 0; i < read.errors.size(); ++i) {
+      if (i != 0) out += ',';
+      tfo::append_json_string(out, read.errors[i].text());
+    }
+    out += "]}";
+    return out;
+  }
+  tfo::NetworkReport report = tfo::analyse_network(read.network);
+  if (!plan) return tfo::network_page_data(sides_file, links_file, read.network, report);
+  tfo::PlanOptions options;
+  options.max_changes = static_cast<std::size_t>(max_changes);
+  tfo::Plan found = tfo::plan_network(read.network, options);
+  return tfo::network_page_data(sides_file, links_file, read.network, report, &found);
+}
+
+/// The numbers of changes a plan takes: {"least":1,"most":N,"default":K}.
+std::string plan_range() {
+  return "{\"least\":1,\"most\":" + std::to_string(tfo::kMaxPlanChanges) +
+         ",\"default\":" + std::to_string(tfo::PlanOptions{}.max_changes) + "}";
+}
+
 /// The library's version.
 std::string version() { return std::string(tfo::kVersion); }
 
@@ -326,5 +389,7 @@ EMSCRIPTEN_BINDINGS(tfo) {
   emscripten::function("typeMatrix", &type_matrix);
   emscripten::function("outcomeKinds", &outcome_kinds);
   emscripten::function("pageTexts", &page_texts);
+  emscripten::function("networkReport", &network_report);
+  emscripten::function("planRange", &plan_range);
   emscripten::function("version", &version);
 }

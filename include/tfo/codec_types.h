@@ -78,6 +78,11 @@ std::vector<PreferredConfig> listed_configs(CodecType type);
 /// "0 to 15", "0 to 5 and 8 to 10", "0 and 1"; "" when there are none.
 std::string listed_numbers_text(CodecType type);
 
+/// The numbers a side of the type may be given by, as words: those of
+/// listed_numbers_text, and for a GSM type, whose every number gives its one
+/// configuration without mode sets, "any number up to 15".
+std::string preferred_numbers_text(CodecType type);
+
 /// Why the type has no listed configuration `number`, naming the type, the
 /// number and those it has: "FR_AMR has no preferred configuration 99; it has
 /// 0 to 15", or for a GSM type the words of --list ("GSM_EFR has no preferred

@@ -3,7 +3,10 @@
 // once, after a modification or not at all, and on which modes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "tfo/types.h"
 
@@ -98,5 +101,24 @@ CaseError validate(const Side& local, const Side& distant);
 /// A case that does not validate gets that error and nothing else.
 Decision decide(const Side& local, const Side& distant);
 inline Decision decide(const Case& c) { return decide(c.local, c.distant); }
+
+/// Every pair of a local side of `rows` and a distant side of `columns`,
+/// decided, row after row: cell i * columns.size() + j is
+/// decide(rows[i], columns[j]). `threads` threads share the cells (0: one per
+/// processor this process may run on); a matrix of fewer than some thousands
+/// of cells a thread takes fewer, one below that. The cells are the same on
+/// any number of threads, and where no thread can start the calling thread
+/// decides them all.
+std::vector<Decision> decide_matrix(const std::vector<Side>& rows, const std::vector<Side>& columns,
+                                    unsigned threads = 0);
+
+/// The cells of decide_matrix, handed to `take` in pieces and never kept:
+/// take(first, cells) gets the cells first to first + cells.size() - 1. Each
+/// cell comes once, the pieces in no order and on several threads at once.
+/// An exception thrown by `take` (or std::bad_alloc) is thrown again here
+/// once every thread has ended; the cells not yet handed out are then lost.
+void decide_matrix_pieces(
+    const std::vector<Side>& rows, const std::vector<Side>& columns, unsigned threads,
+    const std::function<void(std::size_t first, const std::vector<Decision>& cells)>& take);
 
 }  // namespace tfo

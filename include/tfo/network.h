@@ -25,6 +25,13 @@ namespace tfo {
 using Calls = std::int64_t;
 /// 10^9 calls, the most one link may carry.
 inline constexpr Calls kMaxCalls = 1'000'000'000'000;
+/// 10^12 calls, the most the links of one network may carry together. Every
+/// total of a report or a plan is then at most this, and so is any sum of
+/// them the library makes (by kind, by unit, gained, lost, before, after,
+/// bound): none can wrap. It also keeps each total exact where a JSON reader
+/// takes numbers as doubles (JavaScript, jq, Python's json): a number of
+/// calls below 2^40 with three decimals is one double of its own.
+inline constexpr Calls kMaxTotalCalls = 1'000'000'000'000'000;
 
 /// Reads a number of calls: decimal digits, optionally a point and one to
 /// three more digits ("12", "12.5", "0.125", "007"); nothing for any other
@@ -63,8 +70,12 @@ struct NetworkError {
   std::string file;      ///< the name the file was given by ("sides", "links" from values)
   std::size_t line = 0;  ///< from 1
   std::string message;   ///< "unknown label 'X'", ...
+  /// For a file that could not be read (line 0): the system's error number
+  /// (errno: ENOENT, EISDIR, EACCES, ...), whose text `message` is; else 0.
+  int system_error = 0;
 
-  /// "FILE:LINE: MESSAGE", without a line feed.
+  /// "FILE:LINE: MESSAGE", without a line feed, the file's name shown by
+  /// printable_text (tfo/text.h).
   std::string text() const;
 };
 
@@ -78,26 +89,44 @@ struct NetworkRead {
 };
 
 /// Reads a network from the texts of its two files, named `sides_file` and
-/// `links_file` in the errors. In both, "#" starts a comment and a line without
-/// fields is skipped; fields are separated by blanks, tabs, CR, VT and FF.
+/// `links_file` in the errors. In both, a byte-order mark before the first
+/// line is skipped, a "#" that begins a field starts a comment ("bsc#1" is a
+/// label, "bsc #1" a label and a comment), a line without fields is skipped,
+/// fields are separated by blanks, tabs, CR, VT and FF, and a line longer
+/// than --batch takes (more than 253 bytes before its line feed) is the
+/// error "line too long: N bytes", never quoted. Messages quote a label or
+/// a value by quoted_text (tfo/text.h): control bytes escaped, a long one
+/// cut ("'1234567…' (100000000 bytes)"). Either file may be saved from a
+/// spreadsheet as CSV, found from its first line with fields (one field by
+/// blanks that holds a comma or a semicolon outside double quotes, the first
+/// being the separator): fields as RFC 4180 quotes them, on one line, CRLF or
+/// LF, empty cells at the end of a row dropped, and a header row first when
+/// it is one (the side file's: no type where the type goes and no number;
+/// the link file's: a third field that is no number of calls, or no label
+/// among the first two); "a quoted field is not closed on its line".
 /// The side file is one side a line, as --matrix reads it ("LABEL TYPE NUMBER"
-/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message is its rejection's
-/// text as --matrix gives it (no bells), a label given twice is
+/// or "LABEL TYPE ACS SCS MACS OM"); a bad side's message names the field at
+/// fault and its value ("MACS 9 is not 1 to 8", "HR_AMR has no preferred
+/// configuration 7; it has 0 to 5 and 8 to 10"), a label given twice is
 /// "duplicate label 'A' (first on line N)". The link file is "LOCAL DISTANT
 /// [CALLS]" a line, 1 call when CALLS is left out. Its messages:
 /// "expected LOCAL DISTANT [CALLS], found N fields",
 /// "unknown label 'X'" (the local label first when both are unknown, one error
 /// a line), "bad number of calls 'T' (a non-negative decimal, at most 3
-/// decimals and 10^9)". While the side file has errors, unknown labels are
-/// not reported: they may be those of the refused lines. Empty texts give an
-/// empty network. The link file is read on `threads` threads (0 means every
-/// core); the network and the errors are the same whatever the number.
+/// decimals and 10^9)", and once, at the link whose calls take the sum of
+/// the links' calls past kMaxTotalCalls, "calls add up to more than 10^12 in
+/// all (the most a network may carry)". While the side file has errors,
+/// unknown labels are not reported: they may be those of the refused lines.
+/// Empty texts give an empty network. The link file is read on `threads`
+/// threads (0 means one per processor this process may run on); the network
+/// and the errors are the same whatever the number.
 NetworkRead read_network(std::string_view sides_file, std::string_view sides_text,
                          std::string_view links_file, std::string_view links_text,
                          unsigned threads = 1);
 
-/// The same from the files at these paths. A file that cannot be read is one
-/// error on line 0 with the system's reason ("No such file or directory").
+/// The same from the files at these paths. A file that cannot be read, a
+/// directory too, is one error on line 0 with the system's reason ("No such
+/// file or directory", "Is a directory") and its `system_error`.
 NetworkRead load_network(const std::string& sides_path, const std::string& links_path);
 
 /// A link given by its labels, for build_network.
@@ -110,11 +139,13 @@ struct LabelledLink {
 /// A network from values, checked as read_network checks files: errors name
 /// the file "sides" or "links" and the line is the element's position from 1
 /// (the sides' `line` fields are set to it).
-/// A side that does not validate gets case_error_text's words for its problem
-/// (tfo/text.h: "the local ACS, SCS or MACS is no configuration of its codec
-/// type"), a label that
-/// is empty or holds a blank, a line feed or "#" "bad label 'L'", a negative
-/// or too large number of calls "bad number of calls 'T' ...".
+/// A side that does not validate gets side_error_text's words for its problem
+/// (tfo/text.h: "MACS 9 is above 4, the most FR_AMR carries"), a label that
+/// no line of a side file could give (empty, holding a
+/// blank or a line feed, or beginning with "#") "bad label 'L'", a negative
+/// or too large number of calls "bad number of calls 'T' ...", calls that
+/// add up to more than kMaxTotalCalls "calls add up to more than 10^12 in
+/// all ..." at the link that takes them past it.
 NetworkRead build_network(const std::vector<NetworkSide>& sides,
                           const std::vector<LabelledLink>& links);
 
@@ -125,6 +156,13 @@ struct LinkResult {
   Calls calls = 0;
   Decision decision;  ///< never has an error for a network read or built as above
   OutcomeKind kind = OutcomeKind::impossible;
+  /// The rate TFO runs at on the link, for kinds I and O (0 for the others):
+  /// the highest mode of iACS (mode_rate, tfo/types.h), and for a pair of the
+  /// same GSM type the fixed rate of that type (gsm_rate).
+  Rate rate = 0;
+  /// The rate after the optimisation: for kind O the highest mode of oACS;
+  /// for kind I the same as `rate`, which it keeps; 0 for the others.
+  Rate rate_after = 0;
 };
 
 /// True for the kinds under which TFO runs at once: immediate and optimised (I, O).
@@ -137,6 +175,11 @@ struct KindTotal {
   std::size_t links = 0;
   Calls calls = 0;
   double share = 0;  ///< calls / all calls, 0 to 1; 0 when the network has no calls
+  /// For kinds I and O: the mean of the links' `rate`, each weighted by its
+  /// calls, rounded to the nearest thousandth of a kbit/s (a half up); 0
+  /// when the kind's links carry no calls, and for the kinds M, R and -.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;  ///< the same of the links' `rate_after`
 };
 
 /// One unit's traffic: every link it is a side of, once (a link from the
@@ -155,7 +198,11 @@ struct NetworkReport {
   std::array<KindTotal, kOutcomeKindCount> kinds{};  ///< by OutcomeKind's value (I, O, M, R, -)
   std::size_t total_links = 0;
   Calls total_calls = 0;
-  Calls immediate_calls = 0;     ///< calls on links of kinds I and O
+  Calls immediate_calls = 0;  ///< calls on links of kinds I and O
+  /// The calls-weighted mean rate of all links of kinds I and O together, as
+  /// KindTotal::mean_rate; 0 when they carry no calls.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;      ///< the same of their `rate_after`
   std::vector<UnitTotal> units;  ///< one per side, in the network's order
   /// At most kTopUnits indices into `units`: those with calls on links that
   /// are not immediate, most such calls first, then by label (byte order).
@@ -164,8 +211,12 @@ struct NetworkReport {
 /// How many units the report's top list holds at most.
 inline constexpr std::size_t kTopUnits = 10;
 
-/// Decides every link of the network. `threads` 0 means every core; the
-/// report is the same whatever the number. Computes, prints nothing.
+/// Decides every link of the network. `threads` 0 means one per processor
+/// this process may run on (its CPU affinity); the report is the same
+/// whatever the number. Computes, prints nothing. The network is one that
+/// read_network, load_network or build_network gave, or holds to their
+/// rules: links between its sides, each of at most kMaxCalls, all of them
+/// together at most kMaxTotalCalls.
 NetworkReport analyse_network(const Network& network, unsigned threads = 1);
 
 /// One change of the plan: a side given a new ACS within its own SCS and/or a
@@ -189,12 +240,18 @@ struct PlanProgress {
   std::size_t nodes = 0;    ///< of the search tree, so far
 };
 
+/// The most changes a plan may be asked for: K is 1 to this, for the tool's
+/// --plan=K and for every other caller that takes K from a user.
+inline constexpr std::size_t kMaxPlanChanges = 1000;
+
 /// How to search.
 struct PlanOptions {
   std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
-  unsigned threads = 1;          ///< 0 means every core; the plan is the same whatever the number
+  /// 0 means one per processor this process may run on; the plan is the
+  /// same whatever the number.
+  unsigned threads = 1;
   /// Seconds the mixed-integer solver may search after the greedy plan; 0
-  /// keeps the greedy plan alone. Without a solver built in, it is unused.
+  /// runs none, as a build without one does.
   double time_limit = 10;
   /// Told now and then while the solver searches (on the calling thread);
   /// may be empty.
@@ -213,9 +270,18 @@ struct Plan {
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
   Calls bound = 0;
-  bool solver = false;    ///< true when the mixed-integer solver searched
-  std::size_t nodes = 0;  ///< the nodes of its search tree
+  bool solver = false;         ///< true when the mixed-integer solver searched
+  bool solver_proved = false;  ///< true when it proved the plan optimal
+  std::size_t nodes = 0;       ///< the nodes of its search tree
 };
+
+/// How the plan was found, as the tool, its page and the module say it:
+/// "found and proven optimal by a solver", "found, optimal" (every plan
+/// weighed, or K is 0 or 1), "found by a solver within its time limit",
+/// "found by a greedy search and swaps" (the time limit 0), or where no
+/// solver is built in (the browser's page) "found by a greedy search and
+/// swaps, without a solver".
+std::string_view plan_found_text(const Plan& plan);
 
 /// Searches for at most `options.max_changes` changes that maximise the calls
 /// on immediate links, then have the fewest changes, then come first in label
@@ -232,9 +298,23 @@ struct Plan {
 /// change for a search of every plan); of equal plans, the first in label
 /// order where that search runs, else the first that moving one change at a
 /// time reaches. Otherwise `bound` says how far from the best it can be. A
-/// plan proven optimal is the same on every run and every number of threads;
-/// one cut short by the time limit depends on how far the solver got, so on
-/// the machine's speed. Computes, prints nothing.
+/// plan proven optimal, or one searched with a time limit of 0, is the same
+/// on every run and every number of threads; one cut short by the time limit
+/// depends on how far the solver got, so on the machine's speed. Computes,
+/// prints nothing. The network is one as analyse_network takes.
 Plan plan_network(const Network& network, const PlanOptions& options = {});
+
+/// The report, and the plan when `plan` is given, as the network's HTML page
+/// (--html --network) draws them: one JSON object with the heading "network:
+/// SIDES_FILE, LINKS_FILE", the kinds of outcome, the verdicts (name and
+/// text), the sides' labels and types, each link as five numbers (local,
+/// distant, calls, kind, verdict: indices but for the calls), the totals,
+/// each unit as eight numbers (links, calls, calls of each kind, calls not
+/// immediate) and the plan's figures and changes, or null. The text can stand
+/// inside an HTML script element as it is (append_script_json, tfo/json.h).
+/// The browser page draws this object with the HTML page's own script.
+std::string network_page_data(std::string_view sides_file, std::string_view links_file,
+                              const Network& network, const NetworkReport& report,
+                              const Plan* plan = nullptr);
 
 }  // namespace tfo

@@ -3,6 +3,7 @@
 // table of mode sets.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,27 @@ std::string side_error_text(const Side& side);
 /// A mode set as "{12.2 7.40 4.75}", highest first, "{}" when empty; with
 /// `wideband`, AMR-WB names ("{23.85 6.60}").
 std::string set_text(ModeSet set, bool wideband = false);
+
+/// Text as the text views and the messages show a label or a token, so that
+/// no byte of it can move the cursor, ring the bell or retitle a terminal,
+/// and every byte can be read back: a backslash as "\\", tab, line feed,
+/// carriage return and ESC as "\t", "\n", "\r" and "\e", each byte of
+/// another C0 control, of DEL and of a C1 control (U+0080 to U+009F, which
+/// some terminals obey as ESC sequences) and each byte that is no part of
+/// valid UTF-8 (a terminal in a one-byte charset would take 0x80 to 0x9F for
+/// C1 controls) as "\xHH", in lower-case hex ("zz\e]0;title\x07"). Every
+/// other character stays as it is. JSON and HTML escape in their own ways
+/// and show the label's true characters.
+std::string printable_text(std::string_view text);
+
+/// How many bytes of a token a message quotes at most.
+inline constexpr std::size_t kQuotedBytes = 40;
+
+/// A token as a message quotes it: printable_text in single quotes ("'a\e'");
+/// a token of more than kQuotedBytes bytes by its characters that fit in that
+/// many bytes (none cut in two), then "…" (U+2026) and its size in bytes:
+/// "'1234567…' (100000000 bytes)".
+std::string quoted_text(std::string_view token);
 
 /// A step of an explanation (tfo/explain.h) as one line of words, without a
 /// line feed: "4.75 selected: the lowest candidate".

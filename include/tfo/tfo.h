@@ -32,10 +32,13 @@
 //   JSON for an HTML script element, mode sets, sides, the kinds of outcome.
 // - tfo/network.h: a network of sides and links read, every link decided,
 //   the calls by kind, a plan of changes that bring the most calls to TFO.
+// - tfo/network_review.h: the side file with a plan's changes written in, its
+//   atomic write, and two configurations of a network compared link by link.
 // - tfo/console.h: run_console and run_dialogue, the whole dialogue.
 // - tfo/version.h: kVersion.
 // Nothing here ends the program or keeps state between calls, and only the two
-// dialogue functions print: to the descriptors or strings they are given.
+// dialogue functions print: to the descriptors or strings they are given
+// (write_file_atomically writes the one file it is given).
 #pragma once
 
 #include "tfo/codec_types.h"
@@ -44,6 +47,7 @@
 #include "tfo/explain.h"
 #include "tfo/json.h"
 #include "tfo/network.h"
+#include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 #include "tfo/suggest.h"

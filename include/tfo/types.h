@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tfo {
@@ -71,6 +72,27 @@ std::string_view amr_mode_name(ModeSet mode);
 /// The 5-character name of one AMR-WB mode ("23.85" ... " 6.60"); "????" for a
 /// set that is not exactly one of the five modes.
 std::string_view wb_mode_name(ModeSet mode);
+
+/// A bit rate in thousandths of a kbit/s, an integer so that it adds and
+/// prints exactly: 12.2 kbit/s is 12200, 7.40 is 7400, 23.85 is 23850.
+using Rate = std::int32_t;
+
+/// The rate of one mode as its name gives it: 12200 (12.2) down to 4750
+/// (4.75) for AMR, 23850 (23.85) down to 6600 (6.60) for AMR-WB; 0 for a set
+/// that is not exactly one mode of the family.
+Rate mode_rate(ModeSet mode, bool wideband);
+/// The rate of the highest mode of the set; 0 for the empty set.
+Rate highest_mode_rate(ModeSet set, bool wideband);
+/// A rate (not negative; a negative one is taken as 0) in kbit/s as the mode
+/// names write it, and as a JSON number: the whole part, a point, then the
+/// thousandths without trailing zeros but at least two decimals below 10
+/// kbit/s and one above ("7.40", "4.75", "12.2", "23.85", "13.0", "11.873").
+std::string rate_text(Rate rate);
+/// Appends rate_text(rate) to `out`.
+void append_rate_text(std::string& out, Rate rate);
+/// The fixed rate of a GSM type's one codec: 13000 for GSM_FR, 12200 for
+/// GSM_EFR, 5600 for GSM_HR; 0 for every other type.
+Rate gsm_rate(CodecType type);
 
 /// One side's configuration. A GSM side has no sets: ACS and SCS empty, MACS 1,
 /// OM 0. An AMR side has a non-empty ACS within its SCS, at most MACS modes,

@@ -143,3 +143,49 @@ def test_other_python_threads_run_while_the_cells_are_decided():
     assert quarter > 0.02, "the call is too short to tell"
     inside = sum(1 for t in times if start + quarter < t < end - quarter)
     assert inside > 10
+
+
+# Where threads cannot start (no room for their stacks of 8 MiB), the calling
+# thread decides the cells they would have: the matrix is the same and the
+# interpreter goes on. With room for none, and for two of the seven asked for
+# (before, the started ones were left running and the process aborted). In a
+# process of its own, as the limit holds for the whole process.
+NO_ROOM_FOR_THREADS = """
+import os, resource, sys
+import tfo
+from test_matrix import random_sides
+
+rows, cols = random_sides(300, 7), random_sides(200, 8)
+want = tfo.matrix(rows, cols, threads=1)
+with open("/proc/self/statm") as statm:
+    now = int(statm.read().split()[0]) * os.sysconf("SC_PAGE_SIZE")
+room = now + int(sys.argv[1]) * (1 << 20)
+resource.setrlimit(resource.RLIMIT_AS, (room, room))
+m = tfo.matrix(rows, cols, threads=8)
+same = (bytes(memoryview(m.verdicts)) == bytes(memoryview(want.verdicts))
+        and bytes(memoryview(m.oacs)) == bytes(memoryview(want.oacs))
+        and m.counts() == want.counts())
+print("same" if same else "different")
+"""
+
+
+def eight_mib_stacks() -> None:
+    import resource
+
+    hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+    if hard == resource.RLIM_INFINITY or hard >= 8 << 20:
+        resource.setrlimit(resource.RLIMIT_STACK, (8 << 20, hard))
+
+
+@pytest.mark.parametrize("room_mib", [4, 20])
+def test_threads_that_cannot_start_leave_their_cells_to_the_caller(room_mib):
+    import os
+    import subprocess
+    import sys
+
+    here = os.path.dirname(os.path.abspath(__file__))
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([here] + sys.path))
+    done = subprocess.run([sys.executable, "-c", NO_ROOM_FOR_THREADS, str(room_mib)], env=env,
+                          capture_output=True, text=True, timeout=120,
+                          preexec_fn=eight_mib_stacks)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "same\n", "")

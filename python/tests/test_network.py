@@ -233,9 +233,9 @@ def test_a_side_no_line_gives_fails_before_the_network():
 
 
 def test_missing_file_and_bad_arguments(tmp_path):
-    with pytest.raises(ValueError) as caught:
+    with pytest.raises(FileNotFoundError) as caught:
         tfo.load_network(str(tmp_path / "none"), str(tmp_path / "none"))
-    assert caught.value.errors[0] == f"{tmp_path / 'none'}:0: No such file or directory"
+    assert str(caught.value) == f"[Errno 2] No such file or directory: '{tmp_path / 'none'}'"
     with pytest.raises(ValueError, match="threads must be at least 1"):
         tfo.network({}, [], threads=0)
     with pytest.raises(TypeError):

@@ -17,6 +17,7 @@ PACKAGE = pathlib.Path(tfo.__file__).parent
 
 USES_EVERY_NAME = '''
 import pickle
+from collections.abc import Sequence
 from decimal import Decimal
 import tfo
 local: tfo.Side = tfo.preferred("FR_AMR", 12)
@@ -73,6 +74,22 @@ kind_totals: list[tuple[tfo.OutcomeKind, tfo.KindTotal]] = sorted(net.kinds.item
 unit_calls: dict[tfo.OutcomeKind, Decimal] = net.units[0].calls_by_kind
 planned: tfo.Plan = tfo.plan(net, k=3)
 gained: list[Decimal] = [c.gained for c in planned.changes] + [planned.before, planned.bound]
+first_link: tfo.Link = net.links[-1]
+some_links: tfo.Links = net.links[1::2]
+every_link: list[tfo.Link] = list(net.links)
+some_units: tfo.Units = net.units[:1]
+some_changes: tfo.Changes = planned.changes[:]
+first_change: tfo.Change | None = planned.changes[0] if planned.changes else None
+as_sequence: Sequence[tfo.Unit] = net.units
+same: bool = net.links == every_link and first_link in net.links and net.links.index(first_link) == 1
+built: tfo.Network = tfo.Network({"a": local}, [("a", "a", 0.1 + 0.2), ("a", "a", Decimal("1"))])
+again_plan: tfo.Plan = pickle.loads(pickle.dumps(tfo.Plan(built, k=1)))
+most: int = again_plan.k
+from pathlib import Path
+try:
+    tfo.load_network(Path("sides"), b"links")
+except FileNotFoundError as missing:
+    where: object = missing.filename
 try:
     tfo.parse_case("")
 except tfo.ParseError as error:

@@ -14,6 +14,9 @@
     tfo.matrix([local], [distant, local]).counts()  # every pair, on all cores
     n = tfo.network({"a": local, "b": distant}, [("a", "b", 12.5)])
     n.kinds[tfo.OutcomeKind.immediate].calls  # Decimal('12.5'); n.links, n.units, tfo.plan(n)
+    n.links[0], len(n.links)                  # sequences over the network: nothing is copied
+    tfo.plan(n).write_sides("planned.txt")    # the side file with the plan applied
+    tfo.compare(n, {"a": distant, "b": distant}).links  # the links whose outcome differs
 
 The same C++ library as the tool decides; this package holds no rule or
 text of its own. Bad input raises tfo.ParseError (a ValueError), a side that
@@ -22,10 +25,14 @@ no line gives raises ValueError when it is made; nothing prints or exits.
 from tfo._tfo import (
     Case,
     Change,
+    Changes,
+    Comparison,
     Decision,
     Grid,
     KindTotal,
     Link,
+    LinkDifference,
+    Links,
     Matrix,
     ModeGrid,
     ModeSet,
@@ -36,11 +43,14 @@ from tfo._tfo import (
     Plan,
     Rejection,
     Side,
+    SideDifference,
     Unit,
+    Units,
     Verdict,
     VerdictGrid,
     __version__,
     codec_types,
+    compare,
     decide,
     load_network,
     matrix,
@@ -55,10 +65,14 @@ from tfo._tfo import (
 __all__ = [
     "Case",
     "Change",
+    "Changes",
+    "Comparison",
     "Decision",
     "Grid",
     "KindTotal",
     "Link",
+    "LinkDifference",
+    "Links",
     "Matrix",
     "ModeGrid",
     "ModeSet",
@@ -69,11 +83,14 @@ __all__ = [
     "Plan",
     "Rejection",
     "Side",
+    "SideDifference",
     "Unit",
+    "Units",
     "Verdict",
     "VerdictGrid",
     "__version__",
     "codec_types",
+    "compare",
     "decide",
     "load_network",
     "matrix",

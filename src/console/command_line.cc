@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "console/line_editor.h"
 #include "engine/engine.h"
@@ -16,6 +17,7 @@
 #include "engine/line_input.h"
 #include "engine/output_thread.h"
 #include "engine/sink.h"
+#include "model/threads.h"
 #include "tfo/codec_types.h"
 #include "tfo/network.h"
 #include "tfo/version.h"
@@ -30,7 +32,9 @@ constexpr std::string_view kUsage =
     "  or:  tfo-decide [--json|--csv] [--color[=WHEN]] --matrix ROWS COLUMNS\n"
     "  or:  tfo-decide --html --matrix ROWS COLUMNS > PAGE.html\n"
     "  or:  tfo-decide [--json] [--color[=WHEN]] [--plan[=K]] --network SIDES LINKS\n"
+    "  or:  tfo-decide --csv [--plan[=K]] --network SIDES LINKS > TABLE.csv\n"
     "  or:  tfo-decide --html [--plan[=K]] --network SIDES LINKS > PAGE.html\n"
+    "  or:  tfo-decide [--json|--html] --network SIDES LINKS --compare=NEW_SIDES\n"
     "Decide, for each case read from the FILEs in order (standard input when there\n"
     "are none, or for \"-\"), whether Tandem Free Operation can run between a local\n"
     "and a distant speech-codec configuration: at once, after a change, or not at all.\n"
@@ -40,8 +44,8 @@ constexpr std::string_view kUsage =
     "                 it; rejections on standard error as tfo-decide: SOURCE:LINE: ...\n"
     "      --json     one JSON object per line that is no comment (JSON Lines)\n"
     "      --html     with --matrix or --network: one self-contained HTML page of it\n"
-    "      --csv      with --list or --matrix: comma-separated values (RFC 4180\n"
-    "                 quoting, a line feed ending each row) with a header row\n"
+    "      --csv      with --list, --matrix or --network: comma-separated values (RFC\n"
+    "                 4180 quoting, a line feed ending each row) with a header row\n"
     "      --no-edit  no line editing or history, even on a terminal\n"
     "      --explain  after each verdict, the steps that led to it\n"
     "      --suggest  after each verdict that is not immediate TFO, the changes of one\n"
@@ -81,8 +85,15 @@ constexpr std::string_view kUsage =
     "      --plan-time=SECONDS\n"
     "                 with --plan: how long a solver may search for a better plan\n"
     "                 than the greedy one and prove it best (default 10, 0 to 86400;\n"
-    "                 0 keeps the greedy plan); on a terminal, standard error shows\n"
+    "                 0 runs no solver); on a terminal, standard error shows\n"
     "                 how far it is\n"
+    "      --write-sides=FILE\n"
+    "                 with --plan: also write SIDES with the plan applied to FILE (each\n"
+    "                 changed line written out, its old fields in a comment after it)\n"
+    "      --compare=NEW_SIDES\n"
+    "                 with --network: the links whose kind or verdict differ between\n"
+    "                 SIDES and NEW_SIDES (old -> new), the sides that differ, and the\n"
+    "                 totals of both\n"
     "      --color[=WHEN]\n"
     "                 colour the letters of the matrix and the network: auto (on a\n"
     "                 terminal, unless NO_COLOR is set), always (the default of a\n"
@@ -120,12 +131,14 @@ enum : int {
   plan_time_option,
   first_line_option,
   strict_option,
+  write_sides_option,
+  compare_option,
 };
 
 // The most threads --jobs takes.
 constexpr long kMaxJobs = 1024;
 // The most changes --plan takes.
-constexpr long kMaxChanges = 1000;
+constexpr long kMaxChanges = static_cast<long>(kMaxPlanChanges);
 // The longest search --plan-time takes, in seconds.
 constexpr Calls kMaxPlanSeconds = 86'400;
 
@@ -152,6 +165,8 @@ constexpr option kLongOptions[] = {
     {"plan-time", required_argument, nullptr, plan_time_option},
     {"first-line", required_argument, nullptr, first_line_option},
     {"strict", no_argument, nullptr, strict_option},
+    {"write-sides", required_argument, nullptr, write_sides_option},
+    {"compare", required_argument, nullptr, compare_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -181,6 +196,27 @@ std::string possibilities(const std::string& written) {
     ++count;
   }
   return count > 1 ? found : "";
+}
+
+// --write-sides=FILE and --compare=NEW_SIDES: the files of a plan to review.
+// An empty name is no file.
+std::string take_review_option(bool compare, const char* file, Options& options) {
+  if (*file == '\0') {
+    return std::string("invalid argument '' for '") + (compare ? "--compare" : "--write-sides") +
+           "' (a file name)";
+  }
+  (compare ? options.compare : options.write_sides) = file;
+  return "";
+}
+
+// What --write-sides and --compare need and exclude, or "".
+std::string check_review_options(const Options& options) {
+  if (!options.write_sides.empty() && !options.plan) return "--write-sides needs --plan";
+  if (!options.compare.empty()) {
+    if (!options.network) return "--compare needs --network";
+    if (options.plan) return "--compare and --plan exclude each other";
+  }
+  return "";
 }
 
 }  // namespace
@@ -311,6 +347,13 @@ std::string parse_options(int argc, char** argv, Options& options) {
       case strict_option:
         options.strict = true;
         break;
+      case write_sides_option:
+      case compare_option:
+        if (std::string wrong = take_review_option(c == compare_option, optarg, options);
+            !wrong.empty()) {
+          return wrong;
+        }
+        break;
       case 'h':
         options.help = true;
         return "";
@@ -342,7 +385,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
     }
   }
   if (options.csv) {
-    if (!options.list && !options.matrix) return "--csv needs --list or --matrix";
+    if (!options.list && !options.matrix && !options.network) {
+      return "--csv needs --list, --matrix or --network";
+    }
     if (options.mode == OutputMode::json) return "--json and --csv exclude each other";
     if (options.html) return "--csv and --html exclude each other";
   }
@@ -354,6 +399,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   }
   if (options.plan && !options.network) return "--plan needs --network";
   if (options.plan_time && !options.plan) return "--plan-time needs --plan";
+  if (std::string wrong = check_review_options(options); !wrong.empty()) return wrong;
   if (options.network) {
     if (options.list || options.matrix) {
       return std::string(options.list ? "--list" : "--matrix") +
@@ -385,7 +431,9 @@ std::string parse_options(int argc, char** argv, Options& options) {
   return "";
 }
 
-int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
+namespace {
+
+int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   Options options;
   std::string wrong = parse_options(argc, argv, options);
   if (!wrong.empty()) {
@@ -414,9 +462,12 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.links = options.network_links;
     request.json = options.mode == OutputMode::json;
     request.html = options.html;
+    request.csv = options.csv;
     request.plan = options.plan;
     request.max_changes = options.max_changes;
     request.plan_seconds = options.plan_seconds;
+    request.write_sides = options.write_sides;
+    request.compare = options.compare;
     request.threads = static_cast<unsigned>(options.jobs);
     request.color = options.color;
     return run_network(request, in_fd, out_fd, err_fd);
@@ -429,6 +480,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.csv = options.csv;
     request.html = options.html;
     request.color = options.color;
+    request.threads = static_cast<unsigned>(options.jobs);
     return run_matrix(request, in_fd, out_fd, err_fd);
   }
 
@@ -451,7 +503,7 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   int status = 0;
   AnswerMode mode{options.mode, options.extras, options.first_line, options.strict};
   BlockPlan plan;
-  plan.jobs = options.jobs != 0 ? options.jobs : available_cores();
+  plan.jobs = options.jobs != 0 ? options.jobs : static_cast<int>(available_cores());
   // Large input files, pipes and sockets are answered in blocks on several
   // threads; a terminal, a list of files and one job keep one thread.
   if (editor == nullptr && reads_terminal_only && blocks_fit(in_fd, sink, plan)) {
@@ -468,6 +520,17 @@ int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
   }
   stop_line_editor(editor);
   return status;
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
+  try {
+    return run_options(argc, argv, in_fd, out_fd, err_fd);
+  } catch (const std::bad_alloc&) {
+    write_all(err_fd, kOutOfMemory);
+    return kExitTrouble;
+  }
 }
 
 }  // namespace tfo

@@ -41,6 +41,8 @@ struct Options {
   std::size_t max_changes = 10;    ///< --plan=K
   bool plan_time = false;          ///< --plan-time was given
   double plan_seconds = 10;        ///< --plan-time=SECONDS
+  std::string_view write_sides;    ///< --write-sides=FILE: the side file with the plan applied
+  std::string_view compare;        ///< --compare=NEW_SIDES: the side file compared with SIDES
   std::size_t first_line = 1;      ///< --first-line: the number of the first line read
   bool strict = false;             ///< --strict: text after the distant side rejects the line
 };
@@ -62,7 +64,8 @@ std::string_view usage_text();
 /// runs the dialogue, the batch or the JSON output. Returns the exit status
 /// (engine/exit_status.h): 0, 1 when a line was rejected (batch and JSON
 /// only) or a line of a file of sides was bad, 2 for a usage error, a file
-/// that could not be read or output that could not be written.
+/// that could not be read, output that could not be written or memory that
+/// ran out ("tfo-decide: out of memory" on `err_fd`).
 int run_command_line(int argc, char** argv, int in_fd, int out_fd, int err_fd);
 
 }  // namespace tfo

@@ -7,11 +7,11 @@
 //
 // The file is the user's alone, as a shell's history is: made and rewritten
 // with mode 0600, an existing one with more rights narrowed to 0600 when a
-// line is added, in a folder tfo-decide made with mode 0700. The home, or an
-// XDG_STATE_HOME that is set, must exist and is never made: below the home,
-// .local and .local/state are made (mode 0700) when missing, as the XDG base
-// directories prescribe; a missing home or XDG_STATE_HOME means that no
-// history is kept.
+// line is added, in a folder tfo-decide made with mode 0700. As the XDG base
+// directories prescribe, the folders on the way are made (mode 0700) when
+// missing: an XDG_STATE_HOME that is set and the folders above it, or below
+// the home .local and .local/state. The home must exist and is never made: a
+// missing home means that no history is kept.
 //
 // The history file is only ever a help: whatever is wrong with it (no home,
 // a directory or a symbolic link in its place, a file too large or with a
@@ -66,7 +66,7 @@ struct LineEditor {
   // The line last edited and how much of it has been handed out.
   std::string line;
   std::size_t handed = 0;
-  std::string base;              ///< the home or XDG_STATE_HOME: never made
+  std::string base;              ///< the home, or "/" below XDG_STATE_HOME: never made
   std::string folder;            ///< where the history file lives; "" when none is kept
   std::string path;              ///< the history file
   bool keep = false;             ///< lines are appended to the history file
@@ -93,15 +93,18 @@ void give_up(LineEditor& ed, const std::string& what) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// The folder that must exist (XDG_STATE_HOME, or else HOME, each only when
-// it is an absolute path) and the folders below it up to the history's own:
-// "/tfo-decide", or "/.local/state/tfo-decide" below the home. Both "" when
-// there is neither.
+// The folder that must exist and the history's own folder below it, from
+// XDG_STATE_HOME, or else HOME, each only when it is an absolute path:
+// "/" and "XDG_STATE_HOME/tfo-decide" (every folder on the way may be made),
+// or the home and "HOME/.local/state/tfo-decide". Both "" when there is
+// neither.
 std::pair<std::string, std::string> history_base() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return {state, "/tfo-decide"};
+  if (state != nullptr && state[0] == '/') return {"/", std::string(state) + "/tfo-decide"};
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return {home, "/.local/state/tfo-decide"};
+  if (home != nullptr && home[0] == '/') {
+    return {home, std::string(home) + "/.local/state/tfo-decide"};
+  }
   return {};
 }
 
@@ -271,10 +274,10 @@ void trim_file(LineEditor& ed) {
 
 // Finds the history file and enters what it holds.
 void load_history(LineEditor& ed) {
-  auto [base, below] = history_base();
+  auto [base, folder] = history_base();
   if (base.empty()) return warn(ed, "HOME is not set; history not saved");
   ed.base = base;
-  ed.folder = base + below;
+  ed.folder = folder;
   ed.path = ed.folder + "/history";
   std::vector<std::string> entries;
   std::string why;

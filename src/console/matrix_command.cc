@@ -16,28 +16,15 @@
 #include "engine/descriptor.h"
 #include "engine/exit_status.h"
 #include "engine/sink.h"
-#include "model/inline.h"
 #include "parse/side_list.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
+#include "tfo/text.h"
 #include "views/views.h"
 #include "views/views_html.h"
 
 namespace tfo {
 namespace {
-
-// Every cell of the matrix, row after row. Flattened like the answers for
-// scripts, so that the decision keeps the dialogue as its one ordinary
-// caller; kept out of line, or its callers would take the call in.
-TFO_FLATTEN TFO_NOINLINE void decide_all(const std::vector<Side>& rows,
-                                         const std::vector<Side>& columns,
-                                         std::vector<Decision>& cells) {
-  cells.clear();
-  cells.reserve(rows.size() * columns.size());
-  for (const Side& local : rows) {
-    for (const Side& distant : columns) cells.push_back(decide(local, distant));
-  }
-}
 
 // Where an axis's sides come from: a type's preferred configurations, or
 // the lines of a file ("-": standard input).
@@ -63,7 +50,7 @@ int open_axis(std::string_view given, MatrixAxis& axis, AxisSource& source, int 
   }
   source.fd = ::open(axis.name.c_str(), O_RDONLY | O_CLOEXEC);
   if (source.fd < 0) {
-    write_all(err_fd, "tfo-decide: '" + axis.name +
+    write_all(err_fd, "tfo-decide: '" + printable_text(axis.name) +
                           "' is neither a codec type nor a readable file: " + std::strerror(errno) +
                           "\nTry 'tfo-decide --help'.\n");
     return kExitTrouble;
@@ -72,21 +59,21 @@ int open_axis(std::string_view given, MatrixAxis& axis, AxisSource& source, int 
   return 0;
 }
 
-// Reads the sides of an axis's file, if it has one, as local or distant sides.
+// Reads the sides of an axis's file, if it has one.
 // Returns 0, 1 after bad lines, or 2 after a read error (reported).
-int read_axis(MatrixAxis& axis, AxisSource& source, ListSide side, int err_fd) {
+int read_axis(MatrixAxis& axis, AxisSource& source, int err_fd) {
   if (source.fd < 0) return 0;
   std::string text;
   int error = 0;
   bool read = read_fd(source.fd, text, error);
   if (source.owned) ::close(source.fd);
   source.fd = -1;
-  const std::string& name = axis.name;
+  std::string name = printable_text(axis.name);
   if (!read) {
     write_all(err_fd, "tfo-decide: " + name + ": " + std::strerror(error) + "\n");
     return kExitTrouble;
   }
-  SideList list = read_side_list(text, side);
+  SideList list = read_side_list(text);
   axis.sides = std::move(list.sides);
   std::string messages;
   for (const SideLineError& wrong : list.errors) {
@@ -146,8 +133,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
     if (row_source.owned) ::close(row_source.fd);
     return kExitTrouble;
   }
-  int row_status = read_axis(rows, row_source, ListSide::local, err_fd);
-  int column_status = read_axis(columns, column_source, ListSide::distant, err_fd);
+  int row_status = read_axis(rows, row_source, err_fd);
+  int column_status = read_axis(columns, column_source, err_fd);
   int status = std::max(row_status, column_status);
   // Without sides on an axis there is no grid to show; what is wrong was said.
   if (rows.sides.empty() || columns.sides.empty()) return std::max(status, kExitRejected);
@@ -155,8 +142,7 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
   std::vector<Side> column_sides;
   for (const NamedSide& s : rows.sides) row_sides.push_back(s.side);
   for (const NamedSide& s : columns.sides) column_sides.push_back(s.side);
-  std::vector<Decision> cells;
-  decide_all(row_sides, column_sides, cells);
+  std::vector<Decision> cells = decide_matrix(row_sides, column_sides, request.threads);
   bool failed = false;
   ViewOutput out;
   spill_to_fd(out, out_fd, failed);

@@ -23,6 +23,7 @@ struct MatrixRequest {
   bool html = false;  ///< one self-contained HTML page in place of the text
   bool csv = false;   ///< CSV in place of the text
   ColorMode color = ColorMode::automatic;
+  unsigned threads = 0;  ///< --jobs: threads deciding the cells; 0: one per available core
 };
 
 /// Whether a view written to `out_fd` is coloured: always, never, or when

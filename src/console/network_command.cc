@@ -14,6 +14,8 @@
 #include "engine/exit_status.h"
 #include "engine/sink.h"
 #include "tfo/network.h"
+#include "tfo/network_review.h"
+#include "tfo/text.h"
 #include "views/network_html.h"
 #include "views/network_views.h"
 
@@ -67,10 +69,71 @@ Plan search_plan(const NetworkRequest& request, const Network& network, int err_
   return plan;
 }
 
+// Reads the network of `sides_text` and `links_text`, or writes every bad
+// line's message to `err_fd`.
+std::optional<Network> read_or_tell(std::string_view sides, std::string_view sides_text,
+                                    std::string_view links, std::string_view links_text,
+                                    unsigned threads, int err_fd) {
+  NetworkRead read = read_network(sides, sides_text, links, links_text, threads);
+  if (read) return std::move(read.network);
+  std::string messages;
+  for (const NetworkError& wrong : read.errors) messages += "tfo-decide: " + wrong.text() + "\n";
+  write_all(err_fd, messages);
+  return std::nullopt;
+}
+
+// --compare: both configurations read with the one link file, compared and
+// written to `out_fd`.
+int run_comparison(const NetworkRequest& request, std::string_view sides_text,
+                   std::string_view links_text, std::string_view new_sides_text, int out_fd,
+                   int err_fd) {
+  std::optional<Network> before =
+      read_or_tell(request.sides, sides_text, request.links, links_text, request.threads, err_fd);
+  std::optional<Network> after = read_or_tell(request.compare, new_sides_text, request.links,
+                                              links_text, request.threads, err_fd);
+  if (!before || !after) return kExitRejected;
+  NetworkComparison comparison = compare_networks(*before, *after, request.threads);
+  bool failed = false;
+  ViewOutput out;
+  spill_to_fd(out, out_fd, failed);
+  if (request.html) {
+    put_html_comparison(out, request.sides, request.compare, request.links, *before, comparison);
+  } else if (request.json) {
+    put_json_comparison(out, *before, comparison);
+  } else {
+    put_text_comparison(out, *before, comparison, wants_colour(request.color, out_fd));
+  }
+  out.spill(out.text);
+  if (failed) {
+    write_all(err_fd, kWriteFailed);
+    return kExitTrouble;
+  }
+  return kExitAccepted;
+}
+
+// What keeps a file from being written, as the tool says it: "tfo-decide: FILE: REASON".
+void tell(const NetworkError& wrong, int err_fd) {
+  write_all(err_fd, "tfo-decide: " + wrong.file + ": " + wrong.message + "\n");
+}
+
+// --write-sides: the side file with the plan applied, written at once.
+bool write_planned_sides(const NetworkRequest& request, std::string_view sides_text,
+                         const Network& network, const Plan& plan, int err_fd) {
+  std::string path(request.write_sides);
+  std::optional<NetworkError> wrong =
+      write_file_atomically(path, sides_with_changes(sides_text, network, plan.changes),
+                            {std::string(request.sides), std::string(request.links)});
+  if (!wrong) return true;
+  tell(*wrong, err_fd);
+  return false;
+}
+
 }  // namespace
 
 int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd) {
-  if (request.sides == "-" && request.links == "-") {
+  int from_input = static_cast<int>(request.sides == "-") + static_cast<int>(request.links == "-") +
+                   static_cast<int>(request.compare == "-");
+  if (from_input > 1) {
     write_all(err_fd,
               "tfo-decide: only one file of --network can be read from standard input\n"
               "Try 'tfo-decide --help'.\n");
@@ -78,52 +141,73 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   }
   std::string sides_text;
   std::string links_text;
+  std::string new_sides_text;
   std::string reason;
-  for (auto [name, text] : {std::pair{request.sides, &sides_text}, {request.links, &links_text}}) {
+  for (auto [name, text] : {std::pair{request.sides, &sides_text},
+                            {request.links, &links_text},
+                            {request.compare, &new_sides_text}}) {
+    if (text == &new_sides_text && request.compare.empty()) continue;
     if (!read_file(name, in_fd, *text, reason)) {
-      write_all(err_fd, "tfo-decide: " + std::string(name) + ": " + reason + "\n");
+      write_all(err_fd, "tfo-decide: " + printable_text(name) + ": " + reason + "\n");
       return kExitTrouble;
     }
   }
-  NetworkRead read =
-      read_network(request.sides, sides_text, request.links, links_text, request.threads);
-  if (!read) {
-    std::string messages;
-    for (const NetworkError& wrong : read.errors) messages += "tfo-decide: " + wrong.text() + "\n";
-    write_all(err_fd, messages);
-    return kExitRejected;
+  // A plan that could not be written is not searched.
+  if (!request.write_sides.empty()) {
+    if (std::optional<NetworkError> wrong =
+            refuse_input(std::string(request.write_sides),
+                         {std::string(request.sides), std::string(request.links)})) {
+      tell(*wrong, err_fd);
+      return kExitTrouble;
+    }
   }
-  // The texts are no longer needed: the network holds its labels.
-  std::string().swap(sides_text);
+  if (!request.compare.empty()) {
+    return run_comparison(request, sides_text, links_text, new_sides_text, out_fd, err_fd);
+  }
+  std::optional<Network> read =
+      read_or_tell(request.sides, sides_text, request.links, links_text, request.threads, err_fd);
+  if (!read) return kExitRejected;
+  // The texts are no longer needed: the network holds its labels. The side
+  // file's stays for --write-sides.
+  if (request.write_sides.empty()) std::string().swap(sides_text);
   std::string().swap(links_text);
-  const Network& network = read.network;
+  const Network& network = *read;
   NetworkReport report = analyse_network(network, request.threads);
   bool failed = false;
   ViewOutput out;
   spill_to_fd(out, out_fd, failed);
+  std::optional<Plan> plan;
   if (request.html) {
-    std::optional<Plan> plan;
     if (request.plan) plan = search_plan(request, network, err_fd);
-    put_html_network(out,
-                     "network: " + std::string(request.sides) + ", " + std::string(request.links),
-                     network, report, plan ? &*plan : nullptr);
+    put_html_network(out, request.sides, request.links, network, report, plan ? &*plan : nullptr);
+  } else if (request.csv) {
+    // One table: the changes with --plan, else the links.
+    if (request.plan) {
+      put_csv_plan(out, network, search_plan(request, network, err_fd));
+    } else {
+      put_csv_network(out, network, report, request.threads);
+    }
   } else if (request.json) {
     put_json_network(out, network, report, request.threads);
   } else {
     put_text_network(out, network, report, wants_colour(request.color, out_fd), request.threads);
   }
-  if (request.plan && !request.html) {
+  if (request.plan && !request.html && !request.csv) {
     out.spill(out.text);
-    Plan plan = search_plan(request, network, err_fd);
+    plan = search_plan(request, network, err_fd);
     if (request.json) {
-      put_json_plan(out, network, plan, request.max_changes);
+      put_json_plan(out, network, *plan, request.max_changes);
     } else {
-      put_text_plan(out, network, plan, request.max_changes);
+      put_text_plan(out, network, *plan, request.max_changes);
     }
   }
   out.spill(out.text);
   if (failed) {
     write_all(err_fd, kWriteFailed);
+    return kExitTrouble;
+  }
+  if (plan && !request.write_sides.empty() &&
+      !write_planned_sides(request, sides_text, network, *plan, err_fd)) {
     return kExitTrouble;
   }
   return kExitAccepted;

@@ -16,9 +16,12 @@ struct NetworkRequest {
   std::string_view links;  ///< the link file ("-": standard input)
   bool json = false;
   bool html = false;             ///< --html: the report (and plan) as one HTML page
+  bool csv = false;              ///< --csv: the links, or with --plan the changes, as CSV
   bool plan = false;             ///< --plan: search for changes
   std::size_t max_changes = 10;  ///< --plan=K
   double plan_seconds = 10;      ///< --plan-time=SECONDS
+  std::string_view write_sides;  ///< --write-sides=FILE: "" for none
+  std::string_view compare;      ///< --compare=NEW_SIDES: "" for none
   unsigned threads = 0;          ///< 0: every core
   ColorMode color = ColorMode::automatic;
 };
@@ -26,7 +29,11 @@ struct NetworkRequest {
 /// Writes the report (and the plan) to `out_fd` and what is wrong to `err_fd`.
 /// Returns 0; 1 after bad lines ("tfo-decide: FILE:LINE: MESSAGE" each, and
 /// nothing on `out_fd`) or when the output could not be written; 2 when a file
-/// cannot be read or both are standard input.
+/// cannot be read or both are standard input, or the file of --write-sides
+/// names an input (before anything is read) or cannot be written
+/// ("tfo-decide: FILE: REASON", after the report). With `compare` the report
+/// is the comparison of the two side files, each read with the link file; a
+/// bad line of either is refused as above.
 int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd);
 
 }  // namespace tfo

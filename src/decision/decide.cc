@@ -227,7 +227,9 @@ Decision decide_valid(const Case& c) {
   return decide_case(c, trace);
 }
 
-Explanation explain(const Side& local, const Side& distant) {
+// Never inlined: a caller that decides lines by the million (the flattened
+// loops of engine/engine.cc) calls it only on request and keeps its own code small.
+TFO_NOINLINE Explanation explain(const Side& local, const Side& distant) {
   Explanation e;
   e.decision.error = validate(local, distant);
   if (e.decision.error != CaseError::none) return e;

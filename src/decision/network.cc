@@ -3,42 +3,72 @@
 #include "tfo/network.h"
 
 #include <algorithm>
-#include <thread>
+#include <array>
 #include <vector>
 
 #include "decision/network_memo.h"
+#include "model/threads.h"
 
 namespace tfo {
+namespace {
 
-unsigned thread_count(unsigned threads, std::size_t work) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  if (work < threads) threads = static_cast<unsigned>(std::max<std::size_t>(work, 1));
-  return threads;
-}
-
-void run_parts(std::size_t n, unsigned threads,
-               const std::function<void(std::size_t, std::size_t, unsigned)>& part) {
-  threads = thread_count(threads, n);
-  if (threads == 1) {
-    part(0, n, 0);
+// The rates TFO runs at on a link so decided, now and after the optimisation.
+void set_rates(LinkResult& result, CodecType local_type) {
+  const Decision& d = result.decision;
+  if (!is_immediate_kind(result.kind)) return;
+  if (d.pair_class == PairClass::same_gsm) {
+    result.rate = result.rate_after = gsm_rate(local_type);
     return;
   }
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) {
-    workers.emplace_back(
-        [&part, n, threads, t] { part(n * t / threads, n * (t + 1) / threads, t); });
-  }
-  part(0, n / threads, 0);
-  for (std::thread& worker : workers) worker.join();
+  bool wideband =
+      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  result.rate = highest_mode_rate(d.iACS, wideband);
+  result.rate_after =
+      result.kind == OutcomeKind::optimised ? highest_mode_rate(d.oACS, wideband) : result.rate;
 }
+
+// A calls-weighted sum of rates, exact: each rate is split into its whole
+// kbit/s and its thousandths, so that for calls of at most kMaxTotalCalls in
+// all and any Rate (below 2,148 kbit/s) neither sum passes 2.2 * 10^18.
+struct RateSum {
+  Calls calls = 0;
+  Calls whole = 0;        // calls times whole kbit/s
+  Calls thousandths = 0;  // calls times the thousandths below them
+
+  void add(Calls c, Rate rate) {
+    calls += c;
+    whole += c * (rate / 1000);
+    thousandths += c * (rate % 1000);
+  }
+  void add(const RateSum& other) {
+    calls += other.calls;
+    whole += other.whole;
+    thousandths += other.thousandths;
+  }
+  // The mean rounded to the nearest thousandth, a half up; 0 without calls.
+  // (1000 * whole + thousandths) / calls, with whole split by calls first so
+  // that no product passes 2 * 10^18.
+  Rate mean() const {
+    if (calls == 0) return 0;
+    Calls rest = 1000 * (whole % calls) + thousandths + calls / 2;
+    return static_cast<Rate>(1000 * (whole / calls) + rest / calls);
+  }
+};
+
+}  // namespace
 
 NetworkReport analyse_network(const Network& network, unsigned threads) {
   NetworkReport report;
   const std::vector<NetworkLink>& links = network.links;
   report.links.resize(links.size());
-  run_parts(links.size(), threads, [&](std::size_t begin, std::size_t end, unsigned) {
+  // The calls-weighted sums of the rates by kind, now and after the
+  // optimisation, one set a part: integers, so their total is the same
+  // however the links are split.
+  unsigned parts = thread_count(threads, links.size());
+  std::vector<std::array<RateSum, 2 * kOutcomeKindCount>> part_rates(parts);
+  run_parts(links.size(), parts, [&](std::size_t begin, std::size_t end, unsigned t) {
     PairMemo memo;
+    std::array<RateSum, 2 * kOutcomeKindCount> rates{};
     for (std::size_t i = begin; i < end; ++i) {
       const NetworkLink& link = links[i];
       LinkResult& result = report.links[i];
@@ -48,7 +78,14 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
       result.decision =
           memo.decision(network.sides[link.local].side, network.sides[link.distant].side);
       result.kind = outcome_kind(result.decision.verdict);
+      set_rates(result, network.sides[link.local].side.type);
+      if (result.rate != 0) {
+        auto kind = static_cast<std::size_t>(result.kind);
+        rates[kind].add(link.calls, result.rate);
+        rates[kOutcomeKindCount + kind].add(link.calls, result.rate_after);
+      }
     }
+    part_rates[t] = rates;
   });
   report.units.resize(network.sides.size());
   for (std::size_t i = 0; i < report.units.size(); ++i) {
@@ -71,11 +108,26 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
     }
   }
   report.total_links = report.links.size();
-  for (KindTotal& total : report.kinds) {
+  RateSum all;
+  RateSum all_after;
+  for (std::size_t k = 0; k < report.kinds.size(); ++k) {
+    KindTotal& total = report.kinds[k];
     total.share = report.total_calls == 0
                       ? 0.0
                       : static_cast<double>(total.calls) / static_cast<double>(report.total_calls);
+    RateSum now;
+    RateSum after;
+    for (const std::array<RateSum, 2 * kOutcomeKindCount>& part : part_rates) {
+      now.add(part[k]);
+      after.add(part[kOutcomeKindCount + k]);
+    }
+    total.mean_rate = now.mean();
+    total.mean_rate_after = after.mean();
+    all.add(now);
+    all_after.add(after);
   }
+  report.mean_rate = all.mean();
+  report.mean_rate_after = all_after.mean();
   std::vector<std::uint32_t> top;
   for (const UnitTotal& unit : report.units) {
     if (unit.calls_not_immediate > 0) top.push_back(unit.side);

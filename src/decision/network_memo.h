@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the network's analysis and plan share: a side packed into a key, the
-// decisions of pairs of sides remembered, and work split over threads.
+// decisions of pairs of sides remembered.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 
 #include "tfo/decide.h"
@@ -41,15 +40,5 @@ class PairMemo {
  private:
   std::unordered_map<std::uint64_t, Decision> memo;
 };
-
-/// How many threads `threads` asks for: 0 every core, never fewer than one
-/// nor more than `work` pieces.
-unsigned thread_count(unsigned threads, std::size_t work);
-
-/// Calls `part(begin, end, thread)` on `threads` threads (the calling one
-/// among them) for consecutive slices of [0, n) that cover it, in slice order
-/// of thread number; returns when all are done.
-void run_parts(std::size_t n, unsigned threads,
-               const std::function<void(std::size_t, std::size_t, unsigned)>& part);
 
 }  // namespace tfo

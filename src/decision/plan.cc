@@ -20,6 +20,7 @@
 #include "decision/plan_model.h"
 #include "decision/plan_search.h"
 #include "decision/side_variants.h"
+#include "model/threads.h"
 #include "tfo/network.h"
 
 namespace tfo {
@@ -1008,20 +1009,20 @@ Plan Planner::run() {
   if (options.max_changes == 1) return finish(before, true, 0);
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   PlanModelResult solved = solve();
-  // The depth-first search proves small plans where no solver is built in;
-  // after the solver's proof it finds the first of equal plans in label
-  // order (at most 4 million nodes, about 0.4 s). It is not run beside an
-  // unproven solver: measured on 40 sides, it gives up after its 40 million
-  // nodes (4.4 s) where the solver proves the optimum. The time limit 0 keeps
-  // the greedy plan alone.
-  bool depth_first = search == PlanSearch::full && options.time_limit > 0 &&
-                     (!plan_solver_available() || solved.proven);
-  bool ordered = depth_first && exhaustive(solved.proven ? kOrderingNodes : kExhaustiveNodes);
+  // The depth-first search proves small plans whatever the solver did, so
+  // that their plan does not depend on how far the solver got within its
+  // time: after the solver's proof it only finds the first of equal plans in
+  // label order (at most 4 million nodes, about 0.4 s); else it may take its
+  // whole budget (40 million nodes, 4.4 s measured on 40 sides, where it gave
+  // up and the solver proved the optimum).
+  bool ordered =
+      search == PlanSearch::full && exhaustive(solved.proven ? kOrderingNodes : kExhaustiveNodes);
   // Of proven plans, the one first in label order as far as single moves reach.
   if (solved.proven && !ordered) canonicalise();
   Plan plan =
       finish(before, ordered || solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
   plan.solver = solved.ran;
+  plan.solver_proved = solved.ran && solved.proven;
   plan.nodes = solved.nodes;
   if (!plan.optimal) {
     Calls bound = upper_bound();
@@ -1040,6 +1041,14 @@ Plan plan_network_with(const Network& network, const PlanOptions& options, PlanS
 
 Plan plan_network(const Network& network, const PlanOptions& options) {
   return plan_network_with(network, options, PlanSearch::full);
+}
+
+std::string_view plan_found_text(const Plan& plan) {
+  if (plan.solver_proved) return "found and proven optimal by a solver";
+  if (plan.optimal) return "found, optimal";
+  if (plan.solver) return "found by a solver within its time limit";
+  if (!plan_solver_available()) return "found by a greedy search and swaps, without a solver";
+  return "found by a greedy search and swaps";
 }
 
 }  // namespace tfo

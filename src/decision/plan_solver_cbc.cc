@@ -78,8 +78,7 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
   std::size_t sides = model.class_calls.size();
   if (seconds <= 0) return result;
   if (sides == 0) {
-    // Nothing can change: the plan found is the only one.
-    result.ran = true;
+    // Nothing can change: the plan found is the only one, no solver needed.
     result.proven = true;
     return result;
   }

@@ -6,6 +6,7 @@
 
 #include "decision/side_variants.h"
 #include "model/codec_type.h"
+#include "model/inline.h"
 #include "model/mode_set_ops.h"
 #include "tfo/outcome.h"
 
@@ -65,7 +66,8 @@ std::vector<Suggestion> changes(const Side& today, const Side& other, bool local
 
 }  // namespace
 
-Suggestions suggest(const Side& local, const Side& distant, std::size_t per_side) {
+// Never inlined, as explain() is not (decision/decide.cc).
+TFO_NOINLINE Suggestions suggest(const Side& local, const Side& distant, std::size_t per_side) {
   Suggestions s;
   Decision today = decide(local, distant);
   if (!today || is_immediate(today.verdict)) return s;

@@ -15,6 +15,7 @@
 #include "engine/sink.h"
 #include "model/inline.h"
 #include "parse/case_reader.h"
+#include "parse/line_limits.h"
 #include "parse/scanner.h"
 #include "tfo/decide.h"
 #include "tfo/types.h"
@@ -55,7 +56,7 @@ enum class LoopEnd {
 
 /// What the tool prints on standard error, before it stops with status 2, for
 /// a case the decision cannot take. No line the reader takes gives such a case.
-std::string_view guard_line(CaseError error);
+TFO_NOINLINE std::string_view guard_line(CaseError error);
 
 /// Whether the line holds nothing but blanks, tabs and carriage returns
 /// before its line feed.
@@ -65,9 +66,6 @@ inline bool is_blank_line(std::string_view line) {
   }
   return true;
 }
-
-/// The UTF-8 byte-order mark.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// For scripts: skips the rest of a line too long for one piece, of which
 /// `state.long_line` bytes are read, and answers it once its line feed or
@@ -148,9 +146,7 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
         if (in.fresh) {
           in.fresh = false;
           // Only on line 1: a piece of a larger input (--first-line) begins mid-file.
-          if (in.line_number == 1 && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
-          }
+          if (in.line_number == 1) skip_byte_order_mark(line);
         }
         if (is_blank_line(line)) continue;
       }

@@ -51,10 +51,6 @@ void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* 
   emit(sink, scratch);
 }
 
-std::string too_long_message(std::size_t bytes) {
-  return "line too long: " + std::to_string(bytes) + " bytes";
-}
-
 std::string strict_message(std::string_view ignored) {
   return "text after the distant side not allowed (--strict): " + std::string(ignored);
 }

@@ -10,6 +10,7 @@
 #include "engine/line_input.h"
 #include "engine/modes.h"
 #include "engine/sink.h"
+#include "model/inline.h"
 #include "report/report.h"
 #include "tfo/decide.h"
 #include "tfo/parse.h"
@@ -18,41 +19,46 @@
 
 namespace tfo {
 
-// The answers' rarer texts, kept out of line so that the loop stays small.
+// The answers' rarer texts, and the JSON object of a case, kept out of line so
+// that the loop stays small: never inlined, not even into each mode's
+// flattened loop (engine/engine.cc), where link-time optimisation would
+// otherwise pull them in from their files. Inlined there, they made the JSON
+// loop 0.8 MB of code whose compilation alone held the tool's link for 100 s;
+// out of line, the dialogue runs 3 % fewer instructions a line, --batch 2 %
+// fewer, --json 0.4 % more (callgrind, 100,000 accepted lines).
 
 /// "SOURCE:LINE: TEXT" for the line just read, with a line feed.
 void emit_batch_line(Sink& sink, const LineInput& in, std::string_view line, std::string& scratch);
 /// "tfo-decide: SOURCE:LINE: " and the rejection's message without its bells,
 /// on standard error.
-void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
-                          std::string& scratch);
+TFO_NOINLINE void emit_batch_rejection(Sink& sink, const LineInput& in, Rejection rejection,
+                                       std::string& scratch);
 /// "tfo-decide: SOURCE:LINE: TEXT" for the line just read, on standard error.
-void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
-                        std::string& scratch);
+TFO_NOINLINE void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
+                                     std::string& scratch);
 /// The JSON object of a case, with the fields `extras` asks for and the text
 /// after the distant side, when not empty.
-void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, Extras extras, std::string_view ignored,
-                    std::string& scratch);
+TFO_NOINLINE void emit_json_case(Sink& sink, const LineInput& in, std::string_view line,
+                                 const Case& c, const Decision& d, Extras extras,
+                                 std::string_view ignored, std::string& scratch);
 /// The JSON object of a line refused with the code and the message; without
 /// `line` (too long to hold), it has no "input".
-void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* line,
-                       std::string_view code, std::string_view message, std::string& scratch);
-/// "line too long: N bytes".
-std::string too_long_message(std::size_t bytes);
+TFO_NOINLINE void emit_json_refusal(Sink& sink, const LineInput& in, const std::string_view* line,
+                                    std::string_view code, std::string_view message,
+                                    std::string& scratch);
 /// What --strict says of a case with text after its distant side.
-std::string strict_message(std::string_view ignored);
+TFO_NOINLINE std::string strict_message(std::string_view ignored);
 /// The warning of --batch for text after the distant side.
-std::string ignored_warning(std::string_view ignored);
+TFO_NOINLINE std::string ignored_warning(std::string_view ignored);
 /// The JSON object of a rejected line.
-void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
-                         Rejection rejection, std::string& scratch);
+TFO_NOINLINE void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,
+                                      Rejection rejection, std::string& scratch);
 /// The JSON object of a command: "exit" or "help".
-void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
-                       std::string_view command, std::string& scratch);
+TFO_NOINLINE void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
+                                    std::string_view command, std::string& scratch);
 /// What `extras` asks for after a table: the steps under "Explanation:", the
 /// changes under "Suggestions:".
-void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras);
+TFO_NOINLINE void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras);
 
 /// The dialogue's verdict and table, and what `extras` adds after them.
 inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, Extras extras) {

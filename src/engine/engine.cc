@@ -2,7 +2,6 @@
 #include "engine/engine.h"
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -151,6 +151,7 @@ struct Block {
   std::size_t next_line = 1;      // the number of the next line when it stopped
   std::size_t long_line_out = 0;  // scripts: bytes of a line too long it ended within
   bool done = false;
+  bool lost = false;  // its worker ran out of memory: the main thread answers it
 };
 
 // One thread's reader and sink, about 192 KiB, made with new Worker (the
@@ -297,10 +298,9 @@ bool comment_after_lines(const char* data, std::size_t size, bool comment, std::
     if (feed == nullptr) break;
     std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
     if (end - at <= kMaxLine) {
-      const char* p = data + at;
-      std::string_view line(p, end - at);
-      if (at == 0 && at_start && line.starts_with(kByteOrderMark)) p += kByteOrderMark.size();
-      std::string_view token = first_token(p, data + end);
+      std::string_view line(data + at, end - at);
+      if (at == 0 && at_start) skip_byte_order_mark(line);
+      std::string_view token = first_token(line.data(), data + end);
       if (!token.empty()) comment = token == ";";
     }
     at = end;
@@ -400,18 +400,31 @@ class Engine {
 
   int run() {
     // With fewer threads than asked for, or none, the blocks are still
-    // answered: by this thread, when no worker could be started.
+    // answered: by this thread, when no worker could be started (no room for
+    // its stack or its reader, a limit on threads).
     try {
-      for (int i = 0; i < plan.jobs; ++i) threads.emplace_back([this] { work(); });
+      auto jobs = static_cast<std::size_t>(std::max(plan.jobs, 0));
+      workers.reserve(jobs);
+      threads.reserve(jobs);
+      for (std::size_t i = 0; i < jobs; ++i) {
+        workers.push_back(std::unique_ptr<Worker>(new Worker));
+        threads.emplace_back([this, w = workers.back().get()] { work(*w); });
+      }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
-    int status = answer();
-    {
-      std::lock_guard lock(mutex);
-      closing = true;
+    int status = 0;
+    try {
+      status = answer();
+    } catch (const std::bad_alloc&) {
+      // What is out ends with a whole block: the blocks taken go out, the
+      // one that could not be answered does not.
+      write_pending();
+      flush(sink);
+      stop();
+      throw;
     }
-    work_ready.notify_all();
-    for (std::thread& t : threads) t.join();
+    stop();
     return status;
   }
 
@@ -474,6 +487,7 @@ class Engine {
       if (!is_done(b)) write_pending();
       wait(b);
       ++taken;
+      if (b.lost) answer_here(b);
       if (echoes && b.echo_in != echo) {
         b.echo_in = echo;
         answer_here(b);
@@ -670,6 +684,7 @@ class Engine {
   }
 
   void submit(Block& b) {
+    b.lost = false;
     if (threads.empty()) {
       answer_here(b);
       b.done = true;
@@ -698,8 +713,19 @@ class Engine {
     for (; taken < handed; ++taken) wait(slot(taken));
   }
 
-  void work() {
-    auto worker = std::unique_ptr<Worker>(new Worker);
+  // Ends the workers once they have answered what they hold.
+  void stop() {
+    {
+      std::lock_guard lock(mutex);
+      closing = true;
+    }
+    work_ready.notify_all();
+    for (std::thread& t : threads) t.join();
+  }
+
+  // A worker thread, with its reader and sink made before it started. A
+  // block it has no memory for is marked lost, for the main thread.
+  void work(Worker& worker) {
     Policies policies(mode);
     for (;;) {
       Block* b = nullptr;
@@ -710,7 +736,12 @@ class Engine {
         b = queue.front();
         queue.pop_front();
       }
-      answer_block(*b, *worker, policies, shared, plan.answer_budget);
+      b->lost = false;
+      try {
+        answer_block(*b, worker, policies, shared, plan.answer_budget);
+      } catch (const std::bad_alloc&) {
+        b->lost = true;
+      }
       {
         std::lock_guard lock(mutex);
         b->done = true;
@@ -743,6 +774,7 @@ class Engine {
   std::deque<Block*> queue;  // blocks to answer
   bool closing = false;
   std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<Worker>> workers;  // one for each thread, in order
 };
 
 }  // namespace
@@ -757,13 +789,6 @@ int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode) {
   }
   InputEnd input{in.failed, in.error, in.source_failed};
   return finish(sink, mode, end, input, state.rejected);
-}
-
-int available_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
 }
 
 bool blocks_fit(int in_fd, const Sink& sink, const BlockPlan& plan) {

@@ -57,9 +57,6 @@ struct BlockPlan {
   std::size_t min_input = std::size_t{1} << 18;
 };
 
-/// The processors this process may run on (sched_getaffinity), at least 1.
-int available_cores();
-
 /// Whether the lines of `in_fd` may be answered in blocks: more than one job,
 /// standard output no pipe or socket, standard output and standard error
 /// separate or sharing one buffer (a terminal on standard error, or one file

@@ -13,7 +13,8 @@ inline constexpr int kExitAccepted = 0;
 /// (or of links) was bad.
 inline constexpr int kExitRejected = 1;
 /// Trouble: a usage error, a file or standard input that cannot be opened or
-/// read, standard output that cannot be written, or a case the decision cannot take.
+/// read, standard output that cannot be written, a case the decision cannot
+/// take, or memory that ran out.
 inline constexpr int kExitTrouble = 2;
 
 /// The exit status of a run: trouble outweighs a rejected line.
@@ -23,5 +24,9 @@ constexpr int exit_status(bool trouble, bool rejected) {
 
 /// What every mode prints on standard error when standard output cannot be written.
 inline constexpr std::string_view kWriteFailed = "tfo-decide: cannot write standard output\n";
+/// What every mode prints on standard error, with status kExitTrouble, when
+/// memory runs out (std::bad_alloc). Standard output then ends with a whole
+/// line.
+inline constexpr std::string_view kOutOfMemory = "tfo-decide: out of memory\n";
 
 }  // namespace tfo

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/sink.h"
+#include "model/inline.h"
 
 namespace tfo {
 
@@ -20,6 +21,7 @@ inline constexpr std::string_view kExitBanner =
     "===========================================================================\n";
 
 /// Prints the 30-line help text, every line 69 characters and a line feed.
-void print_help(Sink& sink);
+/// Out of line, as the answers' rarer texts are (engine/answers.h).
+TFO_NOINLINE void print_help(Sink& sink);
 
 }  // namespace tfo

@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "engine/sink.h"
+#include "parse/line_limits.h"
 
 namespace tfo {
-
-/// Longest piece handed out as one line: what a 255-byte line buffer holds.
-inline constexpr std::size_t kMaxLine = 254;
 
 /// Where more bytes come from instead of read(2) on the descriptor (a line
 /// editor): puts up to `size` bytes at `buffer` and returns how many, 0 at the

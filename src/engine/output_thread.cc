@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 namespace tfo {
@@ -76,6 +77,8 @@ std::unique_ptr<OutputThread> start_output_thread(const Sink& sink, int in_fd) {
   try {
     return std::make_unique<OutputThread>(sink.out.fd);
   } catch (const std::system_error&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }

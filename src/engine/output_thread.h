@@ -62,7 +62,7 @@ class OutputThread {
 /// person who must first see the output), standard output is a pipe, a
 /// socket or a regular file, and error texts do not have to be written
 /// between its bytes (separate places, or one shared buffer). Null otherwise,
-/// or when no thread can be started.
+/// or when no thread or no room for its buffers can be had.
 std::unique_ptr<OutputThread> start_output_thread(const Sink& sink, int in_fd);
 
 }  // namespace tfo

@@ -17,6 +17,12 @@ inline constexpr std::string_view kAmrModeNames[8] = {"4.75", "5.15", "5.90", "6
 /// Names of the AMR-WB modes by bit position, 5 characters each (" 6.60" first).
 inline constexpr std::string_view kWbModeNames[5] = {" 6.60", " 8.85", "12.65", "15.85", "23.85"};
 
+/// The rates of the AMR modes by bit position, in thousandths of a kbit/s
+/// (4750 first): the numbers kAmrModeNames writes.
+inline constexpr Rate kAmrModeRates[8] = {4750, 5150, 5900, 6700, 7400, 7950, 10200, 12200};
+/// The rates of the AMR-WB modes by bit position (6600 first).
+inline constexpr Rate kWbModeRates[5] = {6600, 8850, 12650, 15850, 23850};
+
 /// The name of the mode of bit `bit` without a leading blank: "12.2" ...
 /// "4.75" for AMR (bits 7 to 0), "23.85" ... "6.60" for AMR-WB (bits 4 to 0);
 /// "????" for a bit that is no mode of the family.

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // A network's two files into values: the sides as --matrix reads a side file,
 // the links one a line with their calls; every bad line an error with its place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
-#include "decision/network_memo.h"
+#include "model/threads.h"
+#include "parse/line_limits.h"
 #include "parse/side_list.h"
 #include "tfo/network.h"
 #include "tfo/text.h"
@@ -42,8 +46,12 @@ std::optional<Calls> parse_calls(std::string_view text) {
 }
 
 std::string calls_text(Calls calls) {
-  std::string text = std::to_string(calls / 1000);
-  Calls fraction = calls % 1000;
+  // The magnitude unsigned, so that the most negative value has one too.
+  std::uint64_t magnitude =
+      calls < 0 ? 0 - static_cast<std::uint64_t>(calls) : static_cast<std::uint64_t>(calls);
+  std::string text = std::to_string(magnitude / 1000);
+  if (calls < 0) text.insert(text.begin(), '-');
+  auto fraction = static_cast<unsigned>(magnitude % 1000);
   if (fraction != 0) {
     char digits[4] = {static_cast<char>('0' + fraction / 100),
                       static_cast<char>('0' + fraction / 10 % 10),
@@ -57,15 +65,28 @@ std::string calls_text(Calls calls) {
 }
 
 std::string NetworkError::text() const {
-  return file + ":" + std::to_string(line) + ": " + message;
+  return printable_text(file) + ":" + std::to_string(line) + ": " + message;
 }
 
 namespace {
 
-constexpr std::string_view kBadCalls = "' (a non-negative decimal, at most 3 decimals and 10^9)";
+constexpr std::string_view kBadCalls = " (a non-negative decimal, at most 3 decimals and 10^9)";
 
 std::string bad_calls_message(std::string_view text) {
-  return "bad number of calls '" + std::string(text) + std::string(kBadCalls);
+  return "bad number of calls " + quoted_text(text) + std::string(kBadCalls);
+}
+
+constexpr std::string_view kTooManyCalls =
+    "calls add up to more than 10^12 in all (the most a network may carry)";
+static_assert(kMaxTotalCalls == 1'000'000'000'000'000, "kTooManyCalls names the limit");
+
+// Adds a link's calls to a sum that stays at most kMaxTotalCalls + kMaxCalls:
+// once the sum passes `budget` nothing more is added. True when this link
+// makes it pass.
+bool add_calls(Calls& sum, Calls calls, Calls budget) {
+  if (sum > budget) return false;
+  sum += calls;
+  return sum > budget;
 }
 
 // The sides by label: open addressing over a power of two of slots, each the
@@ -116,7 +137,7 @@ bool find_link(const LabelIndex& index, std::string_view local, std::string_view
   std::optional<std::uint32_t> l = index.find(local);
   std::optional<std::uint32_t> d = index.find(distant);
   if (check_labels && (!l || !d)) {
-    message = "unknown label '" + std::string(!l ? local : distant) + "'";
+    message = "unknown label " + quoted_text(!l ? local : distant);
     return false;
   }
   if (!l || !d) return false;
@@ -135,6 +156,8 @@ struct LinkSlice {
   std::vector<NetworkLink> links;
   std::vector<Error> errors;
   std::size_t lines = 0;  ///< the lines of the run
+  Calls calls = 0;        ///< the calls of its links, until they pass the budget
+  std::size_t over = 0;   ///< the line whose link made them pass it; 0 when none did
 };
 
 // The fields of a line (blanks, tabs, CR, VT and FF between them) as
@@ -142,12 +165,11 @@ struct LinkSlice {
 std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& fields) {
   std::size_t count = 0;
   std::size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
   while (true) {
-    while (i < line.size() && blank(line[i])) ++i;
+    while (i < line.size() && is_field_gap(line[i])) ++i;
     if (i == line.size()) break;
     std::size_t end = i;
-    while (end < line.size() && !blank(line[end])) ++end;
+    while (end < line.size() && !is_field_gap(line[end])) ++end;
     if (count < fields.size()) fields[count] = line.substr(i, end - i);
     ++count;
     i = end;
@@ -155,22 +177,57 @@ std::size_t link_fields(std::string_view line, std::array<std::string_view, 3>& 
   return count;
 }
 
+// The fields of a CSV line of the link file as link_fields gives them, or
+// SIZE_MAX for a quoted field left open.
+std::size_t csv_link_fields(std::string_view line, char separator,
+                            std::vector<std::string>& storage,
+                            std::array<std::string_view, 3>& fields) {
+  if (!split_csv_fields(line, separator, storage)) return SIZE_MAX;
+  for (std::size_t i = 0; i < storage.size() && i < fields.size(); ++i) fields[i] = storage[i];
+  return storage.size();
+}
+
+// Whether the fields of a CSV file's first line with fields are a header
+// row: a third field that is no number of calls, or no label of the side
+// file among the first two.
+bool is_link_header(const std::array<std::string_view, 3>& fields, std::size_t count,
+                    const LabelIndex& index) {
+  if (count < 2) return false;
+  if (count >= 3 && !parse_calls(fields[2])) return true;
+  return !index.find(fields[0]) && !index.find(fields[1]);
+}
+
+// Reads the link file's lines of `text`, a slice of whole lines, into
+// `slice`, and notes the line where their calls first add up to more than
+// `budget`. The links after an error (that one too) are not kept: the
+// network is refused.
 void read_link_slice(std::string_view text, const LabelIndex& index, bool check_labels,
-                     LinkSlice& slice) {
+                     const FieldFormat& format, Calls budget, LinkSlice& slice) {
   std::size_t line_number = 0;
   std::array<std::string_view, 3> fields;
+  std::vector<std::string> storage;
+  bool csv = format.separator != ' ';
   while (!text.empty()) {
-    std::string_view line = take_file_line(text);
+    FileLine line = take_file_line(text);
     ++line_number;
-    std::size_t count = link_fields(line, fields);
-    if (count == 0) continue;
+    std::size_t count = 0;
+    if (!line.too_long) {
+      count = csv ? csv_link_fields(line.text, format.separator, storage, fields)
+                  : link_fields(line.text, fields);
+    }
+    if (count == 0 && !line.too_long) continue;
     std::string message;
     NetworkLink link;
     link.line = line_number;
-    if (count != 2 && count != 3) {
+    bool found = false;
+    if (line.too_long) {
+      message = too_long_message(line.bytes);
+    } else if (count == SIZE_MAX) {
+      message = kOpenQuote;
+    } else if (count != 2 && count != 3) {
       message = "expected LOCAL DISTANT [CALLS], found " + std::to_string(count) +
                 (count == 1 ? " field" : " fields");
-    } else if (find_link(index, fields[0], fields[1], check_labels, link, message)) {
+    } else if ((found = find_link(index, fields[0], fields[1], check_labels, link, message))) {
       if (count == 3) {
         std::optional<Calls> calls = parse_calls(fields[2]);
         if (calls) {
@@ -184,26 +241,45 @@ void read_link_slice(std::string_view text, const LabelIndex& index, bool check_
     }
     if (!message.empty()) {
       slice.errors.push_back({line_number, std::move(message)});
-    } else if (slice.errors.empty()) {
-      slice.links.push_back(link);
+      continue;
     }
+    if (!found) continue;
+    if (add_calls(slice.calls, link.calls, budget)) slice.over = line_number;
+    if (slice.errors.empty() && slice.over == 0) slice.links.push_back(link);
   }
   slice.lines = line_number;
 }
 
-bool read_text_file(const std::string& path, std::string& text, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = std::strerror(errno);
+// The whole file at `path`, or the system's error number. A directory is
+// refused as read(2) refuses it (EISDIR), before anything is read from it.
+bool read_text_file(const std::string& path, std::string& text, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    reason = std::strerror(errno);
-    return false;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      ::close(fd);
+      error = EISDIR;
+      return false;
+    }
+    if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
   }
-  text = std::move(content).str();
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   return true;
 }
 
@@ -213,17 +289,37 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
                          std::string_view links_file, std::string_view links_text,
                          unsigned threads) {
   NetworkRead read;
+  skip_byte_order_mark(sides_text);
+  skip_byte_order_mark(links_text);
   SideList list = read_side_list(sides_text);
   for (const SideLineError& wrong : list.errors) {
     read.errors.push_back({std::string(sides_file), wrong.line_number, wrong.message});
   }
-  // The side list gives no line numbers of its sides: they are counted again.
   read.network.sides.reserve(list.sides.size());
   for (NamedSide& named : list.sides) {
-    read.network.sides.push_back({std::move(named.label), named.side, 0});
+    read.network.sides.push_back({std::move(named.label), named.side, named.line});
   }
   bool check_labels = read.errors.empty();
   LabelIndex index(read.network.sides);
+  // A CSV file's header row: the lines up to it are no links.
+  FieldFormat links_format = field_format(links_text);
+  std::size_t header_lines = 0;
+  if (links_format.separator != ' ') {
+    std::string_view rest = links_text;
+    std::vector<std::string> storage;
+    std::array<std::string_view, 3> fields;
+    for (std::size_t n = 1; !rest.empty(); ++n) {
+      FileLine line = take_file_line(rest);
+      if (line.too_long) break;
+      std::size_t count = csv_link_fields(line.text, links_format.separator, storage, fields);
+      if (count == 0) continue;
+      if (count != SIZE_MAX && is_link_header(fields, count, index)) {
+        header_lines = n;
+        links_text = rest;
+      }
+      break;
+    }
+  }
   // The link file in slices that begin a line, read on as many threads, and
   // put together in their order with their line numbers counted on.
   unsigned slices = thread_count(threads, links_text.size());
@@ -234,12 +330,37 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     starts[t] = std::max(starts[t - 1], at == std::string_view::npos ? links_text.size() : at + 1);
   }
   std::vector<LinkSlice> read_slices(slices);
+  auto slice_text = [&](std::size_t t) {
+    return links_text.substr(starts[t], starts[t + 1] - starts[t]);
+  };
   run_parts(slices, slices, [&](std::size_t begin, std::size_t end, unsigned) {
     for (std::size_t t = begin; t < end; ++t) {
-      read_link_slice(links_text.substr(starts[t], starts[t + 1] - starts[t]), index, check_labels,
+      read_link_slice(slice_text(t), index, check_labels, links_format, kMaxTotalCalls,
                       read_slices[t]);
     }
   });
+  // Where the calls of all the links first pass the limit: in the first slice
+  // whose calls take the sum before it past the limit, at the line a second
+  // reading of that slice finds with what was left of the limit.
+  Calls calls = 0;
+  for (std::size_t t = 0; t < slices; ++t) {
+    LinkSlice& slice = read_slices[t];
+    if (slice.over == 0 && slice.calls <= kMaxTotalCalls - calls) {
+      calls += slice.calls;
+      continue;
+    }
+    std::size_t over = slice.over;
+    if (calls != 0) {
+      LinkSlice again;
+      read_link_slice(slice_text(t), index, check_labels, links_format, kMaxTotalCalls - calls,
+                      again);
+      over = again.over;
+    }
+    auto at = std::find_if(slice.errors.begin(), slice.errors.end(),
+                           [&](const LinkSlice::Error& e) { return e.line > over; });
+    slice.errors.insert(at, {over, std::string(kTooManyCalls)});
+    break;
+  }
   std::size_t links = 0;
   bool link_errors = false;
   for (const LinkSlice& slice : read_slices) {
@@ -247,7 +368,7 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     link_errors = link_errors || !slice.errors.empty();
   }
   if (read.errors.empty() && !link_errors) read.network.links.reserve(links);
-  std::size_t line_number = 0;
+  std::size_t line_number = header_lines;
   for (LinkSlice& slice : read_slices) {
     for (LinkSlice::Error& wrong : slice.errors) {
       read.errors.push_back(
@@ -262,31 +383,19 @@ NetworkRead read_network(std::string_view sides_file, std::string_view sides_tex
     line_number += slice.lines;
     slice = LinkSlice();
   }
-  if (!read.errors.empty()) {
-    read.network.links.clear();
-    return read;
-  }
-  // Each side's line: the lines that give sides, in order.
-  std::size_t side = 0;
-  line_number = 0;
-  while (!sides_text.empty() && side < read.network.sides.size()) {
-    std::string_view line = take_file_line(sides_text);
-    ++line_number;
-    if (!split_fields(line).empty()) read.network.sides[side++].line = line_number;
-  }
+  if (!read.errors.empty()) read.network.links.clear();
   return read;
 }
 
 NetworkRead load_network(const std::string& sides_path, const std::string& links_path) {
   std::string sides_text;
   std::string links_text;
-  std::string reason;
   NetworkRead read;
-  if (!read_text_file(sides_path, sides_text, reason)) {
-    read.errors.push_back({sides_path, 0, reason});
-  }
-  if (!read_text_file(links_path, links_text, reason)) {
-    read.errors.push_back({links_path, 0, reason});
+  for (auto [path, text] : {std::pair{&sides_path, &sides_text}, {&links_path, &links_text}}) {
+    int error = 0;
+    if (!read_text_file(*path, *text, error)) {
+      read.errors.push_back({*path, 0, std::strerror(error), error});
+    }
   }
   if (!read.errors.empty()) return read;
   return read_network(sides_path, sides_text, links_path, links_text);
@@ -301,23 +410,25 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
     auto [first, fresh] = first_line.try_emplace(given.label, i + 1);
     if (!fresh) {
       read.errors.push_back({"sides", i + 1,
-                             "duplicate label '" + given.label + "' (first on line " +
+                             "duplicate label " + quoted_text(given.label) + " (first on line " +
                                  std::to_string(first->second) + ")"});
       continue;
     }
-    if (given.label.empty() || given.label.find_first_of(" \t\r\v\f\n#") != std::string::npos) {
-      read.errors.push_back({"sides", i + 1, "bad label '" + given.label + "'"});
+    // As a side file's line could give it: a "#" may not begin it.
+    if (given.label.empty() || given.label.front() == '#' ||
+        given.label.find_first_of(" \t\r\v\f\n") != std::string::npos) {
+      read.errors.push_back({"sides", i + 1, "bad label " + quoted_text(given.label)});
       continue;
     }
-    CaseError error = validate(given.side, given.side);
-    if (error != CaseError::none) {
-      read.errors.push_back({"sides", i + 1, std::string(case_error_text(error))});
+    if (std::string error = side_error_text(given.side); !error.empty()) {
+      read.errors.push_back({"sides", i + 1, std::move(error)});
       continue;
     }
     read.network.sides.push_back({given.label, given.side, i + 1});
   }
   bool check_labels = read.errors.empty();
   LabelIndex index(read.network.sides);
+  Calls calls = 0;
   for (std::size_t i = 0; i < links.size(); ++i) {
     const LabelledLink& given = links[i];
     NetworkLink link;
@@ -326,9 +437,10 @@ NetworkRead build_network(const std::vector<NetworkSide>& sides,
     std::string message;
     bool found = find_link(index, given.local, given.distant, check_labels, link, message);
     if (message.empty() && (given.calls < 0 || given.calls > kMaxCalls)) {
-      std::string text = calls_text(given.calls < 0 ? -given.calls : given.calls);
-      if (given.calls < 0) text.insert(text.begin(), '-');
-      message = bad_calls_message(text);
+      message = bad_calls_message(calls_text(given.calls));
+    }
+    if (message.empty() && found && add_calls(calls, given.calls, kMaxTotalCalls)) {
+      message = kTooManyCalls;
     }
     if (!message.empty()) {
       read.errors.push_back({"links", i + 1, std::move(message)});

@@ -1,24 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "parse/side_list.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "model/codec_type.h"
 #include "model/inline.h"
+#include "parse/line_limits.h"
 #include "parse/scanner.h"
 #include "parse/side_config.h"
+#include "tfo/codec_types.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 
 namespace tfo {
 
-std::string_view take_file_line(std::string_view& text) {
+FileLine take_file_line(std::string_view& text) {
   std::size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
+  FileLine line;
+  line.text = text.substr(0, end);
+  line.bytes = line.text.size();
   text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  std::size_t hash = line.find('#');
-  return hash == std::string_view::npos ? line : line.substr(0, hash);
+  if (is_too_long(line.bytes, end != std::string_view::npos)) {
+    line.too_long = true;
+    line.text = {};
+    return line;
+  }
+  for (std::size_t hash = line.text.find('#'); hash != std::string_view::npos;
+       hash = line.text.find('#', hash + 1)) {
+    if (hash == 0 || is_field_gap(line.text[hash - 1])) {
+      line.text = line.text.substr(0, hash);
+      break;
+    }
+  }
+  return line;
 }
 
 std::vector<std::string_view> split_fields(std::string_view line) {
@@ -36,85 +55,218 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
+bool split_csv_fields(std::string_view line, char separator, std::vector<std::string>& fields) {
+  fields.clear();
+  std::size_t i = 0;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  for (;;) {
+    while (i < line.size() && blank(line[i])) ++i;
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
+      for (++i;; ++i) {
+        if (i == line.size()) {
+          fields.clear();
+          return false;
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            ++i;
+          } else {
+            ++i;
+            break;
+          }
+        } else {
+          field += line[i];
+        }
+      }
+      // Text after the closing quote, up to the separator, is kept.
+      std::size_t end = line.find(separator, i);
+      std::string_view rest = line.substr(i, end == std::string_view::npos ? end : end - i);
+      while (!rest.empty() && blank(rest.back())) rest.remove_suffix(1);
+      field += rest;
+      i = end;
+    } else {
+      std::size_t end = line.find(separator, i);
+      std::string_view text = line.substr(i, end == std::string_view::npos ? end : end - i);
+      while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+      field = text;
+      i = end;
+    }
+    fields.push_back(std::move(field));
+    if (i == std::string_view::npos) break;
+    ++i;  // the separator
+  }
+  while (!fields.empty() && fields.back().empty()) fields.pop_back();
+  return true;
+}
+
+FieldFormat field_format(std::string_view text) {
+  skip_byte_order_mark(text);
+  FieldFormat format;
+  while (!text.empty()) {
+    FileLine line = take_file_line(text);
+    if (line.too_long) continue;
+    std::vector<std::string_view> fields = split_fields(line.text);
+    if (fields.empty()) continue;
+    if (fields.size() == 1 || fields[0].front() == '"') {
+      bool quoted = false;
+      for (char c : line.text) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == ',' || c == ';')) {
+          format.separator = c;
+          break;
+        }
+      }
+    }
+    break;
+  }
+  return format;
+}
+
+bool file_fields(std::string_view line, const FieldFormat& format,
+                 std::vector<std::string>& storage, std::vector<std::string_view>& fields) {
+  if (format.separator == ' ') {
+    fields = split_fields(line);
+    return true;
+  }
+  fields.clear();
+  if (!split_csv_fields(line, format.separator, storage)) return false;
+  for (const std::string& field : storage) fields.emplace_back(field);
+  return true;
+}
+
 namespace {
 
-// The field as a number, read as a line's number is, when it is nothing else.
+// The field as a number, read as a line's number is, when it is nothing else
+// and within 32 bits (a line's number saturates; a file's is refused).
 std::optional<std::int32_t> whole_number(std::string_view field) {
   ScanResult scan = scan_line(field, "d");
   if (scan.count != 1 || scan.field[0].end != field.data() + field.size()) return std::nullopt;
-  return scan.number(0);
+  std::int32_t number = scan.number(0);
+  if (number == INT32_MAX || number == INT32_MIN) {
+    std::string_view digits = field;
+    if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    std::string exact = std::to_string(number);
+    if (digits != std::string_view(exact).substr(number < 0 ? 1 : 0)) return std::nullopt;
+  }
+  return number;
 }
 
-// The side of the fields after the label, checked as the local side of a
-// line. Flattened, so that the reader's functions keep the dialogue as their
-// one ordinary caller; kept out of line, or its caller would take it in; and
+// The fields after the label, from the type on, as one text.
+std::string side_fields(const std::vector<std::string_view>& f) {
+  std::string text(f[1]);
+  for (std::size_t i = 2; i < f.size(); ++i) text.append(" ").append(f[i]);
+  return text;
+}
+
+// Why the side of the fields is refused, in side_rejection_detail's words.
+std::string refusal(const std::vector<std::string_view>& f) {
+  std::string detail = side_rejection_detail(side_fields(f));
+  // Never empty: the same checks refused the side.
+  return detail.empty() ? "the side is refused: " + quoted_text(side_fields(f)) : detail;
+}
+
+// The side of a line's three or six fields, or what is wrong with it.
+// Flattened, so that the reader's functions keep the dialogue as their one
+// ordinary caller; kept out of line, or its caller would take it in; and
 // cold, a file of sides being read once, or what it takes in leaves the
 // dialogue less room to inline (one call of the decision came out of line,
 // 0.2 % more instructions on the dialogue's lines, callgrind).
-TFO_FLATTEN TFO_NOINLINE TFO_COLD Rejection read_side(const std::vector<std::string_view>& f,
-                                                      bool distant, Side& side) {
+TFO_FLATTEN TFO_NOINLINE TFO_COLD std::string read_side(const std::vector<std::string_view>& f,
+                                                        bool first, Side& side) {
+  std::optional<CodecType> type = codec_type_from_name(f[1]);
+  if (!type) {
+    return unknown_type_message(f[1]) + (first ? "; a line of column names starts with '#'" : "");
+  }
   if (f.size() == 3) {
     std::optional<std::int32_t> number = whole_number(f[2]);
-    if (!number) return Rejection::not_supported;
-    if (!find_codec_type(f[1], NameList::all, side.type)) {
-      return distant ? Rejection::unknown_distant_type : Rejection::unknown_local_type;
+    if (!number) {
+      return std::string(bare_type_name(*type)) + " needs a configuration number (" +
+             preferred_numbers_text(*type) + "), not " + quoted_text(f[2]);
     }
-    std::optional<Side> preferred = preferred_side(side.type, *number);
-    if (!preferred) {
-      return distant ? Rejection::distant_preferred_not_allowed
-                     : Rejection::local_preferred_not_allowed;
-    }
+    std::optional<Side> preferred = preferred_side(*type, *number);
+    if (!preferred) return refusal(f);
     side = *preferred;
-    return Rejection::none;
+    return "";
   }
-  std::optional<std::int32_t> macs = whole_number(f[4]);
-  if (!macs || f[5].size() != 1) return Rejection::not_supported;
-  if (!find_codec_type(f[1], NameList::amr_and_gsm, side.type)) {
-    return distant ? Rejection::distant_type_not_allowed : Rejection::local_type_not_allowed;
+  if (!is_wb_type(*type)) {
+    if (!whole_number(f[4])) return "MACS " + quoted_text(f[4]) + " is not a number from 1 to 8";
+    if (f[5].size() != 1) return "OM " + quoted_text(f[5]) + " is neither 'y' nor 'n'";
+    side.type = *type;
+    if (apply_explicit_config(side, f[2], f[3], *whole_number(f[4]), f[5][0]) == SideCheck::ok) {
+      return "";
+    }
   }
-  return side_rejection(apply_explicit_config(side, f[2], f[3], *macs, f[5][0]), distant);
+  return refusal(f);
 }
 
-// The rejection's text without its bells and its last blank and line feed.
-std::string message_of(Rejection rejection) {
-  std::string_view text = rejection_text(rejection);
-  while (!text.empty() && text.front() == '\a') text.remove_prefix(1);
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-  return std::string(text);
+// What a line of other than three or six fields lacks.
+std::string fields_message(const std::vector<std::string_view>& f) {
+  if (f.size() == 2) {
+    if (std::optional<CodecType> type = codec_type_from_name(f[1])) {
+      return std::string(bare_type_name(*type)) + " needs a configuration number after it (" +
+             preferred_numbers_text(*type) + ")" +
+             (is_amr_type(*type) ? " or its ACS, SCS, MACS and OM" : "");
+    }
+  }
+  return "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found " +
+         std::to_string(f.size()) + (f.size() == 1 ? " field" : " fields");
 }
 
 }  // namespace
 
-SideList read_side_list(std::string_view text, ListSide side) {
+SideList read_side_list(std::string_view text) {
   SideList list;
+  FieldFormat format = field_format(text);
+  skip_byte_order_mark(text);
+  std::vector<std::string> storage;
   // Each label's first line, for the message of a later line with it.
-  std::unordered_map<std::string_view, std::size_t> first_lines;
+  // Owned: a CSV line's fields live only until the next line.
+  std::unordered_map<std::string, std::size_t> first_lines;
   std::size_t line_number = 0;
+  bool first = true;  // no line with fields yet
   while (!text.empty()) {
-    std::string_view line = take_file_line(text);
+    FileLine line = take_file_line(text);
     ++line_number;
-    std::vector<std::string_view> fields = split_fields(line);
-    if (fields.empty()) continue;
-    if (fields.size() != 3 && fields.size() != 6) {
-      list.errors.push_back(
-          {line_number, "expected LABEL TYPE NUMBER or LABEL TYPE ACS SCS MACS OM, found " +
-                            std::to_string(fields.size()) +
-                            (fields.size() == 1 ? " field" : " fields")});
+    if (line.too_long) {
+      list.errors.push_back({line_number, too_long_message(line.bytes)});
+      first = false;
       continue;
     }
-    auto [first, added] = first_lines.try_emplace(fields[0], line_number);
+    std::vector<std::string_view> fields;
+    if (!file_fields(line.text, format, storage, fields)) {
+      list.errors.push_back({line_number, std::string(kOpenQuote)});
+      first = false;
+      continue;
+    }
+    if (fields.empty()) continue;
+    bool first_fields = std::exchange(first, false);
+    // A spreadsheet's header row: no type where the type goes, no number.
+    if (first_fields && format.separator != ' ' && fields.size() >= 2 &&
+        !codec_type_from_name(fields[1]) &&
+        std::none_of(fields.begin(), fields.end(),
+                     [](std::string_view f) { return whole_number(f).has_value(); })) {
+      continue;
+    }
+    if (fields.size() != 3 && fields.size() != 6) {
+      list.errors.push_back({line_number, fields_message(fields)});
+      continue;
+    }
+    auto [earlier, added] = first_lines.try_emplace(std::string(fields[0]), line_number);
     if (!added) {
-      list.errors.push_back({line_number, "duplicate label '" + std::string(fields[0]) +
-                                              "' (first on line " + std::to_string(first->second) +
+      list.errors.push_back({line_number, "duplicate label " + quoted_text(fields[0]) +
+                                              " (first on line " + std::to_string(earlier->second) +
                                               ")"});
       continue;
     }
-    NamedSide named{std::string(fields[0]), Side{}};
-    Rejection rejection = read_side(fields, side == ListSide::distant, named.side);
-    if (rejection == Rejection::none) {
+    NamedSide named{std::string(fields[0]), Side{}, line_number};
+    std::string message = read_side(fields, first_fields, named.side);
+    if (message.empty()) {
       list.sides.push_back(std::move(named));
     } else {
-      list.errors.push_back({line_number, message_of(rejection)});
+      list.errors.push_back({line_number, std::move(message)});
     }
   }
   return list;

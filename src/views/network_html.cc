@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "tfo/codec_types.h"
 #include "tfo/json.h"
@@ -15,25 +16,23 @@
 namespace tfo {
 namespace {
 
-// The page's body (its head and script: html_page.h).
+// The page's body: the report is drawn into <main> by the page's script
+// (network_page.js) from the data block.
 constexpr std::string_view kPageBody = R"page(</style>
 </head>
-<body>
-<header><h1 id="heading"></h1>
-<div id="bar" role="img" aria-label="share of calls by kind"></div>
-<ul id="legend"></ul>
-<p id="totals"></p></header>
-<section id="plan-section" hidden><h2>Plan</h2><p id="plan-totals"></p><ol id="plan"></ol></section>
-<section><h2>Links</h2>
-<div class="controls"><input type="search" id="link-filter" placeholder="filter by label" aria-label="filter links by label">
-<span id="kinds"></span><button type="button" id="link-all" hidden>all links</button>
-<span class="status" id="link-count"></span></div>
-<div id="links"></div></section>
-<section><h2>Units</h2>
-<div class="controls"><input type="search" id="unit-filter" placeholder="filter by label" aria-label="filter units by label">
-<span class="status" id="unit-count"></span></div>
-<div id="units"></div></section>
+<body class="network-page">
+<main id="report"></main>
 <script type="application/json" id="network">)page";
+
+// What the page's script does after network_page.js: draws the embedded data.
+constexpr std::string_view kPageStart = R"script((function () {
+  'use strict';
+  const N = JSON.parse(document.getElementById('network').textContent);
+  document.title = N.heading;
+  tfoNetwork.draw(document.getElementById('report'), N, 1);
+  document.body.dataset.ready = '1';
+})();
+)script";
 
 void append_number(std::string& out, std::uint64_t n) {
   char digits[24];
@@ -58,16 +57,22 @@ void append_indices(std::string& out, const std::vector<std::uint32_t>& list) {
   out += ']';
 }
 
-}  // namespace
+// ,"mean_rate":R,"mean_rate_after":A in kbit/s, each null when there is none.
+void append_mean_rates(std::string& b, Rate rate, Rate rate_after) {
+  b += ",\"mean_rate\":";
+  b += rate == 0 ? std::string("null") : rate_text(rate);
+  b += ",\"mean_rate_after\":";
+  b += rate_after == 0 ? std::string("null") : rate_text(rate_after);
+}
 
-void put_html_network(ViewOutput& out, std::string_view heading, const Network& network,
-                      const NetworkReport& report, const Plan* plan) {
+// The data block, spilled through `out` as it grows.
+void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
+                      const Network& network, const NetworkReport& report, const Plan* plan) {
   std::string& b = out.text;
   std::string scratch;
-  append_html_page_head(b, "tfo-decide network");
-  b += kNetworkPageStyle;
-  b += kPageBody;
   b += "{\"heading\":";
+  std::string heading = "network: ";
+  heading.append(sides_file).append(", ").append(links_file);
   append_text(b, heading, scratch);
   b += ",\"kinds\":";
   scratch.clear();
@@ -114,12 +119,27 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     append_number(b, static_cast<std::uint64_t>(l.decision.verdict));
     out.spill_if_full();
   }
+  // Each link's rate and rate after the optimisation, in kbit/s, 0 for none.
+  b += "],\"rates\":[";
+  for (std::size_t i = 0; i < report.links.size(); ++i) {
+    const LinkResult& l = report.links[i];
+    if (i != 0) b += ',';
+    if (l.rate == 0) {
+      b += "0,0";
+    } else {
+      append_rate_text(b, l.rate);
+      b += ',';
+      append_rate_text(b, l.rate_after);
+    }
+    out.spill_if_full();
+  }
   b += "],\"totals\":{\"links\":";
   append_number(b, report.total_links);
   b += ",\"calls\":";
   b += calls_text(report.total_calls);
   b += ",\"immediate\":";
   b += calls_text(report.immediate_calls);
+  append_mean_rates(b, report.mean_rate, report.mean_rate_after);
   b += ",\"kinds\":[";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& t = report.kinds[static_cast<std::size_t>(k)];
@@ -130,6 +150,7 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     b += calls_text(t.calls);
     b += ",\"share\":";
     b += share_number(t.share);
+    append_mean_rates(b, t.mean_rate, t.mean_rate_after);
     b += '}';
   }
   // Each unit as eight numbers: links, calls, calls of each kind, calls not immediate.
@@ -160,6 +181,8 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     b += plan->optimal ? "true" : "false";
     b += ",\"bound\":";
     b += calls_text(plan->bound);
+    b += ",\"found\":";
+    append_json_string(b, plan_found_text(*plan));
     b += ",\"changes\":[";
     for (std::size_t c = 0; c < plan->changes.size(); ++c) {
       const PlanChange& change = plan->changes[c];
@@ -184,7 +207,148 @@ void put_html_network(ViewOutput& out, std::string_view heading, const Network& 
     b += "]}";
   }
   b += '}';
-  append_html_page_script(b, kNetworkPageScript);
+}
+
+}  // namespace
+
+void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
+                      const Network& network, const NetworkReport& report, const Plan* plan) {
+  std::string& b = out.text;
+  append_html_page_head(b, "tfo-decide network");
+  b += kNetworkPageStyle;
+  b += kPageBody;
+  put_network_data(out, sides_file, links_file, network, report, plan);
+  std::string script(kNetworkPageScript);
+  script += kPageStart;
+  append_html_page_script(out.text, script);
+}
+
+std::string network_page_data(std::string_view sides_file, std::string_view links_file,
+                              const Network& network, const NetworkReport& report,
+                              const Plan* plan) {
+  ViewOutput out;
+  put_network_data(out, sides_file, links_file, network, report, plan);
+  return std::move(out.text);
+}
+
+namespace {
+
+// A text from outside (a label, a file name) as HTML text.
+void append_html_text(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+void append_cell(std::string& out, std::string_view text, std::string_view type = "") {
+  out += type.empty() ? "<td>" : "<td class=\"" + std::string(type) + "\">";
+  append_html_text(out, text);
+  out += "</td>";
+}
+
+void append_kind_cell(std::string& out, OutcomeKind kind) {
+  out += "<td class=\"kind\"><span class=\"swatch k";
+  append_number(out, static_cast<std::uint64_t>(kind));
+  out += "\">";
+  out += outcome_letter(kind);
+  out += "</span></td>";
+}
+
+std::string side_or_none(const std::optional<Side>& side) {
+  return side ? side_file_fields(*side) : "(none)";
+}
+
+}  // namespace
+
+void put_html_comparison(ViewOutput& out, std::string_view sides_file,
+                         std::string_view new_sides_file, std::string_view links_file,
+                         const Network& before, const NetworkComparison& comparison) {
+  std::string& b = out.text;
+  std::string heading = "compare: ";
+  heading.append(sides_file).append(" -> ").append(new_sides_file).append(", ").append(links_file);
+  std::string title;
+  append_html_text(title, heading);
+  append_html_page_head(b, title);
+  b += kNetworkPageStyle;
+  b += "</style>\n</head>\n<body class=\"network-page\">\n<main class=\"network-report\">\n"
+       "<header><h1>";
+  b += title;
+  b += "</h1>\n<p id=\"totals\">";
+  b += std::to_string(comparison.sides.size()) +
+       (comparison.sides.size() == 1 ? " side differs, " : " sides differ, ") +
+       std::to_string(comparison.links.size()) + " of " + std::to_string(comparison.total_links) +
+       (comparison.total_links == 1 ? " link differs" : " links differ") +
+       "; calls on immediate links (I, O): before " +
+       calls_text(comparison.before.immediate_calls) + ", after " +
+       calls_text(comparison.after.immediate_calls) + " of " + calls_text(comparison.total_calls);
+  b += "</p></header>\n<section><h2>Calls by kind</h2>\n<table class=\"grid\"><thead><tr>"
+       "<th>kind</th><th>meaning</th><th class=\"num\">links before</th>"
+       "<th class=\"num\">calls before</th><th class=\"num\">links after</th>"
+       "<th class=\"num\">calls after</th></tr></thead><tbody>\n";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& old_total = comparison.before.kinds[k];
+    const KindTotal& new_total = comparison.after.kinds[k];
+    b += "<tr>";
+    append_kind_cell(b, OutcomeKind(k));
+    append_cell(b, outcome_meaning(OutcomeKind(k)));
+    append_cell(b, std::to_string(old_total.links), "num");
+    append_cell(b, calls_text(old_total.calls), "num");
+    append_cell(b, std::to_string(new_total.links), "num");
+    append_cell(b, calls_text(new_total.calls), "num");
+    b += "</tr>\n";
+  }
+  b += "</tbody></table></section>\n<section><h2>Sides that differ</h2>\n";
+  if (comparison.sides.empty()) {
+    b += "<p>none</p>";
+  } else {
+    b += "<table class=\"grid\"><thead><tr><th>side</th><th>before</th><th>after</th></tr>"
+         "</thead><tbody>\n";
+    for (const SideDifference& side : comparison.sides) {
+      b += "<tr>";
+      append_cell(b, side.label);
+      append_cell(b, side_or_none(side.before));
+      append_cell(b, side_or_none(side.after));
+      b += "</tr>\n";
+    }
+    b += "</tbody></table>";
+  }
+  b += "</section>\n<section><h2>Links that differ</h2>\n";
+  if (comparison.links.empty()) {
+    b += "<p>none</p>";
+  } else {
+    b += "<table class=\"grid\"><thead><tr><th>local</th><th>distant</th>"
+         "<th class=\"num\">calls</th><th>kind before</th><th>kind after</th>"
+         "<th>verdict before</th><th>verdict after</th></tr></thead><tbody>\n";
+    for (const LinkDifference& link : comparison.links) {
+      b += "<tr>";
+      append_cell(b, before.sides[link.before.local].label);
+      append_cell(b, before.sides[link.before.distant].label);
+      append_cell(b, calls_text(link.before.calls), "num");
+      append_kind_cell(b, link.before.kind);
+      append_kind_cell(b, link.after.kind);
+      append_cell(b, verdict_name(link.before.decision.verdict), "verdict");
+      append_cell(b, verdict_name(link.after.decision.verdict), "verdict");
+      b += "</tr>\n";
+      out.spill_if_full();
+    }
+    b += "</tbody></table>";
+  }
+  b += "</section>\n</main>\n</body>\n</html>\n";
 }
 
 }  // namespace tfo

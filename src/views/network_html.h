@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tfo/network.h"
+#include "tfo/network_review.h"
 #include "views/views.h"
 
 namespace tfo {
@@ -14,9 +15,21 @@ namespace tfo {
 /// Writes the page through `out`, spilling as it goes: the share of calls by
 /// kind as a stacked bar, the links as a table that sorts and filters, the
 /// units with their calls by kind and, when `plan` is given, its changes.
-/// `heading` heads the page. Labels reach the page inside its JSON block
-/// alone (through append_script_json), and the script sets them as text.
-void put_html_network(ViewOutput& out, std::string_view heading, const Network& network,
-                      const NetworkReport& report, const Plan* plan);
+/// The page is headed "network: SIDES_FILE, LINKS_FILE". Its data is
+/// network_page_data's object (tfo/network.h) in a JSON block, which the
+/// script (network_page.js) draws: labels reach the page inside that block
+/// alone, and the script sets them as text.
+void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_view links_file,
+                      const Network& network, const NetworkReport& report, const Plan* plan);
+
+/// Two configurations compared as one page without a script, in the
+/// network page's style, headed "compare: SIDES -> NEW_SIDES, LINKS": the
+/// counts and the calls on immediate links before and after, the links and
+/// calls of each kind before and after, the sides that differ and the links
+/// whose outcome differs (kind and verdict old and new). Labels and file
+/// names are escaped as HTML text.
+void put_html_comparison(ViewOutput& out, std::string_view sides_file,
+                         std::string_view new_sides_file, std::string_view links_file,
+                         const Network& before, const NetworkComparison& comparison);
 
 }  // namespace tfo

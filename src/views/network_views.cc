@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/threads.h"
 #include "tfo/json.h"
+#include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
 #include "views/decimal_text.h"
@@ -17,8 +19,9 @@ namespace tfo {
 namespace {
 
 // Text is padded to terminal columns, as the text matrix pads its labels
-// (views/text_width.h): a wide character takes 2, a combining mark 0, a byte
-// that is no UTF-8 1.
+// (views/text_width.h): a wide character takes 2, a combining mark 0. Labels
+// are shown by printable_text (tfo/text.h), and their escapes are measured
+// as they are shown.
 void pad_left(std::string& b, std::string_view text, std::size_t width) {
   std::size_t w = text_width(text);
   if (w < width) b.append(width - w, ' ');
@@ -57,7 +60,38 @@ std::string marks(ModeSet set) {
 
 std::string link_name(const Network& network, std::uint32_t link) {
   const NetworkLink& l = network.links[link];
-  return network.sides[l.local].label + " " + network.sides[l.distant].label;
+  return printable_text(network.sides[l.local].label) + " " +
+         printable_text(network.sides[l.distant].label);
+}
+
+// The rate column of a link: "12.2" for kind I, "7.40->12.2" for kind O (the
+// rate now, then after the optimisation), "-" for a link that runs no TFO.
+void put_link_rate(std::string& b, const LinkResult& link) {
+  if (link.rate == 0) {
+    b += '-';
+    return;
+  }
+  append_rate_text(b, link.rate);
+  if (link.kind == OutcomeKind::optimised) {
+    b += "->";
+    append_rate_text(b, link.rate_after);
+  }
+}
+
+// A mean rate in the summary, "-" when there is none; with the mean after
+// the optimisation when `after` is set.
+std::string mean_rate_text(Rate rate, Rate rate_after, bool after) {
+  if (rate == 0) return "-";
+  return after ? rate_text(rate) + "->" + rate_text(rate_after) : rate_text(rate);
+}
+
+// A rate as a JSON number, null when there is none.
+void append_json_rate(std::string& b, Rate rate) {
+  if (rate == 0) {
+    b += "null";
+  } else {
+    append_rate_text(b, rate);
+  }
 }
 
 }  // namespace
@@ -68,48 +102,63 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "network: " + std::to_string(network.sides.size()) +
        (network.sides.size() == 1 ? " side, " : " sides, ") + std::to_string(report.total_links) +
        (report.total_links == 1 ? " link, " : " links, ") + calls_text(report.total_calls) +
-       " calls, " + calls_text(report.immediate_calls) + " on immediate links (I, O)\n";
+       (report.total_calls == 1000 ? " call, " : " calls, ") + calls_text(report.immediate_calls) +
+       " on immediate links (I, O)\n";
   if (report.links.empty()) return;
-  // Each label's columns once, not twice a link.
+  // Each label as the text shows it (its control bytes escaped) and its
+  // columns once, not twice a link.
+  std::vector<std::string> labels(network.sides.size());
   std::vector<std::size_t> label_widths(network.sides.size());
   for (std::size_t i = 0; i < label_widths.size(); ++i) {
-    label_widths[i] = text_width(network.sides[i].label);
+    labels[i] = printable_text(network.sides[i].label);
+    label_widths[i] = text_width(labels[i]);
   }
-  // The widest label of each column and the widest calls, part by part.
-  std::vector<std::array<std::size_t, 3>> widths(thread_count(threads, report.links.size()),
-                                                 {5, 7, 5});  // "LOCAL", "DISTANT", "CALLS"
+  // The widest label of each column, the widest calls and rate, part by part.
+  std::vector<std::array<std::size_t, 4>> widths(
+      thread_count(threads, report.links.size()),
+      {5, 7, 5, 4});  // "LOCAL", "DISTANT", "CALLS", "RATE"
   run_parts(report.links.size(), static_cast<unsigned>(widths.size()),
             [&](std::size_t begin, std::size_t end, unsigned t) {
-              std::array<std::size_t, 3>& w = widths[t];
+              std::array<std::size_t, 4>& w = widths[t];
+              std::string cell;
               for (std::size_t i = begin; i < end; ++i) {
                 const LinkResult& link = report.links[i];
                 w[0] = std::max(w[0], label_widths[link.local]);
                 w[1] = std::max(w[1], label_widths[link.distant]);
                 w[2] = std::max(w[2], calls_text(link.calls).size());
+                cell.clear();
+                put_link_rate(cell, link);
+                w[3] = std::max(w[3], cell.size());
               }
             });
   std::size_t local_width = 0;
   std::size_t distant_width = 0;
   std::size_t calls_width = 0;
-  for (const std::array<std::size_t, 3>& w : widths) {
+  std::size_t rate_width = 0;
+  for (const std::array<std::size_t, 4>& w : widths) {
     local_width = std::max(local_width, w[0]);
     distant_width = std::max(distant_width, w[1]);
     calls_width = std::max(calls_width, w[2]);
+    rate_width = std::max(rate_width, w[3]);
   }
   b += '\n';
   pad_right(b, "LOCAL", local_width + 2);
   pad_right(b, "DISTANT", distant_width + 2);
   pad_left(b, "CALLS", calls_width);
-  b += "  KIND  VERDICT\n";
+  b += "  KIND  ";
+  pad_right(b, "RATE", rate_width + 2);
+  b += "VERDICT\n";
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
-    pad_right(row, network.sides[link.local].label, label_widths[link.local], local_width + 2);
-    pad_right(row, network.sides[link.distant].label, label_widths[link.distant],
-              distant_width + 2);
+    pad_right(row, labels[link.local], label_widths[link.local], local_width + 2);
+    pad_right(row, labels[link.distant], label_widths[link.distant], distant_width + 2);
     pad_left(row, calls_text(link.calls), calls_width);
     row += "  ";
     put_letter(row, link.kind, colour);
     row += "     ";
+    std::size_t rate_begin = row.size();
+    put_link_rate(row, link);
+    row.append(rate_width + 2 - (row.size() - rate_begin), ' ');
     row += verdict_name(link.decision.verdict);
     row += '\n';
   });
@@ -128,7 +177,7 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   pad_left(b, "LINKS", links_width);
   b += "  ";
   pad_left(b, "CALLS", kind_calls_width);
-  b += "   SHARE\n";
+  b += "   SHARE  MEAN RATE\n";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& total = report.kinds[k];
     put_letter(b, OutcomeKind(k), colour);
@@ -140,6 +189,8 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
     pad_left(b, calls_text(total.calls), kind_calls_width);
     b += "  ";
     pad_left(b, percent(total.share), 6);
+    b += "  ";
+    b += mean_rate_text(total.mean_rate, total.mean_rate_after, k == int(OutcomeKind::optimised));
     b += '\n';
   }
   b += "      ";
@@ -150,11 +201,14 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   pad_left(b, all_calls, kind_calls_width);
   b += "  ";
   pad_left(b, percent(report.total_calls == 0 ? 0.0 : 1.0), 6);
+  b += "  ";
+  b += mean_rate_text(report.mean_rate, report.mean_rate_after,
+                      report.kinds[int(OutcomeKind::optimised)].mean_rate != 0);
   b += '\n';
   if (report.top_units.empty()) return;
   std::size_t unit_width = 4;  // "UNIT"
   for (std::uint32_t u : report.top_units) {
-    unit_width = std::max(unit_width, text_width(network.sides[u].label));
+    unit_width = std::max(unit_width, label_widths[u]);
   }
   b += "\nunits with the most calls on links that are not immediate:\n";
   pad_right(b, "UNIT", unit_width + 2);
@@ -162,7 +216,7 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "CALLS IN ALL  LINKS\n";
   for (std::uint32_t u : report.top_units) {
     const UnitTotal& unit = report.units[u];
-    pad_right(b, network.sides[u].label, unit_width + 2);
+    pad_right(b, labels[u], label_widths[u], unit_width + 2);
     pad_left(b, calls_text(unit.calls_not_immediate), 19);  // "CALLS NOT IMMEDIATE"
     b += "  ";
     pad_left(b, calls_text(unit.calls), 12);
@@ -217,12 +271,20 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
     append_json_modes(row, d.iACS, wideband);
     row += ",\"oACS\":";
     append_json_modes(row, d.oACS, wideband);
+    row += ",\"rate\":";
+    append_json_rate(row, link.rate);
+    row += ",\"rate_after\":";
+    append_json_rate(row, link.rate_after);
     row += "}\n";
   });
   b += "{\"summary\":{\"sides\":" + std::to_string(network.sides.size()) +
        ",\"links\":" + std::to_string(report.total_links) +
        ",\"calls\":" + calls_text(report.total_calls) +
-       ",\"immediate_calls\":" + calls_text(report.immediate_calls) + ",\"kinds\":{";
+       ",\"immediate_calls\":" + calls_text(report.immediate_calls) + ",\"mean_rate\":";
+  append_json_rate(b, report.mean_rate);
+  b += ",\"mean_rate_after\":";
+  append_json_rate(b, report.mean_rate_after);
+  b += ",\"kinds\":{";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& total = report.kinds[k];
     if (k != 0) b += ',';
@@ -231,7 +293,11 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
     b += "\":{\"name\":";
     append_json_string(b, outcome_name(OutcomeKind(k)));
     b += ",\"links\":" + std::to_string(total.links) + ",\"calls\":" + calls_text(total.calls) +
-         ",\"share\":" + share_number(total.share) + "}";
+         ",\"share\":" + share_number(total.share) + ",\"mean_rate\":";
+    append_json_rate(b, total.mean_rate);
+    b += ",\"mean_rate_after\":";
+    append_json_rate(b, total.mean_rate_after);
+    b += '}';
   }
   b += "},\"top_units\":[";
   for (std::size_t i = 0; i < report.top_units.size(); ++i) {
@@ -253,23 +319,74 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += "]}}\n";
 }
 
+void put_csv_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                     unsigned threads) {
+  // Each label as a CSV field once, not once a link.
+  std::vector<std::string> labels(network.sides.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    append_csv_field(labels[i], network.sides[i].label);
+  }
+  out.text += "local,distant,calls,kind,verdict,iACS,oACS\n";
+  put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
+    const LinkResult& link = report.links[i];
+    const Decision& d = link.decision;
+    bool wideband = is_wideband(d);
+    row += labels[link.local];
+    row += ',';
+    row += labels[link.distant];
+    row += ',';
+    row += calls_text(link.calls);
+    row += ',';
+    row += outcome_letter(link.kind);
+    row += ',';
+    row += verdict_name(d.verdict);
+    row += ',';
+    row += mode_list(d.iACS, wideband);
+    row += ',';
+    row += mode_list(d.oACS, wideband);
+    row += '\n';
+  });
+}
+
+void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
+  std::string& b = out.text;
+  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n";
+  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+    const PlanChange& change = plan.changes[i];
+    b += std::to_string(i + 1) + ',';
+    append_csv_field(b, change.label);
+    b += ',' + marks(change.before.ACS) + ',' + marks(change.after.ACS) + ',' +
+         std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',' +
+         calls_text(change.gained) + ',' + calls_text(change.lost) + ',';
+    std::string broken;
+    for (std::uint32_t link : change.broken) {
+      if (!broken.empty()) broken += "; ";
+      const NetworkLink& l = network.links[link];
+      broken += network.sides[l.local].label + " " + network.sides[l.distant].label;
+    }
+    append_csv_field(b, broken);
+    b += '\n';
+    out.spill_if_full();
+  }
+}
+
 void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes) {
   std::string& b = out.text;
   b += "\nplan: at most " + std::to_string(max_changes) +
-       (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) +
-       (plan.optimal  ? " found, optimal\n"
-        : plan.solver ? " found by a solver within its time limit\n"
-                      : " found by a greedy search and swaps\n");
+       (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) + ' ' +
+       std::string(plan_found_text(plan)) + '\n';
+  std::vector<std::string> labels;
   std::size_t label_width = 0;
   for (const PlanChange& change : plan.changes) {
-    label_width = std::max(label_width, text_width(change.label));
+    labels.push_back(printable_text(change.label));
+    label_width = std::max(label_width, text_width(labels.back()));
   }
   for (std::size_t i = 0; i < plan.changes.size(); ++i) {
     const PlanChange& change = plan.changes[i];
     pad_left(b, std::to_string(i + 1), 3);
     b += "  ";
-    pad_right(b, change.label, label_width);
+    pad_right(b, labels[i], label_width);
     b += "  ACS " + marks(change.before.ACS) + " -> " + marks(change.after.ACS) + "  MACS " +
          std::to_string(change.before.MACS) + " -> " + std::to_string(change.after.MACS) +
          "  gained " + calls_text(change.gained) + "  lost " + calls_text(change.lost);
@@ -329,7 +446,179 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
   b += "{\"plan\":{\"max_changes\":" + std::to_string(max_changes) +
        ",\"before\":" + calls_text(plan.before) + ",\"after\":" + calls_text(plan.after) +
        ",\"optimal\":" + (plan.optimal ? "true" : "false") +
-       ",\"bound\":" + calls_text(plan.bound) + "}}\n";
+       ",\"bound\":" + calls_text(plan.bound) + ",\"solver\":\"" +
+       (plan.solver_proved ? "proved"
+        : plan.solver      ? "stopped"
+                           : "none") +
+       "\",\"nodes\":" + std::to_string(plan.nodes) + "}}\n";
+}
+
+namespace {
+
+// A side of a comparison as a line writes it, or "(none)" for a label the
+// configuration does not have.
+std::string compared_side(const std::optional<Side>& side) {
+  return side ? side_file_fields(*side) : "(none)";
+}
+
+void append_json_totals(std::string& b, const ConfigurationTotals& totals) {
+  b += "{\"immediate_calls\":" + calls_text(totals.immediate_calls) + ",\"kinds\":{";
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    const KindTotal& total = totals.kinds[k];
+    if (k != 0) b += ',';
+    b += '"';
+    b += outcome_letter(OutcomeKind(k));
+    b += "\":{\"links\":" + std::to_string(total.links) + ",\"calls\":" + calls_text(total.calls) +
+         ",\"share\":" + share_number(total.share) + "}";
+  }
+  b += "}}";
+}
+
+// A link's outcome in one configuration, as JSON: its kind and verdict (the
+// fields a comparison looks at).
+void append_json_outcome(std::string& b, const LinkResult& link) {
+  b += "{\"kind\":\"";
+  b += outcome_letter(link.kind);
+  b += "\",\"verdict\":";
+  append_json_string(b, verdict_name(link.decision.verdict));
+  b += '}';
+}
+
+}  // namespace
+
+void put_text_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison, bool colour) {
+  std::string& b = out.text;
+  b += "compare: " + std::to_string(comparison.sides.size()) +
+       (comparison.sides.size() == 1 ? " side differs, " : " sides differ, ") +
+       std::to_string(comparison.links.size()) + " of " + std::to_string(comparison.total_links) +
+       (comparison.total_links == 1 ? " link differs\n" : " links differ\n");
+  if (!comparison.sides.empty()) {
+    std::size_t label_width = 4;   // "SIDE"
+    std::size_t before_width = 6;  // "BEFORE"
+    for (const SideDifference& side : comparison.sides) {
+      label_width = std::max(label_width, text_width(printable_text(side.label)));
+      before_width = std::max(before_width, compared_side(side.before).size());
+    }
+    b += '\n';
+    pad_right(b, "SIDE", label_width + 2);
+    pad_right(b, "BEFORE", before_width + 2);
+    b += "AFTER\n";
+    for (const SideDifference& side : comparison.sides) {
+      pad_right(b, printable_text(side.label), label_width + 2);
+      pad_right(b, compared_side(side.before), before_width + 2);
+      b += compared_side(side.after);
+      b += '\n';
+    }
+  }
+  if (!comparison.links.empty()) {
+    std::size_t local_width = 5;    // "LOCAL"
+    std::size_t distant_width = 7;  // "DISTANT"
+    std::size_t calls_width = 5;    // "CALLS"
+    for (const LinkDifference& link : comparison.links) {
+      local_width =
+          std::max(local_width, text_width(printable_text(before.sides[link.before.local].label)));
+      distant_width = std::max(distant_width,
+                               text_width(printable_text(before.sides[link.before.distant].label)));
+      calls_width = std::max(calls_width, calls_text(link.before.calls).size());
+    }
+    b += '\n';
+    pad_right(b, "LOCAL", local_width + 2);
+    pad_right(b, "DISTANT", distant_width + 2);
+    pad_left(b, "CALLS", calls_width);
+    b += "  KIND    VERDICT\n";
+    for (const LinkDifference& link : comparison.links) {
+      pad_right(b, printable_text(before.sides[link.before.local].label), local_width + 2);
+      pad_right(b, printable_text(before.sides[link.before.distant].label), distant_width + 2);
+      pad_left(b, calls_text(link.before.calls), calls_width);
+      b += "  ";
+      put_letter(b, link.before.kind, colour);
+      b += " -> ";
+      put_letter(b, link.after.kind, colour);
+      b += "  ";
+      b += verdict_name(link.before.decision.verdict);
+      b += " -> ";
+      b += verdict_name(link.after.decision.verdict);
+      b += '\n';
+      out.spill_if_full();
+    }
+  }
+  std::size_t meaning_width = 0;
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    meaning_width = std::max(meaning_width, outcome_meaning(OutcomeKind(k)).size());
+  }
+  std::string all_calls = calls_text(comparison.total_calls);
+  std::size_t links_width = std::max<std::size_t>(5, std::to_string(comparison.total_links).size());
+  std::size_t calls_width = std::max<std::size_t>(5, all_calls.size());
+  b += '\n';
+  b += "KIND  ";
+  pad_right(b, "MEANING", meaning_width);
+  for (std::string_view when : {"  BEFORE: ", "  AFTER: "}) {
+    b += when;
+    pad_left(b, "LINKS", links_width);
+    b += "  ";
+    pad_left(b, "CALLS", calls_width);
+    b += "   SHARE";
+  }
+  b += '\n';
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    put_letter(b, OutcomeKind(k), colour);
+    b += "     ";
+    pad_right(b, outcome_meaning(OutcomeKind(k)), meaning_width);
+    for (const ConfigurationTotals* totals : {&comparison.before, &comparison.after}) {
+      const KindTotal& total = totals->kinds[k];
+      b += totals == &comparison.before ? "          " : "         ";
+      pad_left(b, std::to_string(total.links), links_width);
+      b += "  ";
+      pad_left(b, calls_text(total.calls), calls_width);
+      b += "  ";
+      pad_left(b, percent(total.share), 6);
+    }
+    b += '\n';
+  }
+  b += "calls on immediate links (I, O): before " + calls_text(comparison.before.immediate_calls) +
+       ", after " + calls_text(comparison.after.immediate_calls) + " of " + all_calls + "\n";
+}
+
+void put_json_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison) {
+  std::string& b = out.text;
+  for (const LinkDifference& link : comparison.links) {
+    b += "{\"link\":{\"local\":";
+    append_json_string(b, before.sides[link.before.local].label);
+    b += ",\"distant\":";
+    append_json_string(b, before.sides[link.before.distant].label);
+    b += ",\"calls\":" + calls_text(link.before.calls) + ",\"before\":";
+    append_json_outcome(b, link.before);
+    b += ",\"after\":";
+    append_json_outcome(b, link.after);
+    b += "}}\n";
+    out.spill_if_full();
+  }
+  b += "{\"comparison\":{\"links\":" + std::to_string(comparison.total_links) +
+       ",\"calls\":" + calls_text(comparison.total_calls) +
+       ",\"differing_links\":" + std::to_string(comparison.links.size()) + ",\"sides\":[";
+  for (std::size_t i = 0; i < comparison.sides.size(); ++i) {
+    const SideDifference& side = comparison.sides[i];
+    if (i != 0) b += ',';
+    b += "{\"label\":";
+    append_json_string(b, side.label);
+    for (auto [name, value] :
+         {std::pair{",\"before\":", &side.before}, {",\"after\":", &side.after}}) {
+      b += name;
+      if (*value) {
+        append_json_side(b, **value);
+      } else {
+        b += "null";
+      }
+    }
+    b += '}';
+  }
+  b += "],\"before\":";
+  append_json_totals(b, comparison.before);
+  b += ",\"after\":";
+  append_json_totals(b, comparison.after);
+  b += "}}\n";
 }
 
 }  // namespace tfo

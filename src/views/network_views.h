@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tfo/network.h"
+#include "tfo/network_review.h"
 #include "views/views.h"
 
 namespace tfo {
@@ -24,6 +25,21 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
 void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report,
                       unsigned threads = 1);
 
+/// The report as CSV (RFC 4180 fields, a line feed ending each row): a header
+/// row "local,distant,calls,kind,verdict,iACS,oACS", then one row a link,
+/// the labels as the file has them, the calls as the text shows them, the
+/// kind letter, the verdict name, and each set as its modes by name, highest
+/// first, separated by blanks ("7.40 5.90 4.75"; "" for an empty set). The
+/// rows are written on `threads` threads, the same bytes whatever the number.
+void put_csv_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                     unsigned threads = 1);
+
+/// The plan as CSV: a header row "change,label,ACS before,ACS after,MACS
+/// before,MACS after,gained,lost,broken", then one row a change in its order
+/// (from 1), the sets as a line writes them ("x--x-x-x"), the broken links
+/// as "LOCAL DISTANT" pairs separated by "; ".
+void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan);
+
 /// The plan as text: each change with its new ACS and MACS, the calls gained
 /// and lost and the links it breaks, then the calls before and after, and
 /// whether the plan is optimal or how far it can be from the best.
@@ -34,5 +50,22 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
 /// {"plan":{"before":N,"after":N,"optimal":B,"bound":N,...}}.
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes);
+
+/// Two configurations compared, as text: how many sides and links differ, the
+/// sides that differ (old and new fields, "(none)" for a label one of them
+/// lacks), one aligned row per differing link (labels, calls, "M -> I" and
+/// the verdicts old -> new), the links, calls and share of each kind before
+/// and after, and the calls on immediate links before and after. The labels
+/// are those of `before`, the old network.
+void put_text_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison, bool colour);
+
+/// The comparison as JSON Lines: one {"link":{"local":..,"distant":..,
+/// "calls":N,"before":{"kind":"M","verdict":NAME},"after":{...}}} a differing
+/// link, then one {"comparison":{"links":N,"calls":N,"differing_links":N,
+/// "sides":[{"label":..,"before":SIDE|null,"after":SIDE|null}],"before":
+/// {"immediate_calls":N,"kinds":{...}},"after":{...}}}.
+void put_json_comparison(ViewOutput& out, const Network& before,
+                         const NetworkComparison& comparison);
 
 }  // namespace tfo

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/network_memo.h"
+#include "model/threads.h"
 #include "views/views.h"
 
 namespace tfo {

@@ -23,12 +23,7 @@
 namespace tfo {
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '\'');
-  out.append(text);
-  out += '\'';
-  return out;
-}
+std::string quoted(std::string_view text) { return quoted_text(text); }
 
 // "a", "a and b", "a, b and c".
 std::string joined(const std::vector<std::string>& items) {
@@ -107,6 +102,10 @@ std::string written_out_detail(std::string_view type_token, std::string_view acs
 std::string preferred_detail(std::string_view type_token, std::int32_t number) {
   std::optional<CodecType> type = codec_type_from_name(type_token);
   if (!type) return unknown_type_message(type_token);
+  if (is_gsm_type(*type)) {
+    return std::string(bare_type_name(*type)) + " has no preferred configuration " +
+           std::to_string(number) + "; it takes " + preferred_numbers_text(*type);
+  }
   return listed_config_error(*type, number);
 }
 
@@ -157,6 +156,11 @@ std::string listed_numbers_text(CodecType type) {
     i = j + 1;
   }
   return joined(items);
+}
+
+std::string preferred_numbers_text(CodecType type) {
+  if (is_gsm_type(type)) return "any number up to 15";
+  return listed_numbers_text(type);
 }
 
 std::string listed_config_error(CodecType type, std::int32_t number) {

@@ -2,7 +2,9 @@
 #include "views/text_width.h"
 
 #include <algorithm>
+#include <string>
 
+#include "tfo/text.h"
 #include "views/text_width_table.h"
 
 namespace tfo {
@@ -88,6 +90,64 @@ std::size_t text_width(std::string_view text) {
   std::size_t width = 0;
   for (const TextPiece& piece : text_pieces(text)) width += static_cast<std::size_t>(piece.width);
   return width;
+}
+
+std::string printable_text(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto hex = [&](unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    Decoded d = decode(text.substr(i));
+    if (d.length == 0) {  // no UTF-8: the byte itself
+      hex(static_cast<unsigned char>(text[i]));
+      ++i;
+      continue;
+    }
+    char32_t c = d.c;
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == 0x1B) {
+      out += "\\e";
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {  // C0, DEL, C1: each byte
+      for (std::size_t k = 0; k < d.length; ++k) hex(static_cast<unsigned char>(text[i + k]));
+    } else {
+      out.append(text.substr(i, d.length));
+    }
+    i += d.length;
+  }
+  return out;
+}
+
+std::string quoted_text(std::string_view token) {
+  std::string out(1, '\'');
+  if (token.size() <= kQuotedBytes) {
+    out += printable_text(token);
+    out += '\'';
+    return out;
+  }
+  // The prefix ends where a character of more than one byte would be cut.
+  std::size_t end = 0;
+  while (end < token.size()) {
+    Decoded d = decode(token.substr(end));
+    std::size_t length = d.length == 0 ? 1 : d.length;
+    if (end + length > kQuotedBytes) break;
+    end += length;
+  }
+  out += printable_text(token.substr(0, end));
+  out += "\xe2\x80\xa6' (" + std::to_string(token.size()) + " bytes)";
+  return out;
 }
 
 }  // namespace tfo

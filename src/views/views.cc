@@ -30,7 +30,8 @@ std::string mode_marks(ModeSet set, bool wideband) {
   return marks;
 }
 
-// The modes of the set by name, highest first, separated by spaces.
+}  // namespace
+
 std::string mode_list(ModeSet set, bool wideband) {
   std::string list;
   for (int bit = wideband ? 4 : 7; bit >= 0; --bit) {
@@ -40,6 +41,8 @@ std::string mode_list(ModeSet set, bool wideband) {
   }
   return list;
 }
+
+namespace {
 
 void pad_to(std::string& out, std::size_t line_start, std::size_t column) {
   if (out.size() - line_start < column) out.append(column - (out.size() - line_start), ' ');
@@ -63,7 +66,7 @@ std::string axis_title(const MatrixAxis& axis) {
 }  // namespace
 
 std::string unknown_type_message(std::string_view name) {
-  std::string message = "unknown codec type '" + std::string(name) + "' (valid: ";
+  std::string message = "unknown codec type " + quoted_text(name) + " (valid: ";
   bool first = true;
   for (const CodecTypeName& known : codec_type_names()) {
     if (!first) message += ", ";
@@ -112,7 +115,9 @@ std::string list_of_type(CodecType type, bool json) {
     return out;
   }
   if (configs.empty()) {
-    out.append(name).append(": no preferred configurations; a GSM type has no mode sets\n");
+    // A GSM type has no table: every number it takes gives its one configuration.
+    out.append(name).append(": no mode sets; " + preferred_numbers_text(type) +
+                            " gives its one configuration (ACS and SCS empty, MACS 1, OM n)\n");
     return out;
   }
   std::size_t marks = wideband ? 5 : 8;
@@ -209,15 +214,31 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
   // Labels are measured in terminal columns, not bytes (views/text_width.h):
   // row labels are padded to the widest, and each column is as wide as the
   // widest character of its label, written downwards one character a line.
+  // Each label is shown by printable_text (tfo/text.h), escapes measured as shown.
+  std::vector<std::string> row_labels;
   std::size_t row_width = 0;
-  for (const NamedSide& s : rows.sides) row_width = std::max(row_width, text_width(s.label));
-  std::vector<std::vector<TextPiece>> column_labels;
+  for (const NamedSide& s : rows.sides) {
+    row_labels.push_back(printable_text(s.label));
+    row_width = std::max(row_width, text_width(row_labels.back()));
+  }
+  // A column label's characters, each as shown: an escape stays one piece.
+  struct ShownPiece {
+    std::string bytes;
+    std::size_t width;
+  };
+  std::vector<std::vector<ShownPiece>> column_labels;
   std::vector<std::size_t> column_widths;
   std::size_t label_height = 0;
   for (const NamedSide& s : columns.sides) {
-    std::vector<TextPiece> pieces = text_pieces(s.label);
+    std::vector<ShownPiece> pieces;
+    for (const TextPiece& piece : text_pieces(s.label)) {
+      std::string shown = printable_text(piece.bytes);
+      std::size_t width = shown.size() == piece.bytes.size() ? static_cast<std::size_t>(piece.width)
+                                                             : text_width(shown);
+      pieces.push_back({std::move(shown), width});
+    }
     std::size_t width = 1;
-    for (const TextPiece& p : pieces) width = std::max(width, static_cast<std::size_t>(p.width));
+    for (const ShownPiece& p : pieces) width = std::max(width, p.width);
     label_height = std::max(label_height, pieces.size());
     column_labels.push_back(std::move(pieces));
     column_widths.push_back(width);
@@ -227,14 +248,14 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
     std::size_t start = b.size();
     b.append(row_width, ' ');
     for (std::size_t c = 0; c < column_labels.size(); ++c) {
-      const std::vector<TextPiece>& label = column_labels[c];
+      const std::vector<ShownPiece>& label = column_labels[c];
       std::size_t skip = label_height - label.size();
       b += ' ';
       std::size_t used = 0;
       if (i >= skip) {
-        const TextPiece& piece = label[i - skip];
+        const ShownPiece& piece = label[i - skip];
         b += piece.bytes;
-        used = static_cast<std::size_t>(piece.width);
+        used = piece.width;
       }
       if (used < column_widths[c]) b.append(column_widths[c] - used, ' ');
     }
@@ -244,9 +265,9 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
   }
   std::array<std::size_t, kOutcomeKindCount> counts{};
   std::size_t cell = 0;
-  for (const NamedSide& r : rows.sides) {
-    b += r.label;
-    b.append(row_width - text_width(r.label), ' ');
+  for (const std::string& label : row_labels) {
+    b += label;
+    b.append(row_width - text_width(label), ' ');
     for (std::size_t c = 0; c < columns.sides.size(); ++c, ++cell) {
       OutcomeKind kind = outcome_kind(cells[cell].verdict);
       char letter = outcome_letter(kind);

@@ -32,6 +32,10 @@ std::string list_view(const std::vector<CodecType>& types, ViewFormat format);
 /// with each quote doubled when it holds a comma, a quote, a CR or a LF.
 void append_csv_field(std::string& out, std::string_view field);
 
+/// The modes of the set by name, highest first, separated by blanks ("7.40
+/// 5.90 4.75"; AMR-WB names with `wideband`); "" for the empty set.
+std::string mode_list(ModeSet set, bool wideband);
+
 /// One axis of the matrix.
 struct MatrixAxis {
   std::string name;  ///< the type's bare name, or the file of sides as given ("-")

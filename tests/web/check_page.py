@@ -9,7 +9,12 @@ The page (served by python3 -m http.server, and once from a file:// URL):
   text and table for an accepted line, its message for a rejected one;
 - the two sides chosen in the form give the line and its verdict; the URL's
   fragment reproduces the case; the second tab's matrix of two types has the
-  verdicts of --matrix --json in every cell.
+  verdicts of --matrix --json in every cell;
+- the third tab's network, from files chosen, dropped or pasted, shows the
+  links, shares and plan of --json --network --plan=K and all that the
+  tool's --html page of the same files shows; bad files show the tool's
+  messages, a plan out of the tool's range its range; the 2,000-unit
+  network's plan is --json's (its times printed).
 The HTML matrix (tfo-decide --html --matrix):
 - every cell's data-verdict is the --matrix --json verdict, for two pairs of
   numbered types and two files of sides;
@@ -23,7 +28,9 @@ Accessibility and layout, at desktop width and on a 375 px phone:
   stacked), the HTML matrix's case sits below its grid, the matrix tab's
   text about a cell above the matrix;
 - the tabs and both matrices follow the WAI-ARIA tabs and grid patterns: one
-  tab stop, the arrow keys inside, cells named by their sides and kind.
+  tab stop, the arrow keys inside, cells named by their sides and kind;
+- the network tab's controls are one Tab apart, and typed lines, Space and
+  Enter alone make its report; at 375 px its link rows show calls and kind.
 A first-time user: the page opens on an AMR case with its table and a
 glossary; a rejected line clears the form and says which numbers the type
 has; commands, comments and an empty line get a plain answer; a matrix in
@@ -51,6 +58,8 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 
 import check_views  # the generator of random sides
 from browser_common import HOSTILE_LABELS, check_log, fail, start_browser
+from check_html_network import LINKS as HOSTILE_LINKS, READ_CELLS, READ_ROWS, \
+    SIDES as HOSTILE_SIDES, calls_text, embedded, link_rate_text
 
 
 def wait_ready(driver, seconds=120):
@@ -474,6 +483,317 @@ return arguments[0].map(([r, c]) => [m.cells[r][c].verdict,
               timing[3], scroll[0], scroll[1], steps[0], steps[1], steps[2]))
 
 
+# --- the network tab ----------------------------------------------------------------------
+
+# What the network tab shows (or the tool's --html page, in #report): its errors, or the
+# report's texts beside its tables.
+READ_NETWORK = """
+const e = document.getElementById('network-errors');
+const r = document.getElementById('network-report') || document.getElementById('report');
+const text = (s) => { const x = r.querySelector(s); return x ? x.textContent : null; };
+if (e && !e.hidden) {
+  const pre = e.querySelector('pre');
+  return {message: e.querySelector('.message').textContent,
+          errors: pre ? pre.textContent.split('\\n') : null, report: r.children.length};
+}
+return {heading: text('#heading'), totals: text('#totals'), plan_totals: text('#plan-totals'),
+        plan_shown: !r.querySelector('#plan-section').hidden,
+        plan: [...r.querySelectorAll('#plan li')].map((li) => li.textContent),
+        bar: [...r.querySelectorAll('#bar .segment')].map((s) => [s.dataset.kind, Number(s.dataset.share)]),
+        legend: [...r.querySelectorAll('#legend li')].map((li) => li.textContent),
+        link_count: text('#link-count'), unit_count: text('#unit-count')};
+"""
+
+# Drops a file of the given bytes (base64) on a file's box, as a drag from the desktop does.
+DROP_FILE = """
+const [id, name, data] = arguments;
+const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+const dt = new DataTransfer();
+dt.items.add(new File([bytes], name));
+const box = document.getElementById(id);
+for (const type of ['dragenter', 'dragover', 'drop'])
+  box.dispatchEvent(new DragEvent(type, {dataTransfer: dt, bubbles: true, cancelable: true}));
+"""
+
+SET_TEXT = """
+const e = document.getElementById(arguments[0]);
+e.value = arguments[1];
+e.dispatchEvent(new Event('input'));
+"""
+
+
+def give_file(driver, box, how, path):
+    """Gives the page the file at `path` for `box` ("sides" or "links"): "choose" through
+    the file input, "drop" as a drag and drop, "paste" as its lines typed in."""
+    with open(path, "rb") as f:
+        data = f.read()
+    note = driver.find_element(By.ID, box + "-note")
+    if how == "paste":
+        driver.execute_script(SET_TEXT, box + "-text", data.decode("utf-8"))
+        if note.text:
+            fail("%s pasted: the box still names a file: %r" % (box, note.text))
+        return
+    driver.execute_script(SET_TEXT, box + "-text", "")
+    if how == "choose":
+        driver.find_element(By.ID, box + "-file").send_keys(path)
+    else:
+        driver.execute_script(DROP_FILE, box + "-box", os.path.basename(path),
+                              base64.b64encode(data).decode())
+    WebDriverWait(driver, 20).until(lambda d: note.text != "")
+    want = "%s: %d bytes, read in this browser." % (os.path.basename(path), len(data))
+    if note.text != want:
+        fail("%s: the box says %r, not %r" % (box, note.text, want))
+
+
+def set_plan(driver, changes):
+    """None: no plan; else the number of changes, as typed."""
+    box = driver.find_element(By.ID, "plan-on")
+    if box.is_selected() != (changes is not None):
+        box.click()
+    if changes is not None:
+        field = driver.find_element(By.ID, "plan-changes")
+        field.clear()
+        field.send_keys(str(changes))
+
+
+def make_report(driver, key=None):
+    """Clicks the button (or presses `key` where the focus is) and waits for the answer,
+    which the tab counts in data-answers; the tab is busy (aria-busy) until then."""
+    panel = driver.find_element(By.ID, "panel-network")
+    count = int(panel.get_attribute("data-answers") or 0)
+    if key is None:
+        driver.find_element(By.ID, "network-run").click()
+    else:
+        ActionChains(driver).send_keys(key).perform()
+    WebDriverWait(driver, 300).until(
+        lambda d: int(panel.get_attribute("data-answers") or 0) == count + 1)
+    if panel.get_attribute("aria-busy") != "false" or \
+            driver.find_element(By.ID, "network-working").is_displayed():
+        fail("the network tab still says it is at work after its answer")
+
+
+def report_of(driver):
+    """The tab's report, or the --html page's: its texts and every row of both tables."""
+    shown = driver.execute_script(READ_NETWORK)
+    if "errors" not in shown:
+        shown["links"] = driver.execute_async_script(READ_ROWS, "#links")
+        shown["units"] = driver.execute_async_script(READ_ROWS, "#units")
+    return shown
+
+
+def tool_network(tool, directory, sides, links, changes):
+    """The tool's --json and --html for files named as the page names them (run where they are)."""
+    # The page has no solver: the tool's plan without one is the page's.
+    plan = [] if changes is None else ["--plan=%d" % changes, "--plan-time=0"]
+    names = [os.path.basename(sides), os.path.basename(links)]
+    run = lambda args: subprocess.run([os.path.abspath(tool)] + args + plan + ["--network"] + names,
+                                      cwd=directory, capture_output=True)
+    return run(["--json"]), run(["--html"])
+
+
+def check_network_report(driver, tool, directory, sides, links, hows, changes):
+    give_file(driver, "sides", hows[0], sides)
+    give_file(driver, "links", hows[1], links)
+    set_plan(driver, changes)
+    make_report(driver)
+    shown = report_of(driver)
+    if driver.execute_script("return [window.__pwned, document.images.length]") != [None, 0]:
+        fail("a label of %s ran as script or became markup on the network tab" % sides)
+    as_json, as_html = tool_network(tool, directory, sides, links, changes)
+    if as_json.returncode != 0 or as_html.returncode != 0:
+        fail("the tool refuses %s and %s: %r" % (sides, links, as_json.stderr))
+    answer = [json.loads(line) for line in as_json.stdout.decode().split("\n") if line]
+    records = [a for a in answer if "local" in a]
+    summary = next(a["summary"] for a in answer if "summary" in a)
+    texts = {v["name"]: v["text"] for v in embedded(as_html.stdout)["verdicts"]}
+    name = "%s and %s (%s, %s)" % (os.path.basename(sides), os.path.basename(links), *hows)
+    # The links as --json gives them, in file order.
+    want = [[r["local"], r["distant"], calls_text(json.dumps(r["calls"])), r["kind"],
+             link_rate_text(r), texts[r["verdict"]]] for r in records]
+    if shown.get("links") != want:
+        fail("%s: the tab's links are not --json's: %r" % (name, shown.get("errors") or
+                                                           shown.get("links", [])[:3]))
+    if shown["bar"] != [[k, summary["kinds"][k]["share"]] for k in "IOMR-"]:
+        fail("%s: the bar's shares %r are not --json's" % (name, shown["bar"]))
+    if changes is None:
+        if shown["plan_shown"] or any(a for a in answer if "plan" in a):
+            fail("%s: a plan without one asked for" % name)
+    else:
+        plan = next(a["plan"] for a in answer if "plan" in a)
+        labels = [a["change"]["label"] for a in answer if "change" in a]
+        if [item.split(":")[0] for item in shown["plan"]] != labels or not shown["plan_shown"]:
+            fail("%s: the tab's plan %r, --json's changes %r" % (name, shown["plan"], labels))
+        figures = "%s before, %s after" % (calls_text(json.dumps(plan["before"])),
+                                           calls_text(json.dumps(plan["after"])))
+        if figures not in shown["plan_totals"] or \
+                (not plan["optimal"] and calls_text(json.dumps(plan["bound"])) not in
+                 shown["plan_totals"]):
+            fail("%s: the plan says %r, --json %r" % (name, shown["plan_totals"], plan))
+        # The page says it has no solver where the plan is not proven.
+        found = "found, optimal." if plan["optimal"] else \
+            "found by a greedy search and swaps, without a solver."
+        if not shown["plan_totals"].endswith("; " + found):
+            fail("%s: the plan says %r, not how it was found" % (name, shown["plan_totals"]))
+    # All the rest as the tool's own page shows it.
+    page = os.path.join(directory, "tool-report.html")
+    with open(page, "wb") as f:
+        f.write(as_html.stdout)
+    here = driver.current_url
+    driver.get("file://" + page)
+    wait_ready(driver)
+    theirs = report_of(driver)
+    driver.get(here)
+    wait_ready(driver)
+    # The tool's page, built with the solver, says only that none ran.
+    if "plan_totals" in theirs:
+        theirs["plan_totals"] = theirs["plan_totals"].replace(
+            "found by a greedy search and swaps.",
+            "found by a greedy search and swaps, without a solver.")
+    if shown != theirs:
+        diff = [k for k in shown if shown[k] != theirs.get(k)]
+        fail("%s: the tab and the tool's --html page differ in %r: %r against %r" % (
+            name, diff, [shown[k] for k in diff], [theirs.get(k) for k in diff]))
+    return len(records)
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+    return path
+
+
+def example_network(directory):
+    """The README's network, copied into `directory`: the paths of its sides and links."""
+    examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                            "network")
+    for name in ("units.txt", "trunks.txt"):
+        shutil.copy(os.path.join(examples, name), directory)
+    return os.path.join(directory, "units.txt"), os.path.join(directory, "trunks.txt")
+
+
+def check_network(driver, page_url, tool, native_dir, directory, screens):
+    driver.get("about:blank")
+    driver.get(page_url + "#tab=network")
+    wait_ready(driver)
+    if driver.find_element(By.ID, "panel-network").get_attribute("hidden") is not None:
+        fail("#tab=network does not open the network tab")
+    example_network(directory)
+    generated = os.path.join(directory, "generated")
+    os.makedirs(generated)
+    subprocess.run([os.path.join(native_dir, "tfo-workload"), "network", "60", "900", "7",
+                    generated], check=True, capture_output=True)
+    for name in ("sides", "links"):
+        shutil.copy(os.path.join(generated, name), os.path.join(directory, "gen-" + name))
+    # Labels of markup; links with CR LF line ends and a byte that is no UTF-8,
+    # which a file keeps as it is.
+    hostile_sides = write(os.path.join(directory, "sides"),
+                          "".join("%s %s\n" % s for s in HOSTILE_SIDES))
+    hostile_links = write(os.path.join(directory, "links"), "".join(
+        ("%s %s %s" % link).rstrip() + "\n" for link in HOSTILE_LINKS))
+    raw_sides = write(os.path.join(directory, "raw-sides.txt"),
+                      b"bad\xff FR_AMR 1\r\nplain HR_AMR 3\r\n")
+    raw_links = write(os.path.join(directory, "raw-links.txt"),
+                      b"bad\xff plain 2.5\r\nplain bad\xff\r\n")
+    count = 0
+    for sides, links, hows, changes in (
+            ("units.txt", "trunks.txt", ("choose", "choose"), 3),
+            ("gen-sides", "gen-links", ("drop", "drop"), None),
+            ("gen-sides", "gen-links", ("choose", "drop"), 10),
+            ("sides", "links", ("paste", "paste"), 2),
+            ("raw-sides.txt", "raw-links.txt", ("drop", "choose"), 1)):
+        count += check_network_report(driver, tool, directory, os.path.join(directory, sides),
+                                      os.path.join(directory, links), hows, changes)
+
+    # A file dropped beside the boxes is refused (the browser would open it in the
+    # page's place) and taken by neither box.
+    notes = [driver.find_element(By.ID, b + "-note").text for b in ("sides", "links")]
+    taken = driver.execute_script("""
+const dt = new DataTransfer();
+dt.items.add(new File(['x FR_AMR 1\\n'], 'beside.txt'));
+return [document.body, document.getElementById('network-report')].map((e) =>
+  e.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true})));""")
+    if taken != [False, False] or notes != [
+            driver.find_element(By.ID, b + "-note").text for b in ("sides", "links")]:
+        fail("a file dropped beside the boxes: not refused (%r), or a box took it" % taken)
+
+    # Bad files: the tool's messages, without its name, and no report.
+    bad_sides = write(os.path.join(directory, "bad-sides.txt"),
+                      "north FR_AMR 1\nnorth HR_AMR 3\nodd FR_AMR 99\nshort HR_AMR\n")
+    bad_links = write(os.path.join(directory, "bad-links.txt"),
+                      "north south 1\nnorth north -2\nnorth\n")
+    cr_links = write(os.path.join(directory, "cr-links.txt"), b"north north 1\rnorth north 2\r")
+    for sides, links, hows in ((bad_sides, bad_links, ("choose", "drop")),
+                               (hostile_sides, bad_links, ("paste", "choose")),
+                               (hostile_sides, cr_links, ("paste", "drop"))):
+        give_file(driver, "sides", hows[0], sides)
+        give_file(driver, "links", hows[1], links)
+        set_plan(driver, 4)
+        make_report(driver)
+        shown = driver.execute_script(READ_NETWORK)
+        as_json, _ = tool_network(tool, directory, sides, links, 4)
+        lines = as_json.stderr.decode().splitlines()
+        want = [line[len("tfo-decide: "):] for line in lines if line.startswith("tfo-decide: ")]
+        if as_json.returncode != 1 or not want or len(want) != len(lines):
+            fail("the tool takes %s and %s: %d, %r" % (sides, links, as_json.returncode, lines))
+        if shown != {"message": "The files were not read, for these lines:", "errors": want,
+                     "report": 0}:
+            fail("%s and %s: the tab shows %r, the tool says %r" % (sides, links, shown, want))
+    status = driver.find_element(By.ID, "network-status").get_attribute("textContent")
+    if not status.startswith("The files were not read") or want[-1] not in status:
+        fail("the live status after bad files says %r" % status)
+    # A plan of a number of changes out of the tool's range: the range, as the tool gives it.
+    refused = subprocess.run([os.path.abspath(tool), "--plan=0", "--network", "units.txt",
+                              "trunks.txt"],
+                             cwd=directory, capture_output=True).stderr.decode()
+    least, most = refused.split("(valid: ")[1].split(")")[0].split(" to ")
+    field = driver.find_element(By.ID, "plan-changes")
+    if (field.get_attribute("min"), field.get_attribute("max")) != (least, most):
+        fail("the number of changes takes %r to %r, the tool %s to %s" % (
+            field.get_attribute("min"), field.get_attribute("max"), least, most))
+    give_file(driver, "sides", "choose", os.path.join(directory, "units.txt"))
+    give_file(driver, "links", "choose", os.path.join(directory, "trunks.txt"))
+    for changes in (0, int(most) + 1, -3):
+        set_plan(driver, changes)
+        make_report(driver)
+        shown = driver.execute_script(READ_NETWORK)
+        if shown != {"message": "A plan takes %s to %s changes." % (least, most), "errors": None,
+                     "report": 0}:
+            fail("a plan of %d changes: the tab shows %r" % (changes, shown))
+    set_plan(driver, 3)
+    make_report(driver)
+    driver.save_screenshot(os.path.join(screens, "page-network.png"))
+    check_log(driver, "the network tab")
+    # The network the README's figures are of: its plan as the tool's, and how long the
+    # browser takes (printed, not held to a limit).
+    large = os.path.join(directory, "large")
+    os.makedirs(large)
+    subprocess.run([os.path.join(native_dir, "tfo-workload"), "network", "2000", "100000",
+                    "20261226", large], check=True, capture_output=True)
+    give_file(driver, "sides", "choose", os.path.join(large, "sides"))
+    give_file(driver, "links", "choose", os.path.join(large, "links"))
+    seconds = []
+    for changes in (None, 20):
+        set_plan(driver, changes)
+        started = time.monotonic()
+        make_report(driver)
+        seconds.append(time.monotonic() - started)
+    as_json, _ = tool_network(tool, large, os.path.join(large, "sides"),
+                              os.path.join(large, "links"), 20)
+    plan = json.loads(as_json.stdout.decode().rsplit("\n", 2)[-2])["plan"]
+    figures = "%s before, %s after 20 changes (no plan brings more than %s); found by a " \
+        "greedy search and swaps, without a solver." % tuple(
+            calls_text(json.dumps(plan[k])) for k in ("before", "after", "bound"))
+    shown = driver.find_element(By.ID, "plan-totals").text
+    if not shown.endswith(figures):
+        fail("the plan of the 2,000-unit network: %r, --json: %r" % (shown, plan))
+    check_log(driver, "the network tab, 2,000 units")
+    print("network tab: %d links of 5 pairs of files (chosen, dropped, pasted; CR LF and a byte "
+          "that is no UTF-8) show --json's links, shares and plan and the tool's --html report; "
+          "3 pairs of bad files show the tool's messages; plans out of %s to %s refused; "
+          "2,000 units and 10^5 links: the report in %.2f s, with the plan of 20 changes "
+          "(--json's) in %.2f s" % (count, least, most, seconds[0], seconds[1]))
+
+
 # --- accessibility, the phone and a first-time user ---------------------------------------
 
 PHONE = {"width": 375, "height": 812, "deviceScaleFactor": 1, "mobile": True}
@@ -618,11 +938,36 @@ return [d.top >= g.bottom - 0.5, d.right <= window.innerWidth + 0.5,
             if place != [True, True, True]:
                 fail("the HTML matrix at 375 px: the case is not below the grid: %r" % place)
             full_screenshot(driver, os.path.join(screens, "matrix-phone.png"))
+        # The network tab: empty, with a report and plan, with bad files.
+        driver.get(page_url + "#tab=network")
+        wait_ready(driver)
+        check_axe(driver, axe_js, "the network tab (%s)" % width)
+        sides, links = example_network(directory)
+        give_file(driver, "sides", "choose", sides)
+        give_file(driver, "links", "choose", links)
+        set_plan(driver, 3)
+        make_report(driver)
+        check_axe(driver, axe_js, "the network tab with a report and plan (%s)" % width)
+        if phone:
+            cells = driver.execute_script(READ_CELLS)
+            hidden = [c[3] for c in cells if c[0] == "links" and c[2] in (2, 3) and not c[6]]
+            # A phone's browser widens its viewport to what overflows: held to 375 px itself.
+            wide = driver.execute_script(
+                "return document.documentElement.scrollWidth - arguments[0]", PHONE["width"])
+            if hidden or not cells or wide > 0:
+                fail("the network tab at 375 px: calls or kinds out of view %r, the page %d px "
+                     "too wide" % (hidden, wide))
+            full_screenshot(driver, os.path.join(screens, "page-network-phone.png"))
+        give_file(driver, "sides", "paste", write(os.path.join(directory, "bad-sides"),
+                                                 "north FR_AMR 99\n"))
+        make_report(driver)
+        check_axe(driver, axe_js, "the network tab with bad files (%s)" % width)
         check_log(driver, "accessibility, " + width)
     set_width(driver, False)
-    print("page and HTML matrix: axe-core finds no violation in 22 states at desktop width "
+    print("page and HTML matrix: axe-core finds no violation in 28 states at desktop width "
           "and 375 px; on the phone no column of the table is cut off, the matrix's case is "
-          "below its grid, the tab's cell text above its matrix")
+          "below its grid, the tab's cell text above its matrix, a network's links show their "
+          "calls and kind")
 
 
 CTRL_END = "control+end"
@@ -647,16 +992,17 @@ def check_keyboard(driver, page_url, tool, directory):
             ActionChains(driver).send_keys(key).perform()
     # The tabs: one tab stop, the arrow keys move and show.
     driver.execute_script("document.getElementById('tab-case').focus()")
-    for key, want in ((Keys.ARROW_RIGHT, "matrix"), (Keys.ARROW_RIGHT, "case"),
-                      (Keys.ARROW_LEFT, "matrix"), (Keys.HOME, "case"), (Keys.END, "matrix")):
+    names = ["case", "matrix", "network"]
+    for key, want in ((Keys.ARROW_RIGHT, "matrix"), (Keys.ARROW_RIGHT, "network"),
+                      (Keys.ARROW_RIGHT, "case"), (Keys.ARROW_LEFT, "network"),
+                      (Keys.HOME, "case"), (Keys.END, "network"), (Keys.ARROW_LEFT, "matrix")):
         keys(key)
         got = driver.execute_script("""
-return [document.activeElement.id, ...['case', 'matrix'].map((n) => [
+return [document.activeElement.id, ...['case', 'matrix', 'network'].map((n) => [
   document.getElementById('tab-' + n).getAttribute('aria-selected'),
   document.getElementById('tab-' + n).tabIndex, document.getElementById('panel-' + n).hidden])];""")
-        other = "case" if want == "matrix" else "matrix"
-        expected = {want: ["true", 0, False], other: ["false", -1, True]}
-        if got != ["tab-" + want, expected["case"], expected["matrix"]]:
+        expected = [["true", 0, False] if n == want else ["false", -1, True] for n in names]
+        if got != ["tab-" + want] + expected:
             fail("the tabs after %r: %r" % (key, got))
     # The page's matrix: one tab stop, which the arrow keys move.
     stops = driver.execute_script(
@@ -731,6 +1077,60 @@ return [g.getAttribute('role'), e.getAttribute('role'), e.parentElement.getAttri
     check_log(driver, "the keyboard")
     print("keyboard: the tabs, the page's matrix and the HTML matrix take one tab stop each and "
           "move with the arrow keys; cells are named by their sides and kind")
+
+
+def check_network_keyboard(driver, page_url, tool, directory):
+    """The network tab by keyboard alone: each control one Tab further, the lines typed,
+    Space on the plan's box, Enter on the button makes the report, and Tab goes on into it."""
+    driver.get("about:blank")
+    driver.get(page_url)
+    wait_ready(driver)
+    driver.execute_script("document.getElementById('tab-case').focus()")
+    ActionChains(driver).send_keys(Keys.END).perform()
+    sides, links = "north FR_AMR 1\nsouth UMTS_AMR_2 12\ncore HR_AMR 1\n", \
+        "north core 100\nsouth north\ncore south 7\n"
+    typed = {"sides-text": sides, "links-text": links, "plan-changes": "2"}
+    order = []
+    for _ in range(7):
+        ActionChains(driver).send_keys(Keys.TAB).perform()
+        at = active_name(driver)[0]
+        order.append(at)
+        if at == "plan-on":
+            for want in (False, True):
+                ActionChains(driver).send_keys(Keys.SPACE).perform()
+                state = driver.execute_script(
+                    "return [document.getElementById('plan-on').checked,"
+                    " document.getElementById('plan-changes').disabled]")
+                if state != [want, not want]:
+                    fail("Space on the plan's box: checked and the number disabled are %r" % state)
+        if at == "plan-changes":
+            ActionChains(driver).key_down(Keys.CONTROL).send_keys("a").key_up(
+                Keys.CONTROL).perform()
+        if at in typed:
+            ActionChains(driver).send_keys(typed[at]).perform()
+    if order != ["sides-file", "sides-text", "links-file", "links-text", "plan-on", "plan-changes",
+                 "network-run"]:
+        fail("Tab through the network tab reaches %r" % order)
+    make_report(driver, Keys.ENTER)
+    shown = report_of(driver)
+    write(os.path.join(directory, "sides"), sides)
+    write(os.path.join(directory, "links"), links)
+    _, as_html = tool_network(tool, directory, os.path.join(directory, "sides"),
+                              os.path.join(directory, "links"), 2)
+    page = write(os.path.join(directory, "keys-report.html"), as_html.stdout)
+    ActionChains(driver).send_keys(Keys.TAB).perform()
+    inside = driver.execute_script(
+        "return document.activeElement.closest('#network-report') !== null")
+    driver.get("file://" + page)
+    wait_ready(driver)
+    if shown != report_of(driver) or not shown["plan_shown"]:
+        fail("Enter on the button: the tab shows %r, the tool's page %r" % (
+            shown, report_of(driver)))
+    if not inside:
+        fail("Tab from the button does not go into the report")
+    check_log(driver, "the network tab's keyboard")
+    print("keyboard: the network tab's controls are one Tab apart; typed lines, Space and Enter "
+          "make the tool's report and plan")
 
 
 def check_first_use(driver, page_url, tool, directory):
@@ -833,7 +1233,10 @@ def main():
         with tempfile.TemporaryDirectory() as directory:
             check_first_use(driver, page_url, tool, directory)
             check_keyboard(driver, page_url, tool, directory)
+            check_network_keyboard(driver, page_url, tool, directory)
             check_states(driver, page_url, tool, axe_js, directory, screens)
+        with tempfile.TemporaryDirectory() as directory:
+            check_network(driver, page_url, tool, native_dir, directory, screens)
         check_page(driver, "http://127.0.0.1:%d/" % server.server_address[1], native_dir, screens)
         # Once loaded, the page needs no server.
         server.shutdown()
@@ -884,7 +1287,7 @@ def main():
     print("screenshots in " + screens)
     if docs:
         for name in ("page.png", "matrix.png", "page-desktop.png", "page-phone.png",
-                     "matrix-phone.png"):
+                     "matrix-phone.png", "page-network.png"):
             shutil.copy(os.path.join(screens, name), os.path.join(docs, name))
         print("the README's screenshots copied to " + docs)
 

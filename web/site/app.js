@@ -240,6 +240,7 @@ createTfo().then((tfo) => {
       p.set('rows', $('rows-type').value);
       p.set('columns', $('columns-type').value);
     }
+    if (!$('panel-network').hidden) p.set('tab', 'network');
     history.replaceState(null, '', '#' + p.toString());
   }
   function fromForm() {
@@ -349,9 +350,99 @@ createTfo().then((tfo) => {
   rowsType.addEventListener('change', () => { drawMatrix(); saveFragment(); });
   columnsType.addEventListener('change', () => { drawMatrix(); saveFragment(); });
 
+  // The third tab: the report of a network from its two files, computed here
+  // by the module and drawn by the script of the tool's HTML report.
+  const range = JSON.parse(tfo.planRange());
+  const planOn = $('plan-on'), planChanges = $('plan-changes');
+  planChanges.min = String(range.least);
+  planChanges.max = String(range.most);
+  planChanges.value = String(range.default);
+  planOn.addEventListener('change', () => { planChanges.disabled = !planOn.checked; });
+  // One file's box: the bytes of the file chosen or dropped, while the box
+  // shows them unchanged, else the lines typed in it, named as the tool names
+  // values that come from no file.
+  function fileBox(name) {
+    const box = $(name + '-box'), input = $(name + '-file'), text = $(name + '-text');
+    const note = $(name + '-note');
+    let file = null;
+    async function take(f) {
+      const bytes = new Uint8Array(await f.arrayBuffer());
+      text.value = new TextDecoder().decode(bytes);
+      file = { name: f.name, bytes, shown: text.value };
+      note.textContent = fill(words.file_loaded, { name: f.name, bytes: String(bytes.length) });
+    }
+    input.addEventListener('change', () => { if (input.files.length) take(input.files[0]); });
+    box.addEventListener('dragover', (e) => {
+      e.preventDefault();
+      box.classList.add('dropping');
+    });
+    box.addEventListener('dragleave', () => box.classList.remove('dropping'));
+    box.addEventListener('drop', (e) => {
+      e.preventDefault();
+      box.classList.remove('dropping');
+      if (e.dataTransfer.files.length) take(e.dataTransfer.files[0]);
+    });
+    text.addEventListener('input', () => {
+      if (file && text.value !== file.shown) {
+        file = null;
+        note.textContent = '';
+      }
+    });
+    return () => (file ? [file.name, file.bytes] : [name, text.value]);
+  }
+  const sidesOf = fileBox('sides'), linksOf = fileBox('links');
+  // A file dropped beside the boxes is not opened in place of the page.
+  for (const type of ['dragover', 'drop']) {
+    window.addEventListener(type, (e) => {
+      if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+    });
+  }
+  const networkStatus = $('network-status');
+  function makeReport() {
+    const [sidesName, sides] = sidesOf();
+    const [linksName, links] = linksOf();
+    // A number the module cannot take as an int is out of range as well.
+    const k = Number(planChanges.value);
+    const changes = Number.isInteger(k) && Math.abs(k) < 2 ** 31 ? k : -1;
+    const r = JSON.parse(tfo.networkReport(sidesName, sides, linksName, links, planOn.checked, changes));
+    const errors = $('network-errors'), report = $('network-report');
+    if (r.refused || r.errors) {
+      const parts = [make('p', 'message', r.refused || words.network_errors)];
+      if (r.errors) parts.push(make('pre', 'errors', r.errors.join('\n')));
+      errors.replaceChildren(...parts);
+      errors.hidden = false;
+      report.replaceChildren();
+      networkStatus.textContent = r.refused || words.network_errors + ' ' + r.errors.join(' ');
+      return;
+    }
+    errors.hidden = true;
+    errors.replaceChildren();
+    tfoNetwork.draw(report, r, 2);
+    networkStatus.textContent = report.querySelector('#totals').textContent;
+  }
+  // A large network's plan takes seconds: the page says it is at work, and
+  // computes once that is drawn. data-answers counts the answers given.
+  const working = $('network-working');
+  let answers = 0;
+  $('network-run').addEventListener('click', () => {
+    const panel = $('panel-network');
+    panel.setAttribute('aria-busy', 'true');
+    working.hidden = false;
+    networkStatus.textContent = words.network_working;
+    requestAnimationFrame(() => setTimeout(() => {
+      try {
+        makeReport();
+      } finally {
+        working.hidden = true;
+        panel.setAttribute('aria-busy', 'false');
+        panel.dataset.answers = String(++answers);
+      }
+    }, 0));
+  });
+
   // The tabs: one tab stop; the arrow keys, Home and End move between them
   // and show the tab they reach.
-  const tabNames = ['case', 'matrix'];
+  const tabNames = ['case', 'matrix', 'network'];
   function selectTab(name, focus) {
     for (const n of tabNames) {
       const tab = $('tab-' + n);
@@ -385,7 +476,7 @@ createTfo().then((tfo) => {
     const p = new URLSearchParams(location.hash.slice(1));
     if (p.has('rows') && typeByName[p.get('rows')]) rowsType.value = p.get('rows');
     if (p.has('columns') && typeByName[p.get('columns')]) columnsType.value = p.get('columns');
-    selectTab(p.get('tab') === 'matrix' ? 'matrix' : 'case', false);
+    selectTab(tabNames.includes(p.get('tab')) ? p.get('tab') : 'case', false);
     line.value = p.has('case') ? p.get('case') : words.first_case;
     show(line.value, true);
   }
