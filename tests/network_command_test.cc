@@ -139,6 +139,15 @@ TEST(NetworkCommand, CommandLineMistakesAndUnreadableFiles) {
        "tfo-decide: invalid argument '0' for '--plan' (valid: 1 to 1000)" + kTry},
       {{"--plan=x", "--network", "a", "b"},
        "tfo-decide: invalid argument 'x' for '--plan' (valid: 1 to 1000)" + kTry},
+      {{"--plan-time=5", "--network", "a", "b"}, "tfo-decide: --plan-time needs --plan" + kTry},
+      {{"--plan", "--plan-time=86400.001", "--network", "a", "b"},
+       "tfo-decide: invalid argument '86400.001' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           kTry},
+      {{"--plan", "--plan-time=-1", "--network", "a", "b"},
+       "tfo-decide: invalid argument '-1' for '--plan-time' (valid: 0 to 86400 seconds)" + kTry},
+      {{"--plan", "--plan-time=1.2345", "--network", "a", "b"},
+       "tfo-decide: invalid argument '1.2345' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           kTry},
       {{"--batch", "--network", "a", "b"},
        "tfo-decide: --batch and --network exclude each other" + kTry},
       {{"--suggest", "--network", "a", "b"},
@@ -194,7 +203,7 @@ TEST(NetworkCommand, EmptyFilesGiveAnEmptyReport) {
             "\"mean_rate\":null,\"mean_rate_after\":null}},"
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
-            "\"bound\":0}}\n");
+            "\"bound\":0,\"solver\":\"none\",\"nodes\":0}}\n");
 }
 
 // The real output, text and JSON, byte for byte the same with -j1 and on
@@ -210,8 +219,9 @@ TEST(NetworkCommand, OutputSameWithOneJobAndEveryCore) {
              calls_text(l.calls) + "\n";
   }
   for (const char* json : {"--json", "--color=always"}) {
-    fuzz::Run one = run_network_files({sides, links}, {json, "--plan=8", "-j1"});
-    fuzz::Run all = run_network_files({sides, links}, {json, "--plan=8"});
+    // The greedy plan alone: a solver cut short by its time limit may not agree with itself.
+    fuzz::Run one = run_network_files({sides, links}, {json, "--plan=8", "--plan-time=0", "-j1"});
+    fuzz::Run all = run_network_files({sides, links}, {json, "--plan=8", "--plan-time=0"});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(one.out, all.out);
     EXPECT_TRUE(one.out.find("found by a greedy search") != std::string::npos ||

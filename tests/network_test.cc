@@ -285,7 +285,7 @@ TEST(Network, PlanIsTheOptimumOnSmallRandomNetworks) {
   EXPECT_GT(several, 20);
 }
 
-// On a network too large to search whole: the greedy plan is what its changes
+// On a network too large to search depth first: the greedy plan is what its changes
 // give, the bound lies above it, and one thread and every core agree.
 TEST(Network, LargePlanSameOnOneThreadAndEveryCore) {
   std::mt19937 rng(7);
@@ -297,9 +297,10 @@ TEST(Network, LargePlanSameOnOneThreadAndEveryCore) {
     EXPECT_EQ(one.links[i].decision, all.links[i].decision);
   }
   EXPECT_EQ(one.top_units, all.top_units);
-  Plan a = plan_network(network, {12, 1});
-  Plan b = plan_network(network, {12, 0});
-  Plan c = plan_network(network, {12, 3});
+  // The greedy plan alone (no time for the solver).
+  Plan a = plan_network(network, {12, 1, 0});
+  Plan b = plan_network(network, {12, 0, 0});
+  Plan c = plan_network(network, {12, 3, 0});
   EXPECT_FALSE(a.optimal);
   for (const Plan* p : {&b, &c}) {
     EXPECT_EQ(a.before, p->before);
