@@ -21,6 +21,8 @@
 #include "fuzz/fuzz_common.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
+#include "tfo/network_compare.h"
+#include "tfo/network_read.h"
 #include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
