@@ -99,7 +99,7 @@ struct LabelledLink {
 /// the file "sides" or "links" and the line is the element's position from 1
 /// (the sides' `line` fields are set to it).
 /// A side that does not validate gets side_error_text's words for its problem
-/// (tfo/text.h: "MACS 9 is above 4, the most FR_AMR carries"), a label that
+/// (tfo/parse.h: "MACS 9 is above 4, the most FR_AMR carries"), a label that
 /// no line of a side file could give (empty, holding a
 /// blank or a line feed, or beginning with "#") "bad label 'L'", a negative
 /// or too large number of calls "bad number of calls 'T' ...", calls that
