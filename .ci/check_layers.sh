@@ -59,19 +59,26 @@ while IFS=: read -r file line text; do
 done < <(grep -Hn '^#include "' src/*/* include/tfo/*.h 2>/dev/null || true)
 # What a public header declares is defined in its owner's folder: a function
 # declared at the start of a line ("std::string side_text(const Side& side);")
-# and defined at the start of one in a src/ file of another layer breaks it.
+# is defined at the start of one in a src/ file of that layer and no other
+# (one that is defined nowhere so is a declaration this check cannot read).
 for header in include/tfo/*.h; do
   name=${header#include/tfo/}
   layer=${owner[$name]:-}
   [ -n "$layer" ] || continue
   while read -r function; do
+    found=0
     while IFS=: read -r file line text; do
+      found=1
       dir=${file#src/} dir=${dir%%/*}
       if [ "$dir" != "$layer" ]; then
         echo "$file:$line: defines $function of tfo/$name, owned by $layer"
         bad=1
       fi
-    done < <(grep -HnE "^[A-Za-z][A-Za-z0-9_:<>, ]*[ *&]$function\(.*[^;]$" src/*/*.cc 2>/dev/null || true)
+    done < <(grep -HnE "^[A-Za-z][A-Za-z0-9_:<>, ]*[ *&]$function\((.*[^;])?$" src/*/*.cc 2>/dev/null || true)
+    if [ $found = 0 ]; then
+      echo "$header: $function is defined in no file of src/"
+      bad=1
+    fi
   done < <(grep -E '^[A-Za-z][A-Za-z0-9_:<>, ]*[ *&][a-z_][a-z0-9_]*\(' "$header" |
     grep -vE '^(inline|constexpr|template|struct|class|enum|using|namespace|friend) ' |
     sed -E 's/^[A-Za-z0-9_:<>, ]*[ *&]([a-z_][a-z0-9_]*)\(.*/\1/' | sort -u)

@@ -15,6 +15,7 @@ src/decision/decide.cc:4: decision includes views (views/views.h): #include "vie
 src/model/trace.h:4: model includes decision (tfo/decide.h): #include "tfo/decide.h"
 include/tfo/types.h:4: model includes decision (tfo/decide.h): #include "tfo/decide.h"
 src/views/views.cc:4: defines decide of tfo/decide.h, owned by decision
+include/tfo/decide.h: undefined is defined in no file of src/
 END
 fail=0
 diff -u "$dir/expected" "$dir/out" || fail=1
