@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a case from an input line, as the dialogue does: the three line
-// formats, the preferred configurations and the checks of written-out sides.
+// formats, the preferred configurations and the checks of written-out sides;
+// and the words that name what is wrong with a rejected line or side.
 #pragma once
 
 #include <cstddef>
