@@ -41,6 +41,7 @@
 #include "fuzz_common.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
+#include "tfo/network_read.h"
 #include "tfo/outcome.h"
 
 namespace tfo::fuzz {

@@ -35,6 +35,7 @@
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
+#include "tfo/network_read.h"
 #include "tfo/outcome.h"
 
 namespace tfo::fuzz {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "decision/reduce_acs.h"
+#include "model/codec_type.h"
 #include "test_util.h"
 
 namespace tfo {

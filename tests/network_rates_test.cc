@@ -11,6 +11,7 @@
 #include "model/mode_set_ops.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
+#include "tfo/network_read.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 

@@ -15,6 +15,9 @@
 
 #include "network_fixtures.h"
 #include "tfo/decide.h"
+#include "tfo/network_compare.h"
+#include "tfo/network_read.h"
+#include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Terminal columns of UTF-8 text without a locale: each code point's width at
 // the edges of its range, and text cut into the characters a column shows.
-#include "views/text_width.h"
+#include "report/text_width.h"
 
 #include <gtest/gtest.h>
 

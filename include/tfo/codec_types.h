@@ -50,10 +50,6 @@ CodecTypeNameList codec_type_names();
 /// case-sensitively ("UMTS_AMR2" is UMTS_AMR_2); nothing for any other text.
 std::optional<CodecType> codec_type_from_name(std::string_view name);
 
-/// "unknown codec type 'NAME' (valid: ...)", every input name listed in order:
-/// what the tool says of a type name it does not know.
-std::string unknown_type_message(std::string_view name);
-
 /// The printed name without its filling blanks ("FR_AMR", "OFR_AMR-WB"): the
 /// name the views and the JSON objects give a side's type. "????????????" for
 /// a value that is no type.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a case from an input line, as the dialogue does: the three line
-// formats, the preferred configurations and the checks of written-out sides.
+// formats, the preferred configurations and the checks of written-out sides;
+// and the words that name what is wrong with a rejected line or side.
 #pragma once
 
 #include <cstddef>
@@ -8,39 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "tfo/text.h"
 #include "tfo/types.h"
 
 namespace tfo {
-
-/// Why a line is no case: one enumerator per message the tool prints for it.
-/// `rejection_text` (tfo/text.h) gives the message's exact bytes.
-enum class Rejection : std::uint8_t {
-  none,
-  not_supported,  ///< the line fits none of the three formats
-  unknown_local_type,
-  unknown_distant_type,
-  local_type_not_allowed,  ///< AMR-WB or unknown name where the sets are written out
-  distant_type_not_allowed,
-  local_preferred_not_allowed,  ///< a number the local type has no configuration for
-  distant_preferred_not_allowed,
-  // The checks of a written-out side, in the order they run.
-  local_ACS_length,
-  local_SCS_length,
-  local_MACS_above_4,
-  local_MACS_range,
-  local_OM,
-  local_ACS_not_in_SCS,
-  local_too_many_modes,
-  local_HR_AMR_modes,
-  distant_ACS_length,
-  distant_SCS_length,
-  distant_MACS_above_4,
-  distant_MACS_range,
-  distant_OM,
-  distant_ACS_not_in_SCS,
-  distant_too_many_modes,
-  distant_HR_AMR_modes,
-};
 
 /// The set an 8-character mode string describes, as a written-out side reads
 /// its ACS and SCS: "x" or "X" for a mode present, any other character for one
@@ -99,5 +71,17 @@ std::string rejection_detail(std::string_view line);
 /// name ("FR_AMR has no preferred configuration 99; it has 0 to 15"); text
 /// after the side is named too. "" for a text that is a side.
 std::string side_rejection_detail(std::string_view text);
+
+/// "unknown codec type 'NAME' (valid: ...)", every input name listed in order:
+/// what the tool says of a type name it does not know.
+std::string unknown_type_message(std::string_view name);
+
+/// What keeps a hand-made side from being one that some line gives (see
+/// Side and validate), naming the value at fault: for a narrowband AMR side
+/// an empty set, or the words side_rejection_detail gives for its side_text
+/// ("ACS {12.2 4.75} has 2 modes, more than MACS 1"); for an AMR-WB side that it is none of its
+/// type's preferred configurations, for a GSM side that it has no mode sets.
+/// "" for a side some line gives.
+std::string side_error_text(const Side& side);
 
 }  // namespace tfo

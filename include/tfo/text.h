@@ -4,16 +4,46 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tfo/decide.h"
 #include "tfo/explain.h"
-#include "tfo/parse.h"
 #include "tfo/types.h"
 
 namespace tfo {
+
+/// Why a line is no case: one enumerator per message the tool prints for it.
+/// `rejection_text` gives the message's exact bytes.
+enum class Rejection : std::uint8_t {
+  none,
+  not_supported,  ///< the line fits none of the three formats
+  unknown_local_type,
+  unknown_distant_type,
+  local_type_not_allowed,  ///< AMR-WB or unknown name where the sets are written out
+  distant_type_not_allowed,
+  local_preferred_not_allowed,  ///< a number the local type has no configuration for
+  distant_preferred_not_allowed,
+  // The checks of a written-out side, in the order they run.
+  local_ACS_length,
+  local_SCS_length,
+  local_MACS_above_4,
+  local_MACS_range,
+  local_OM,
+  local_ACS_not_in_SCS,
+  local_too_many_modes,
+  local_HR_AMR_modes,
+  distant_ACS_length,
+  distant_SCS_length,
+  distant_MACS_above_4,
+  distant_MACS_range,
+  distant_OM,
+  distant_ACS_not_in_SCS,
+  distant_too_many_modes,
+  distant_HR_AMR_modes,
+};
 
 /// Everything the tool prints for the verdict after "==> ", line feeds
 /// included: one or two lines, or three for UMTS_AMR against UMTS_AMR_2, whose
@@ -55,14 +85,6 @@ std::string report_text(const Case& c, const Decision& decision);
 /// others, which are given by a configuration number or need no sets, and
 /// "????????????" for a value that is no type.
 std::string side_text(const Side& side);
-
-/// What keeps a hand-made side from being one that some line gives (see
-/// Side and validate), naming the value at fault: for a narrowband AMR side
-/// an empty set, or the words side_rejection_detail gives for its side_text
-/// ("ACS {12.2 4.75} has 2 modes, more than MACS 1"); for an AMR-WB side that it is none of its
-/// type's preferred configurations, for a GSM side that it has no mode sets.
-/// "" for a side some line gives.
-std::string side_error_text(const Side& side);
 
 /// A mode set as "{12.2 7.40 4.75}", highest first, "{}" when empty; with
 /// `wideband`, AMR-WB names ("{23.85 6.60}").

@@ -13,7 +13,10 @@
 
 #include "engine/exit_status.h"
 #include "engine/sink.h"
+#include "tfo/atomic_file.h"
 #include "tfo/network.h"
+#include "tfo/network_compare.h"
+#include "tfo/network_read.h"
 #include "tfo/network_review.h"
 #include "tfo/text.h"
 #include "views/network_html.h"

@@ -6,10 +6,10 @@
 #include "decision/decide_valid.h"
 #include "decision/immediate_acs.h"
 #include "decision/optimised_acs.h"
+#include "decision/trace.h"
 #include "model/codec_type.h"
 #include "model/inline.h"
 #include "model/mode_set_ops.h"
-#include "model/trace.h"
 #include "tfo/explain.h"
 
 namespace tfo {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "decision/reduce_acs.h"
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 

@@ -3,7 +3,7 @@
 // pairs of narrowband AMR types.
 #pragma once
 
-#include "model/trace.h"
+#include "decision/trace.h"
 #include "tfo/decide.h"
 #include "tfo/types.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Two configurations of one network decided and compared link by link.
+#include "tfo/network_compare.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
-
-#include "tfo/network_review.h"
 
 namespace tfo {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decision/optimised_acs.h"
 
+#include "decision/reduce_acs.h"
 #include "decision/select_oacs.h"
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"

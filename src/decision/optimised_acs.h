@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/trace.h"
+#include "decision/trace.h"
 #include "tfo/types.h"
 
 namespace tfo {

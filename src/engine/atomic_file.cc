@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A file written at once: a new file beside it, then renamed over it, never
 // over one of the files it was made from.
+#include "tfo/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cstring>
 
 #include "engine/descriptor.h"
-#include "tfo/network_review.h"
 
 namespace tfo {
 namespace {

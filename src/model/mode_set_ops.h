@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/trace.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -37,12 +36,5 @@ ModeSet lowest_mode(ModeSet set);
 /// True when a is not empty and is the lowest n modes of b for some n >= 1:
 /// every mode of a is in b, and b has nothing at or below a's highest mode that a lacks.
 bool is_lower_subset(ModeSet a, ModeSet b);
-/// Removes the highest modes of the candidate, one at a time, until it is a
-/// lower subset of the ACS of every side whose flag is false and holds at most
-/// `limit` modes; the empty set if no such prefix exists. A StepTrace notes
-/// each mode removed and why.
-template <class Trace = NoTrace>
-ModeSet reduce_ACS(ModeSet candidate, bool l_flag, bool d_flag, ModeSet l_ACS, ModeSet d_ACS,
-                   std::int32_t limit, Trace trace = {});
 
 }  // namespace tfo

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "model/inline.h"
 #include "tfo/codec_types.h"
@@ -104,6 +108,55 @@ TFO_FLATTEN TFO_NOINLINE std::vector<PreferredConfig> preferred_configs(CodecTyp
 std::vector<PreferredConfig> listed_configs(CodecType type) {
   if (is_gsm_type(type)) return {};
   return preferred_configs(type);
+}
+
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i != 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string listed_numbers_text(CodecType type) {
+  std::vector<std::string> items;
+  std::vector<PreferredConfig> configs = listed_configs(type);
+  for (std::size_t i = 0; i < configs.size();) {
+    std::size_t j = i;
+    while (j + 1 < configs.size() && configs[j + 1].number == configs[j].number + 1) ++j;
+    if (j - i >= 2) {
+      items.push_back(std::to_string(configs[i].number) + " to " +
+                      std::to_string(configs[j].number));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) items.push_back(std::to_string(configs[k].number));
+    }
+    i = j + 1;
+  }
+  return joined(items);
+}
+
+std::string preferred_numbers_text(CodecType type) {
+  if (is_gsm_type(type)) return "any number up to 15";
+  return listed_numbers_text(type);
+}
+
+std::string listed_config_error(CodecType type, std::int32_t number) {
+  std::string name(bare_type_name(type));
+  if (is_gsm_type(type)) {
+    return name + " has no preferred configurations; a GSM type has no mode sets";
+  }
+  for (const PreferredConfig& config : listed_configs(type)) {
+    if (config.number == number) return "";
+  }
+  std::string numbers = listed_numbers_text(type);
+  return name + " has no preferred configuration " + std::to_string(number) +
+         (numbers.empty() ? std::string() : "; it has " + numbers);
 }
 
 }  // namespace tfo

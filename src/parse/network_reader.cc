@@ -17,7 +17,8 @@
 #include "model/threads.h"
 #include "parse/line_limits.h"
 #include "parse/side_list.h"
-#include "tfo/network.h"
+#include "tfo/network_read.h"
+#include "tfo/parse.h"
 #include "tfo/text.h"
 
 namespace tfo {

@@ -7,6 +7,9 @@
 
 #include "tfo/codec_types.h"
 #include "tfo/json.h"
+#include "tfo/network_compare.h"
+#include "tfo/network_read.h"
+#include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
 #include "views/decimal_text.h"

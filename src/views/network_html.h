@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tfo/network.h"
-#include "tfo/network_review.h"
+#include "tfo/network_compare.h"
 #include "views/views.h"
 
 namespace tfo {
@@ -16,7 +16,7 @@ namespace tfo {
 /// kind as a stacked bar, the links as a table that sorts and filters, the
 /// units with their calls by kind and, when `plan` is given, its changes.
 /// The page is headed "network: SIDES_FILE, LINKS_FILE". Its data is
-/// network_page_data's object (tfo/network.h) in a JSON block, which the
+/// network_page_data's object (tfo/network_review.h) in a JSON block, which the
 /// script (network_page.js) draws: labels reach the page inside that block
 /// alone, and the script sets them as text.
 void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_view links_file,

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "model/threads.h"
+#include "report/text_width.h"
 #include "tfo/json.h"
+#include "tfo/network_read.h"
 #include "tfo/network_review.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
 #include "views/decimal_text.h"
 #include "views/parallel_rows.h"
-#include "views/text_width.h"
 
 namespace tfo {
 namespace {
 
 // Text is padded to terminal columns, as the text matrix pads its labels
-// (views/text_width.h): a wide character takes 2, a combining mark 0. Labels
+// (report/text_width.h): a wide character takes 2, a combining mark 0. Labels
 // are shown by printable_text (tfo/text.h), and their escapes are measured
 // as they are shown.
 void pad_left(std::string& b, std::string_view text, std::size_t width) {

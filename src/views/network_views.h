@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tfo/network.h"
-#include "tfo/network_review.h"
+#include "tfo/network_compare.h"
 #include "views/views.h"
 
 namespace tfo {

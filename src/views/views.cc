@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "model/mode_set_ops.h"
+#include "report/text_width.h"
 #include "tfo/codec_types.h"
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
-#include "views/text_width.h"
 
 namespace tfo {
 namespace {
@@ -62,21 +62,6 @@ std::string axis_title(const MatrixAxis& axis) {
   return axis.name + " (" + std::to_string(axis.sides.size()) +
          (axis.sides.size() == 1 ? " side)" : " sides)");
 }
-
-}  // namespace
-
-std::string unknown_type_message(std::string_view name) {
-  std::string message = "unknown codec type " + quoted_text(name) + " (valid: ";
-  bool first = true;
-  for (const CodecTypeName& known : codec_type_names()) {
-    if (!first) message += ", ";
-    first = false;
-    message += known.name;
-  }
-  return message + ")";
-}
-
-namespace {
 
 // The header of --list as CSV.
 constexpr std::string_view kListCsvHeader = "type,number,ACS,SCS,MACS,OM,ACS modes,SCS modes\n";
@@ -211,7 +196,7 @@ void put_text_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
                      const std::vector<Decision>& cells, bool colour) {
   std::string& b = out.text;
   b += matrix_heading(rows, columns) + "\n";
-  // Labels are measured in terminal columns, not bytes (views/text_width.h):
+  // Labels are measured in terminal columns, not bytes (report/text_width.h):
   // row labels are padded to the widest, and each column is as wide as the
   // widest character of its label, written downwards one character a line.
   // Each label is shown by printable_text (tfo/text.h), escapes measured as shown.

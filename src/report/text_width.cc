@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "views/text_width.h"
+#include "report/text_width.h"
 
 #include <algorithm>
 #include <string>
 
+#include "report/text_width_table.h"
 #include "tfo/text.h"
-#include "views/text_width_table.h"
 
 namespace tfo {
 namespace {

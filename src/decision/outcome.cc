@@ -1,8 +1,34 @@
 // SPDX-License-Identifier: MIT
-// The kind of outcome of each verdict; its letters and words are in the report.
+// The kinds of outcome: the kind of each verdict, and each kind's letter,
+// meaning and name.
 #include "tfo/outcome.h"
 
+#include <array>
+#include <cstddef>
+
 namespace tfo {
+namespace {
+
+struct KindText {
+  char letter;
+  std::string_view meaning;
+  std::string_view name;
+};
+
+constexpr std::array<KindText, kOutcomeKindCount> kKindTexts = {{
+    {'I', "immediate TFO, no change needed", "immediate"},
+    {'O', "immediate TFO, then optimisation of the modes", "optimised"},
+    {'M', "TFO after modification of one or both sides", "modified"},
+    {'R', "codec mismatch resolution first", "mismatch"},
+    {'-', "TFO not possible", "impossible"},
+}};
+
+const KindText& text_of(OutcomeKind kind) {
+  auto index = static_cast<std::size_t>(kind);
+  return kKindTexts[index < kKindTexts.size() ? index : kKindTexts.size() - 1];
+}
+
+}  // namespace
 
 OutcomeKind outcome_kind(Verdict verdict) {
   switch (verdict) {
@@ -36,5 +62,9 @@ OutcomeKind outcome_kind(Verdict verdict) {
   }
   return OutcomeKind::impossible;
 }
+
+char outcome_letter(OutcomeKind kind) { return text_of(kind).letter; }
+std::string_view outcome_meaning(OutcomeKind kind) { return text_of(kind).meaning; }
+std::string_view outcome_name(OutcomeKind kind) { return text_of(kind).name; }
 
 }  // namespace tfo
