@@ -16,6 +16,7 @@
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
+#include "tfo/network_read.h"
 #include "tfo/parse.h"
 #include "tfo/text.h"
 

@@ -20,6 +20,7 @@
 #include "model/threads.h"
 #include "tfo/codec_types.h"
 #include "tfo/network.h"
+#include "tfo/network_read.h"
 #include "tfo/parse.h"
 #include "tfo/version.h"
 #include "views/views.h"
