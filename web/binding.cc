@@ -39,23 +39,13 @@ void put_side_form(std::string& out, const tfo::Side& side) {
     }
   }
   out += number ? std::to_string(*number) : "null";
-  std::string acs;
-  std::string scs;
-  for (int bit = tfo::is_wb_type(side.type) ? 4 : 7; bit >= 0; --bit) {
-    acs += (side.ACS >> bit & 1) != 0 ? 'x' : '-';
-    scs += (side.SCS >> bit & 1) != 0 ? 'x' : '-';
-  }
+  bool wideband = tfo::is_wb_type(side.type);
   out += ",\"ACS\":";
-  tfo::append_json_string(out, acs);
+  tfo::append_json_string(out, tfo::mode_marks(side.ACS, wideband));
   out += ",\"SCS\":";
-  tfo::append_json_string(out, scs);
+  tfo::append_json_string(out, tfo::mode_marks(side.SCS, wideband));
   out += ",\"MACS\":" + std::to_string(side.MACS) + ",\"OM\":" + (side.OM != 0 ? "\"y\"" : "\"n\"");
   out += '}';
-}
-
-bool is_wideband(const tfo::Decision& d) {
-  return d.pair_class == tfo::PairClass::wb_fixed_rate ||
-         d.pair_class == tfo::PairClass::wb_adaptive;
 }
 
 void put_kinds(std::string& out) {
@@ -123,7 +113,7 @@ std::string decide_line(const std::string& line) {
   }
   const tfo::Case& c = parsed.value;
   tfo::Decision d = tfo::decide(c);
-  bool wideband = is_wideband(d);
+  bool wideband = tfo::is_wideband(d.pair_class);
   out += "{\"accepted\":true,\"pair_class\":";
   tfo::append_json_string(out, tfo::pair_class_name(d.pair_class));
   out += ",\"verdict\":";

@@ -37,4 +37,6 @@ OutcomeKind outcome_kind(Verdict verdict) {
   return OutcomeKind::impossible;
 }
 
+bool is_immediate(Verdict verdict) { return is_immediate(outcome_kind(verdict)); }
+
 }  // namespace tfo

@@ -18,7 +18,10 @@
 #include "parse/line_limits.h"
 #include "parse/scanner.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
+#include "tfo/suggest.h"
 #include "tfo/types.h"
+#include "views/extras.h"
 
 namespace tfo {
 
@@ -58,6 +61,22 @@ enum class LoopEnd {
 /// a case the decision cannot take. No line the reader takes gives such a case.
 TFO_NOINLINE std::string_view guard_line(CaseError error);
 
+/// Decides the case and fills what `extra.asked` wants shown after the verdict:
+/// the explanation, whose decision it returns, and the suggestions, which
+/// take that decision as it is. Kept out of each mode's loop: the answers
+/// without extras never call it.
+TFO_NOINLINE inline Decision decide_with_extras(const Case& c, ExtraValues& extra) {
+  Decision d;
+  if (extra.asked.explain) {
+    extra.explanation = explain(c);
+    d = extra.explanation.decision;
+  } else {
+    d = decide_valid(c);
+  }
+  if (extra.asked.suggest && d) extra.suggestions = suggest(c.local, c.distant, d);
+  return d;
+}
+
 /// Whether the line holds nothing but blanks, tabs and carriage returns
 /// before its line feed.
 inline bool is_blank_line(std::string_view line) {
@@ -92,7 +111,9 @@ TFO_NOINLINE bool finish_long_line(LineInput& in, Sink& sink, Answers& answers, 
 ///   exit_command(sink, in, line)        the command "e", which ends the answers
 ///   help_command(sink, in, line)        the command "h"
 ///   rejected(sink, in, line, why)       a line that is no case
-///   answered(sink, in, line, c, d)      a case and its decision
+///   answered(sink, in, line, c, d, x)   a case, its decision and what
+///                                       `answers.extras` asks to add (x.asked),
+///                                       computed: the policy only shows them
 /// and, where `Answers::kWholeLines` (the answers for scripts), which skip
 /// blank lines, "#" lines and a byte-order mark on line 1 and set `ignored`
 /// before answered():
@@ -102,6 +123,8 @@ TFO_NOINLINE bool finish_long_line(LineInput& in, Sink& sink, Answers& answers, 
 template <class Answers>
 LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& state, bool first) {
   if (first) answers.begin(sink);
+  ExtraValues extra;
+  extra.asked = answers.extras;
   Case c;
   ScanResult scan;
   std::string_view line;
@@ -183,12 +206,13 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
         continue;
       }
     }
-    Decision d = decide_valid(c);
+    // What --explain and --suggest show is computed here, once, with the decision.
+    Decision d = extra.asked.any() ? decide_with_extras(c, extra) : decide_valid(c);
     if (!d) {
       emit_error(sink, guard_line(d.error));
       return LoopEnd::guard;
     }
-    answers.answered(sink, in, line, c, d);
+    answers.answered(sink, in, line, c, d, extra);
   }
 }
 

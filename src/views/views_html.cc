@@ -42,10 +42,6 @@ void append_json_field(std::string& out, std::string_view name, std::string_view
   out += ',';
 }
 
-bool is_wideband(const Decision& d) {
-  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
-}
-
 // The distinct lines of the steps, and the distinct details of the cells
 // (iACS, cSCS and the steps), each kept once with an index.
 struct Details {
@@ -70,7 +66,7 @@ bool collect_details(Details& out, const std::vector<Side>& rows, const std::vec
     for (const Side& distant : columns) {
       const Decision& d = cells[i++];
       key.assign({static_cast<char>(d.iACS), static_cast<char>(d.cSCS),
-                  static_cast<char>(is_wideband(d))});
+                  static_cast<char>(is_wideband(d.pair_class))});
       steps.clear();
       if (with_steps) {
         Explanation e = explain(local, distant);
@@ -92,9 +88,9 @@ bool collect_details(Details& out, const std::vector<Side>& rows, const std::vec
         std::size_t before = out.details_json.size();
         if (!out.details_json.empty()) out.details_json += ',';
         out.details_json += "{\"iACS\":";
-        append_json_modes(out.details_json, d.iACS, is_wideband(d));
+        append_json_modes(out.details_json, d.iACS, is_wideband(d.pair_class));
         out.details_json += ",\"cSCS\":";
-        append_json_modes(out.details_json, d.cSCS, is_wideband(d));
+        append_json_modes(out.details_json, d.cSCS, is_wideband(d.pair_class));
         out.details_json += ",\"steps\":[";
         for (std::size_t s = 0; s < steps.size(); ++s) {
           if (s != 0) out.details_json += ',';
