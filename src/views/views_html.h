@@ -5,11 +5,15 @@
 // all inline.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tfo/decide.h"
+#include "tfo/explain.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -20,13 +24,50 @@ namespace tfo {
 /// steps out and says so.
 inline constexpr std::size_t kHtmlStepsBudget = 8'000'000;
 
+/// What the page's cells show beside their verdicts, gathered cell after
+/// cell: the distinct lines of the steps and the distinct details (iACS,
+/// cSCS and the steps), each kept once with an index.
+class HtmlMatrixDetails {
+ public:
+  /// Details with the steps, as long as they take at most `budget` bytes.
+  explicit HtmlMatrixDetails(std::size_t budget = kHtmlStepsBudget) : budget_(budget) {}
+
+  /// Takes the next cell, row after row, by its explanation (tfo::explain).
+  /// False once the steps take more than the budget: the page can then show
+  /// no steps, and these details are not to be given to it.
+  bool add(const Explanation& explanation);
+
+  /// The details of every cell of `cells`, without steps.
+  static HtmlMatrixDetails without_steps(const std::vector<Decision>& cells);
+
+  bool with_steps() const { return with_steps_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// The details as the elements of a JSON array, comma separated.
+  const std::string& details_json() const { return details_json_; }
+  /// Each cell's detail, row after row.
+  const std::vector<std::uint32_t>& cell_details() const { return cell_detail_; }
+
+ private:
+  void add_detail(const Decision& d);
+
+  std::size_t budget_;
+  bool with_steps_ = true;
+  std::vector<std::string> lines_;
+  std::unordered_map<std::string, std::uint32_t> line_ids_;
+  std::string details_json_;
+  std::unordered_map<std::string, std::uint32_t> detail_ids_;
+  std::vector<std::uint32_t> cell_detail_;
+  std::size_t steps_bytes_ = 0;
+  std::string key_;                   // the detail being added
+  std::vector<std::uint32_t> steps_;  // its lines
+};
+
 /// The page for the matrix whose --json object is `matrix_json`, headed by
 /// `heading` ("rows: local ...; columns: distant ..."). `cells` holds the
-/// decisions row after row, of `rows` against `columns`. The JSON blocks go
-/// in through append_script_json (tfo/json.h).
+/// decisions row after row, `details` what each of them shows: with the steps
+/// when `details.with_steps()`. The JSON blocks go in through
+/// append_script_json (tfo/json.h).
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
-                             const std::vector<Side>& rows, const std::vector<Side>& columns,
-                             const std::vector<Decision>& cells,
-                             std::size_t steps_budget = kHtmlStepsBudget);
+                             const std::vector<Decision>& cells, const HtmlMatrixDetails& details);
 
 }  // namespace tfo
