@@ -6,6 +6,7 @@
 #include "model/codec_type.h"
 #include "model/mode_set_ops.h"
 #include "test_util.h"
+#include "tfo/decide.h"
 
 namespace tfo {
 namespace {
@@ -44,6 +45,42 @@ TEST(ModeName, NotOneModeGivesFallback) {
   for (ModeSet value : {0, 32, 128}) EXPECT_EQ(wb_mode_name(value), "????");
   for (int bit : {-1, 8, 99}) EXPECT_EQ(bare_mode_name(bit, false), "????") << bit;
   for (int bit : {-1, 5, 7}) EXPECT_EQ(bare_mode_name(bit, true), "????") << bit;
+}
+
+// The marks a line writes a set with, highest mode first: 8 for AMR, 5 for
+// AMR-WB; bits above the family's modes are not shown.
+TEST(ModeMarks, EightOrFiveHighestFirst) {
+  const struct {
+    ModeSet set;
+    bool wideband;
+    std::string_view marks;
+  } cases[] = {
+      {0, false, "--------"},  {255, false, "xxxxxxxx"},  {0b10010101, false, "x--x-x-x"},
+      {1, false, "-------x"},  {128, false, "x-------"},  {0, true, "-----"},
+      {kWbAll, true, "xxxxx"}, {kWbBasic, true, "--xxx"}, {kWb23_85, true, "x----"},
+      {0xE1, true, "----x"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(mode_marks(k.set, k.wideband), k.marks) << int(k.set) << ' ' << k.wideband;
+  }
+}
+
+// The two AMR-WB classes and no other.
+TEST(PairClassOf, WidebandClasses) {
+  const struct {
+    PairClass pair_class;
+    bool wideband;
+  } cases[] = {
+      {PairClass::wb_fixed_rate, true},
+      {PairClass::wb_adaptive, true},
+      {PairClass::amr, false},
+      {PairClass::umts_single_mode, false},
+      {PairClass::same_gsm, false},
+      {PairClass::incompatible, false},
+      {PairClass{0}, false},
+      {PairClass{7}, false},
+  };
+  for (const auto& k : cases) EXPECT_EQ(is_wideband(k.pair_class), k.wideband) << int(k.pair_class);
 }
 
 TEST(FindCodecType, AcceptsExactNamesPerList) {

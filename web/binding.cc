@@ -53,27 +53,16 @@ void put_kinds(std::string& out) {
   tfo::append_json_outcome_kinds(out);
 }
 
-// What the dialogue does with a line that it prints no rejection for: "exit"
-// when it reads nothing after it, "help" when it prints its opening text again,
-// "comment" when it goes on without a word about it; "" when it rejects the line.
-// Worked out by running the dialogue, so that the commands stay the library's.
-std::string_view dialogue_effect(const std::string& line, std::string_view message) {
-  std::string out;
-  std::string err;
-  tfo::run_dialogue(line + "\n", out, err);
-  if (out.find(message) != std::string::npos || err.find(message) != std::string::npos) return "";
-  std::string twice;
-  std::string twice_err;
-  tfo::run_dialogue(line + "\n" + line + "\n", twice, twice_err);
-  if (twice == out) return "exit";
-  std::string none;
-  std::string none_err;
-  tfo::run_dialogue("", none, none_err);
-  // The first half of what the dialogue prints for no input is within its help text.
-  std::string_view opening = std::string_view(none).substr(0, none.size() / 2);
-  std::size_t first = out.find(opening);
-  if (first != std::string::npos && out.find(opening, first + 1) != std::string::npos) {
-    return "help";
+// What the page calls a line that is a command or a comment to the dialogue.
+std::string_view command_name(tfo::LineCommand command) {
+  switch (command) {
+    case tfo::LineCommand::exit:
+      return "exit";
+    case tfo::LineCommand::help:
+      return "help";
+    case tfo::LineCommand::comment:
+    case tfo::LineCommand::none:
+      break;
   }
   return "comment";
 }
@@ -82,28 +71,24 @@ std::string_view dialogue_effect(const std::string& line, std::string_view messa
 
 /// The decision of one line as the dialogue reads it: for an accepted line
 /// the verdict, its text and the table as the tool prints them, the sets and
-/// the steps; for a rejected one the tool's message without its bells, with
+/// the steps; for a rejected one its message (tfo::rejection_message), with
 /// "detail", the library's words for the value at fault and what it may be
 /// (tfo::rejection_detail); for a line the dialogue takes as a command or a
 /// comment, "command": "exit", "help" or "comment".
 std::string decide_line(const std::string& line) {
   std::string out;
+  if (tfo::LineCommand command = tfo::line_command(line); command != tfo::LineCommand::none) {
+    out += "{\"accepted\":false,\"command\":";
+    tfo::append_json_string(out, command_name(command));
+    out += '}';
+    return out;
+  }
   tfo::ParsedCase parsed = tfo::parse_case(line);
   if (!parsed) {
-    std::string_view message = tfo::rejection_text(parsed.rejection);
-    while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
-    if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
-    std::string_view effect = dialogue_effect(line, message);
-    if (!effect.empty()) {
-      out += "{\"accepted\":false,\"command\":";
-      tfo::append_json_string(out, effect);
-      out += '}';
-      return out;
-    }
     out += "{\"accepted\":false,\"rejection\":";
     tfo::append_json_string(out, tfo::rejection_name(parsed.rejection));
     out += ",\"message\":";
-    tfo::append_json_string(out, message);
+    tfo::append_json_string(out, tfo::rejection_message(parsed.rejection));
     if (std::string detail = tfo::rejection_detail(line); !detail.empty()) {
       out += ",\"detail\":";
       tfo::append_json_string(out, detail);
