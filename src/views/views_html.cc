@@ -44,56 +44,57 @@ void append_json_field(std::string& out, std::string_view name, std::string_view
 }  // namespace
 
 bool HtmlMatrixDetails::add(const Explanation& explanation) {
-  steps_.clear();
+  cell_lines.clear();
   for (const Step& step : explanation.steps) {
     std::string text = step_text(step);
-    auto [it, added] = line_ids_.try_emplace(text, static_cast<std::uint32_t>(lines_.size()));
+    auto [it, added] = line_ids.try_emplace(text, static_cast<std::uint32_t>(step_lines.size()));
     if (added) {
-      steps_bytes_ += text.size() + 3;
-      lines_.push_back(std::move(text));
+      steps_bytes += text.size() + 3;
+      step_lines.push_back(std::move(text));
     }
-    steps_.push_back(it->second);
+    cell_lines.push_back(it->second);
   }
   add_detail(explanation.decision);
-  return with_steps_;
+  return keeps_steps;
 }
 
 HtmlMatrixDetails HtmlMatrixDetails::without_steps(const std::vector<Decision>& cells) {
   HtmlMatrixDetails details;
-  details.with_steps_ = false;
-  details.cell_detail_.reserve(cells.size());
+  details.keeps_steps = false;
+  details.cell_detail.reserve(cells.size());
   for (const Decision& d : cells) {
-    details.steps_.clear();
+    details.cell_lines.clear();
     details.add_detail(d);
   }
   return details;
 }
 
-// The detail of a cell whose step lines are `steps_`, kept once.
+// The detail of a cell whose step lines are `cell_lines`, kept once.
 void HtmlMatrixDetails::add_detail(const Decision& d) {
   bool wideband = is_wideband(d.pair_class);
-  key_.assign({static_cast<char>(d.iACS), static_cast<char>(d.cSCS), static_cast<char>(wideband)});
-  for (std::uint32_t line : steps_) key_.append(reinterpret_cast<const char*>(&line), sizeof line);
-  auto [it, added] = detail_ids_.try_emplace(key_, static_cast<std::uint32_t>(detail_ids_.size()));
+  key.assign({static_cast<char>(d.iACS), static_cast<char>(d.cSCS), static_cast<char>(wideband)});
+  for (std::uint32_t line : cell_lines)
+    key.append(reinterpret_cast<const char*>(&line), sizeof line);
+  auto [it, added] = detail_ids.try_emplace(key, static_cast<std::uint32_t>(detail_ids.size()));
   if (added) {
-    std::size_t before = details_json_.size();
-    if (!details_json_.empty()) details_json_ += ',';
-    details_json_ += "{\"iACS\":";
-    append_json_modes(details_json_, d.iACS, wideband);
-    details_json_ += ",\"cSCS\":";
-    append_json_modes(details_json_, d.cSCS, wideband);
-    details_json_ += ",\"steps\":[";
-    for (std::size_t s = 0; s < steps_.size(); ++s) {
-      if (s != 0) details_json_ += ',';
-      details_json_ += std::to_string(steps_[s]);
+    std::size_t before = details.size();
+    if (!details.empty()) details += ',';
+    details += "{\"iACS\":";
+    append_json_modes(details, d.iACS, wideband);
+    details += ",\"cSCS\":";
+    append_json_modes(details, d.cSCS, wideband);
+    details += ",\"steps\":[";
+    for (std::size_t s = 0; s < cell_lines.size(); ++s) {
+      if (s != 0) details += ',';
+      details += std::to_string(cell_lines[s]);
     }
-    details_json_ += "]}";
-    if (with_steps_) {
-      steps_bytes_ += details_json_.size() - before;
-      if (steps_bytes_ > budget_) with_steps_ = false;
+    details += "]}";
+    if (keeps_steps) {
+      steps_bytes += details.size() - before;
+      if (steps_bytes > budget) keeps_steps = false;
     }
   }
-  cell_detail_.push_back(it->second);
+  cell_detail.push_back(it->second);
 }
 
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,

@@ -30,7 +30,7 @@ inline constexpr std::size_t kHtmlStepsBudget = 8'000'000;
 class HtmlMatrixDetails {
  public:
   /// Details with the steps, as long as they take at most `budget` bytes.
-  explicit HtmlMatrixDetails(std::size_t budget = kHtmlStepsBudget) : budget_(budget) {}
+  explicit HtmlMatrixDetails(std::size_t budget = kHtmlStepsBudget) : budget(budget) {}
 
   /// Takes the next cell, row after row, by its explanation (tfo::explain).
   /// False once the steps take more than the budget: the page can then show
@@ -40,26 +40,26 @@ class HtmlMatrixDetails {
   /// The details of every cell of `cells`, without steps.
   static HtmlMatrixDetails without_steps(const std::vector<Decision>& cells);
 
-  bool with_steps() const { return with_steps_; }
-  const std::vector<std::string>& lines() const { return lines_; }
+  bool with_steps() const { return keeps_steps; }
+  const std::vector<std::string>& lines() const { return step_lines; }
   /// The details as the elements of a JSON array, comma separated.
-  const std::string& details_json() const { return details_json_; }
+  const std::string& details_json() const { return details; }
   /// Each cell's detail, row after row.
-  const std::vector<std::uint32_t>& cell_details() const { return cell_detail_; }
+  const std::vector<std::uint32_t>& cell_details() const { return cell_detail; }
 
  private:
   void add_detail(const Decision& d);
 
-  std::size_t budget_;
-  bool with_steps_ = true;
-  std::vector<std::string> lines_;
-  std::unordered_map<std::string, std::uint32_t> line_ids_;
-  std::string details_json_;
-  std::unordered_map<std::string, std::uint32_t> detail_ids_;
-  std::vector<std::uint32_t> cell_detail_;
-  std::size_t steps_bytes_ = 0;
-  std::string key_;                   // the detail being added
-  std::vector<std::uint32_t> steps_;  // its lines
+  std::size_t budget;
+  bool keeps_steps = true;
+  std::vector<std::string> step_lines;
+  std::unordered_map<std::string, std::uint32_t> line_ids;
+  std::string details;
+  std::unordered_map<std::string, std::uint32_t> detail_ids;
+  std::vector<std::uint32_t> cell_detail;
+  std::size_t steps_bytes = 0;
+  std::string key;                        // the detail being added
+  std::vector<std::uint32_t> cell_lines;  // its lines
 };
 
 /// The page for the matrix whose --json object is `matrix_json`, headed by
