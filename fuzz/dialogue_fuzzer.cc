@@ -152,7 +152,7 @@ struct CheckingAnswers : DialogueAnswers {
   std::size_t cases = 0;
 
   void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d,
-                const ExtraValues&) {
+                const ExtraValues*) {
     ++cases;
     check_side(c.local);
     check_side(c.distant);

@@ -37,10 +37,10 @@ void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
 }
 
 void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, const ExtraValues& extra, std::string_view ignored,
+                    const Decision& d, const ExtraValues* extras, std::string_view ignored,
                     std::string& scratch) {
   scratch.clear();
-  append_json_case(scratch, in.source, in.line_number, line, c, d, &extra, ignored);
+  append_json_case(scratch, in.source, in.line_number, line, c, d, extras, ignored);
   emit(sink, scratch);
 }
 

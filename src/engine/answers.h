@@ -36,10 +36,10 @@ TFO_NOINLINE void emit_batch_rejection(Sink& sink, const LineInput& in, Rejectio
 /// "tfo-decide: SOURCE:LINE: TEXT" for the line just read, on standard error.
 TFO_NOINLINE void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
                                      std::string& scratch);
-/// The JSON object of a case, with the fields `extra.asked` wants and the
-/// text after the distant side, when not empty.
+/// The JSON object of a case, with the fields `extras` holds (when not
+/// nullptr) and the text after the distant side, when not empty.
 TFO_NOINLINE void emit_json_case(Sink& sink, const LineInput& in, std::string_view line,
-                                 const Case& c, const Decision& d, const ExtraValues& extra,
+                                 const Case& c, const Decision& d, const ExtraValues* extras,
                                  std::string_view ignored, std::string& scratch);
 /// The JSON object of a line refused with the code and the message; without
 /// `line` (too long to hold), it has no "input".
@@ -60,13 +60,14 @@ TFO_NOINLINE void emit_json_command(Sink& sink, const LineInput& in, std::string
 /// the changes under "Suggestions:".
 TFO_NOINLINE void emit_extras(Sink& sink, const Decision& d, const ExtraValues& extra);
 
-/// The dialogue's verdict and table, and what `extra.asked` adds after them.
-inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, const ExtraValues& extra) {
+/// The dialogue's verdict and table, and what `extras` adds after them, when
+/// not nullptr.
+inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, const ExtraValues* extras) {
   emit(sink, kSeparator);
   emit(sink, "==> ");
   emit(sink, verdict_text(d.verdict));
   commit(sink, put_report(reserve(sink, kMaxReport), c, d));
-  if (extra.asked.any()) emit_extras(sink, d, extra);
+  if (extras != nullptr) emit_extras(sink, d, *extras);
 }
 
 /// The interactive dialogue: help, prompts, the echo after the first comment,
@@ -90,8 +91,8 @@ struct DialogueAnswers {
     emit_error(sink, rejection_text(why));
   }
   void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d,
-                const ExtraValues& extra) {
-    emit_verdict(sink, c, d, extra);
+                const ExtraValues* extras) {
+    emit_verdict(sink, c, d, extras);
   }
 };
 
@@ -137,9 +138,9 @@ struct BatchAnswers : ScriptAnswers {
     emit_batch_message(sink, in, strict_message(ignored), scratch);
   }
   void answered(Sink& sink, const LineInput& in, std::string_view, const Case& c, const Decision& d,
-                const ExtraValues& extra) {
+                const ExtraValues* extras) {
     if (!ignored.empty()) emit_batch_message(sink, in, ignored_warning(ignored), scratch);
-    emit_verdict(sink, c, d, extra);
+    emit_verdict(sink, c, d, extras);
   }
 };
 
@@ -163,8 +164,8 @@ struct JsonAnswers : ScriptAnswers {
     emit_json_refusal(sink, in, &line, "text_after_distant_side", strict_message(ignored), scratch);
   }
   void answered(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                const Decision& d, const ExtraValues& extra) {
-    emit_json_case(sink, in, line, c, d, extra, ignored, scratch);
+                const Decision& d, const ExtraValues* extras) {
+    emit_json_case(sink, in, line, c, d, extras, ignored, scratch);
   }
 };
 
