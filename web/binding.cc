@@ -98,24 +98,11 @@ std::string decide_line(const std::string& line) {
   }
   const tfo::Case& c = parsed.value;
   tfo::Decision d = tfo::decide(c);
-  bool wideband = tfo::is_wideband(d.pair_class);
-  out += "{\"accepted\":true,\"pair_class\":";
-  tfo::append_json_string(out, tfo::pair_class_name(d.pair_class));
-  out += ",\"verdict\":";
-  tfo::append_json_string(out, tfo::verdict_name(d.verdict));
-  out += ",\"kind\":\"";
-  out += tfo::outcome_letter(tfo::outcome_kind(d.verdict));
-  out += "\",\"text\":";
-  tfo::append_json_string(out, tfo::verdict_text(d.verdict));
+  out += "{\"accepted\":true,";
+  tfo::append_json_decision(out, d, tfo::VerdictTextForm::printed);
   out += ",\"report\":";
   tfo::append_json_string(out, tfo::report_text(c, d));
-  out += ",\"iACS\":";
-  tfo::append_json_modes(out, d.iACS, wideband);
-  out += ",\"oACS\":";
-  tfo::append_json_modes(out, d.oACS, wideband);
-  out += ",\"cSCS\":";
-  tfo::append_json_modes(out, d.cSCS, wideband);
-  out += ",\"cMACS\":" + std::to_string(d.cMACS) + ",\"local\":";
+  out += ",\"local\":";
   tfo::append_json_side(out, c.local);
   out += ",\"distant\":";
   tfo::append_json_side(out, c.distant);

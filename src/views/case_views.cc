@@ -104,28 +104,13 @@ void append_json_extras(std::string& out, const Case& c, const ExtraValues& extr
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
                       std::string_view line, const Case& c, const Decision& d,
                       const ExtraValues* extra, std::string_view ignored) {
-  bool wideband = is_wideband(d.pair_class);
   append_head(out, source, line_number, line);
   if (!ignored.empty()) {
     out += ",\"ignored\":";
     append_json_string(out, ignored);
   }
-  out += ",\"accepted\":true,\"pair_class\":";
-  append_json_string(out, pair_class_name(d.pair_class));
-  out += ",\"verdict\":";
-  append_json_string(out, verdict_name(d.verdict));
-  out += ",\"kind\":\"";
-  out += outcome_letter(outcome_kind(d.verdict));
-  out += "\",\"text\":";
-  append_json_string(out, bare(verdict_text(d.verdict)));
-  out += ",\"iACS\":";
-  append_json_modes(out, d.iACS, wideband);
-  out += ",\"oACS\":";
-  append_json_modes(out, d.oACS, wideband);
-  out += ",\"cSCS\":";
-  append_json_modes(out, d.cSCS, wideband);
-  out += ",\"cMACS\":";
-  append_number(out, d.cMACS);
+  out += ",\"accepted\":true,";
+  append_json_decision(out, d);
   out += ",\"local\":";
   append_json_side(out, c.local);
   out += ",\"distant\":";
