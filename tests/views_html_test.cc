@@ -23,9 +23,7 @@ std::string page(std::string_view json, const std::vector<Side>& rows,
                  const std::vector<Side>& columns, std::size_t budget = kHtmlStepsBudget) {
   std::vector<Decision> cells = decide_matrix(rows, columns, 1);
   HtmlMatrixDetails details(budget);
-  if (!explain_matrix(rows, columns, [&](const Explanation& e) { return details.add(e); })) {
-    details = HtmlMatrixDetails::without_steps(cells);
-  }
+  explain_matrix(rows, columns, [&](const Explanation& e) { return details.add(e); });
   return html_matrix_page(json, "heading", cells, details);
 }
 
@@ -42,6 +40,33 @@ TEST(HtmlMatrix, StepsLeftOutBeyondTheirBudget) {
   EXPECT_NE(without.find("The steps are left out"), std::string::npos);
   // The sets are kept without the steps.
   EXPECT_NE(without.find(R"({"iACS":["6.70","5.90","4.75"])"), std::string::npos);
+}
+
+// Details beyond their budget, cut short, or of no cell show the cells
+// without steps, as the details made without steps do.
+TEST(HtmlMatrix, DetailsThatDoNotFitGiveWayToThePlainOnes) {
+  std::vector<Side> rows = {parse_case("FR_AMR 12 HR_AMR 10").value.local,
+                            parse_case("UMTS_AMR_WB 1 GSM_FR 0").value.local};
+  std::vector<Side> columns = {parse_case("FR_AMR 12 HR_AMR 10").value.distant,
+                               parse_case("GSM_FR 0 FR_AMR-WB 1").value.distant};
+  std::vector<Decision> cells = decide_matrix(rows, columns, 1);
+  std::string plain =
+      html_matrix_page("{}", "heading", cells, HtmlMatrixDetails::without_steps(cells));
+  EXPECT_NE(plain.find(R"("steps":false)"), std::string::npos);
+  EXPECT_NE(plain.find(R"("lines":[],)"), std::string::npos);
+  HtmlMatrixDetails over(10);
+  HtmlMatrixDetails short_of_cells;
+  std::size_t cell = 0;
+  explain_matrix(rows, columns, [&](const Explanation& e) {
+    over.add(e);
+    if (cell++ < 2) short_of_cells.add(e);
+    return true;
+  });
+  EXPECT_FALSE(over.with_steps());
+  EXPECT_TRUE(short_of_cells.with_steps());
+  EXPECT_EQ(html_matrix_page("{}", "heading", cells, over), plain);
+  EXPECT_EQ(html_matrix_page("{}", "heading", cells, short_of_cells), plain);
+  EXPECT_EQ(html_matrix_page("{}", "heading", cells, HtmlMatrixDetails()), plain);
 }
 
 // The source file without its licence line, as the build embeds it.

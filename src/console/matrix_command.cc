@@ -153,10 +153,8 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
     put_json_matrix(json, rows, columns, cells);
     // Each cell's steps, explained here for the page, until they fill its budget.
     HtmlMatrixDetails details;
-    if (!explain_matrix(row_sides, column_sides,
-                        [&details](const Explanation& e) { return details.add(e); })) {
-      details = HtmlMatrixDetails::without_steps(cells);
-    }
+    explain_matrix(row_sides, column_sides,
+                   [&details](const Explanation& e) { return details.add(e); });
     out.text = html_matrix_page(json.text, matrix_heading(rows, columns), cells, details);
   } else if (request.json) {
     put_json_matrix(out, rows, columns, cells);

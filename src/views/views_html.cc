@@ -98,7 +98,14 @@ void HtmlMatrixDetails::add_detail(const Decision& d) {
 }
 
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
-                             const std::vector<Decision>& cells, const HtmlMatrixDetails& details) {
+                             const std::vector<Decision>& cells,
+                             const HtmlMatrixDetails& gathered) {
+  // Details whose steps went beyond their budget, or that are not of these
+  // cells, give way to the cells' own without steps.
+  bool whole = gathered.cell_details().size() == cells.size() &&
+               (gathered.with_steps() || gathered.lines().empty());
+  HtmlMatrixDetails plain = whole ? HtmlMatrixDetails(0) : HtmlMatrixDetails::without_steps(cells);
+  const HtmlMatrixDetails& details = whole ? gathered : plain;
   bool with_steps = details.with_steps();
 
   std::string x = "{";

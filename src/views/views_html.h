@@ -33,8 +33,8 @@ class HtmlMatrixDetails {
   explicit HtmlMatrixDetails(std::size_t budget = kHtmlStepsBudget) : budget(budget) {}
 
   /// Takes the next cell, row after row, by its explanation (tfo::explain).
-  /// False once the steps take more than the budget: the page can then show
-  /// no steps, and these details are not to be given to it.
+  /// False once the steps take more than the budget: the page then shows
+  /// no steps, and the cells after it need not be taken.
   bool add(const Explanation& explanation);
 
   /// The details of every cell of `cells`, without steps.
@@ -64,9 +64,10 @@ class HtmlMatrixDetails {
 
 /// The page for the matrix whose --json object is `matrix_json`, headed by
 /// `heading` ("rows: local ...; columns: distant ..."). `cells` holds the
-/// decisions row after row, `details` what each of them shows: with the steps
-/// when `details.with_steps()`. The JSON blocks go in through
-/// append_script_json (tfo/json.h).
+/// decisions row after row, `details` what each of them shows, with the steps.
+/// Details that took more than their budget, or not one detail for each
+/// cell, give way to those of `cells` without steps, and the page says so.
+/// The JSON blocks go in through append_script_json (tfo/json.h).
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
                              const std::vector<Decision>& cells, const HtmlMatrixDetails& details);
 
