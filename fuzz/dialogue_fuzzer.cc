@@ -151,7 +151,8 @@ std::size_t count(const std::string& text, std::string_view what) {
 struct CheckingAnswers : DialogueAnswers {
   std::size_t cases = 0;
 
-  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d) {
+  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d,
+                const ExtraValues*) {
     ++cases;
     check_side(c.local);
     check_side(c.distant);

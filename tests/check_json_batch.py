@@ -120,7 +120,9 @@ def check(tool, generator, kind, count):
             rejected = True
             message = obj["rejection"]["message"]
             want = f"tfo-decide: -:{number}: {message}\n"
-            if errors[error_at] != want:
+            # --batch keeps the tool's text, with the blank two of them have
+            # before the line feed; JSON's message leaves it out.
+            if errors[error_at] not in (want, want[:-1] + " \n"):
                 fail(f"{kind}: batch error {errors[error_at]!r}, JSON says {want!r}")
             error_at += 1
             if body != "":

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tfo/codec_types.h"
+#include "tfo/decide.h"
 
 namespace tfo {
 namespace {
@@ -53,6 +54,24 @@ TEST(FindCodecType, AcceptsExactNamesPerList) {
     EXPECT_EQ(find_codec_type(k.token, k.list, t), k.found) << k.token;
     EXPECT_EQ(t, k.type) << k.token;
   }
+}
+
+// The two AMR-WB classes and no other.
+TEST(PairClassOf, WidebandClasses) {
+  const struct {
+    PairClass pair_class;
+    bool wideband;
+  } cases[] = {
+      {PairClass::wb_fixed_rate, true},
+      {PairClass::wb_adaptive, true},
+      {PairClass::amr, false},
+      {PairClass::umts_single_mode, false},
+      {PairClass::same_gsm, false},
+      {PairClass::incompatible, false},
+      {PairClass{0}, false},
+      {PairClass{7}, false},
+  };
+  for (const auto& k : cases) EXPECT_EQ(is_wideband(k.pair_class), k.wideband) << int(k.pair_class);
 }
 
 }  // namespace

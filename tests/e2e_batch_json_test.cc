@@ -345,6 +345,30 @@ std::vector<CommandLineCase> batch_and_json_cases() {
        "\n",
        "",
        1},
+      // The two texts with a blank before their line feed: JSON's message
+      // ends at the last word, --batch prints the text as the dialogue does.
+      {"json_rejection_message_without_the_trailing_blank",
+       {"--json"},
+       {},
+       "FR_AMR 99 GSM_FR 0\nGSM_FR 0 FR_AMR x--x-x-x xxxxxxxx 1 n\n",
+       R"({"source":"-","line":1,"input":"FR_AMR 99 GSM_FR 0","accepted":false,)"
+       R"("rejection":{"code":"local_preferred_not_allowed","message":)"
+       R"("ERROR in local Codec Type: This Preferred Configuration is not allowed"}})"
+       "\n"
+       R"({"source":"-","line":2,"input":"GSM_FR 0 FR_AMR x--x-x-x xxxxxxxx 1 n",)"
+       R"("accepted":false,"rejection":{"code":"distant_too_many_modes","message":)"
+       R"("ERROR: More modes in d_ACS than what d_MACS allows"}})"
+       "\n",
+       "",
+       1},
+      {"batch_rejection_keeps_the_trailing_blank",
+       {"--batch"},
+       {},
+       "FR_AMR 99 GSM_FR 0\nGSM_FR 0 FR_AMR x--x-x-x xxxxxxxx 1 n\n",
+       "-:1: FR_AMR 99 GSM_FR 0\n-:2: GSM_FR 0 FR_AMR x--x-x-x xxxxxxxx 1 n\n",
+       "tfo-decide: -:1: ERROR in local Codec Type: This Preferred Configuration is not allowed \n"
+       "tfo-decide: -:2: ERROR: More modes in d_ACS than what d_MACS allows \n",
+       1},
   };
 }
 

@@ -645,5 +645,32 @@ TEST(Explain, NoStepsForACaseWithAnError) {
   EXPECT_TRUE(e.steps.empty());
 }
 
+// The cells of a matrix are explained row after row, each as explain gives
+// it alone, and the explaining stops where the taker says so.
+TEST(Explain, MatrixCellsInOrderUntilTheTakerStops) {
+  std::vector<Side> rows = {parsed("FR_AMR 12 HR_AMR 10").local, parsed("GSM_FR 0 GSM_FR 0").local};
+  std::vector<Side> columns = {parsed("FR_AMR 12 HR_AMR 10").distant,
+                               parsed("FR_AMR 12 UMTS_AMR_WB 1").distant,
+                               parsed("GSM_FR 0 GSM_EFR 0").distant};
+  std::vector<Explanation> all;
+  EXPECT_TRUE(explain_matrix(rows, columns, [&](const Explanation& e) {
+    all.push_back(e);
+    return true;
+  }));
+  ASSERT_EQ(all.size(), rows.size() * columns.size());
+  std::vector<Decision> cells = decide_matrix(rows, columns, 1);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Explanation alone = explain(rows[i / columns.size()], columns[i % columns.size()]);
+    EXPECT_EQ(all[i].decision, alone.decision) << "cell " << i;
+    EXPECT_EQ(all[i].steps, alone.steps) << "cell " << i;
+    EXPECT_EQ(all[i].decision, cells[i]) << "cell " << i;
+  }
+  for (std::size_t stop : {1u, 4u}) {
+    std::size_t taken = 0;
+    EXPECT_FALSE(explain_matrix(rows, columns, [&](const Explanation&) { return ++taken < stop; }));
+    EXPECT_EQ(taken, stop);
+  }
+}
+
 }  // namespace
 }  // namespace tfo

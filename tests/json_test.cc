@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tfo/decide.h"
 #include "tfo/parse.h"
 
 namespace tfo {
@@ -132,6 +133,41 @@ TEST(JsonValues, SetsSidesAndKinds) {
       R"({"letter":"M","name":"modified","meaning":"TFO after modification of one or both sides"},)"
       R"({"letter":"R","name":"mismatch","meaning":"codec mismatch resolution first"},)"
       R"({"letter":"-","name":"impossible","meaning":"TFO not possible"}])");
+}
+
+// The members of a decision, in their order: the sets by AMR or AMR-WB mode
+// names by the pair's class, the verdict text without or with its line feeds.
+TEST(JsonValues, DecisionMembers) {
+  const struct {
+    const char* line;
+    VerdictTextForm form;
+    std::string json;
+  } cases[] = {
+      {"FR_AMR 12 HR_AMR 10", VerdictTextForm::bare,
+       R"("pair_class":"amr","verdict":"immediate_FR_HR_matching","kind":"I",)"
+       R"("text":"Immediate TFO on iACS; FR-HR Matching; no further optimisation",)"
+       R"("iACS":["6.70","5.90","4.75"],"oACS":["6.70","5.90","4.75"],)"
+       R"("cSCS":["6.70","5.90","4.75"],"cMACS":4)"},
+      {"FR_AMR 12 HR_AMR 10", VerdictTextForm::printed,
+       R"("pair_class":"amr","verdict":"immediate_FR_HR_matching","kind":"I",)"
+       R"("text":"Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n",)"
+       R"("iACS":["6.70","5.90","4.75"],"oACS":["6.70","5.90","4.75"],)"
+       R"("cSCS":["6.70","5.90","4.75"],"cMACS":4)"},
+      {"FR_AMR-WB 1 UMTS_AMR_WB 1", VerdictTextForm::bare,
+       R"("pair_class":"wb_fixed_rate","verdict":"immediate_no_modification","kind":"I",)"
+       R"("text":"Immediate TFO - no Modification necessary","iACS":["12.65","8.85","6.60"],)"
+       R"("oACS":["12.65","8.85","6.60"],"cSCS":["12.65","8.85","6.60"],"cMACS":0)"},
+      {"GSM_FR 1 GSM_HR 1", VerdictTextForm::bare,
+       R"("pair_class":"incompatible","verdict":"not_possible","kind":"-",)"
+       R"("text":"TFO is not possible","iACS":[],"oACS":[],"cSCS":[],"cMACS":0)"},
+  };
+  for (const auto& k : cases) {
+    ParsedCase parsed = parse_case(k.line);
+    ASSERT_TRUE(parsed) << k.line;
+    std::string out = "{";
+    append_json_decision(out, decide(parsed.value), k.form);
+    EXPECT_EQ(out, "{" + k.json) << k.line;
+  }
 }
 
 }  // namespace

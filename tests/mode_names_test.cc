@@ -26,5 +26,23 @@ TEST(ModeName, NotOneModeGivesFallback) {
   for (int bit : {-1, 5, 7}) EXPECT_EQ(bare_mode_name(bit, true), "????") << bit;
 }
 
+// The marks a line writes a set with, highest mode first: 8 for AMR, 5 for
+// AMR-WB; bits above the family's modes are not shown.
+TEST(ModeMarks, EightOrFiveHighestFirst) {
+  const struct {
+    ModeSet set;
+    bool wideband;
+    std::string_view marks;
+  } cases[] = {
+      {0, false, "--------"},  {255, false, "xxxxxxxx"},  {0b10010101, false, "x--x-x-x"},
+      {1, false, "-------x"},  {128, false, "x-------"},  {0, true, "-----"},
+      {kWbAll, true, "xxxxx"}, {kWbBasic, true, "--xxx"}, {kWb23_85, true, "x----"},
+      {0xE1, true, "----x"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(mode_marks(k.set, k.wideband), k.marks) << int(k.set) << ' ' << k.wideband;
+  }
+}
+
 }  // namespace
 }  // namespace tfo

@@ -35,6 +35,54 @@ std::vector<std::string> sides(const std::vector<Suggestion>& list) {
   return out;
 }
 
+// TFO runs at once under the kinds I and O; a verdict is immediate when its
+// kind is, whatever its name says (single_mode_common is I).
+TEST(IsImmediate, KindsIAndOAndTheirVerdicts) {
+  const struct {
+    OutcomeKind kind;
+    bool immediate;
+  } kinds[] = {
+      {OutcomeKind::immediate, true},   {OutcomeKind::optimised, true},
+      {OutcomeKind::modified, false},   {OutcomeKind::mismatch, false},
+      {OutcomeKind::impossible, false},
+  };
+  for (const auto& k : kinds) EXPECT_EQ(is_immediate(k.kind), k.immediate) << int(k.kind);
+  const struct {
+    Verdict verdict;
+    bool immediate;
+  } verdicts[] = {
+      {Verdict::immediate_no_modification, true},
+      {Verdict::immediate_then_distant_modification, true},
+      {Verdict::immediate_FR_HR_matching, true},
+      {Verdict::immediate_then_oACS, true},
+      {Verdict::single_mode_common, true},
+      {Verdict::immediate_same_gsm, true},
+      {Verdict::after_change_to_oACS, false},
+      {Verdict::mismatch_resolution_first, false},
+      {Verdict::single_mode_both_adapt, false},
+      {Verdict::single_mode_none_can_adapt, false},
+      {Verdict::not_possible, false},
+  };
+  for (const auto& k : verdicts) {
+    EXPECT_EQ(is_immediate(k.verdict), k.immediate) << verdict_name(k.verdict);
+  }
+}
+
+// The suggestions of a case whose decision is made already are those of the
+// case alone.
+TEST(Suggest, WithTheDecisionMadeAlready) {
+  for (const char* line :
+       {"FR_AMR 12 HR_AMR 10", "FR_AMR 1 FR_AMR ---x-x-x ---xxxxx 4 n",
+        "UMTS_AMR x------- x------- 1 n UMTS_AMR_2 -------x xxxxxxxx 1 n", "GSM_FR 1 GSM_FR 1"}) {
+    Case c = parsed(line);
+    Suggestions alone = suggest(c);
+    Suggestions given = suggest(c.local, c.distant, decide(c));
+    EXPECT_EQ(given.needed, alone.needed) << line;
+    EXPECT_EQ(sides(given.local), sides(alone.local)) << line;
+    EXPECT_EQ(sides(given.distant), sides(alone.distant)) << line;
+  }
+}
+
 // The order the suggestions promise, best first: more modes in iACS, higher
 // rates, fewer changed modes, a MACS nearer today's. Smaller is better.
 std::tuple<int, int, int, int> rank(const Suggestion& s, const Side& today) {

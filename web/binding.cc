@@ -39,23 +39,13 @@ void put_side_form(std::string& out, const tfo::Side& side) {
     }
   }
   out += number ? std::to_string(*number) : "null";
-  std::string acs;
-  std::string scs;
-  for (int bit = tfo::is_wb_type(side.type) ? 4 : 7; bit >= 0; --bit) {
-    acs += (side.ACS >> bit & 1) != 0 ? 'x' : '-';
-    scs += (side.SCS >> bit & 1) != 0 ? 'x' : '-';
-  }
+  bool wideband = tfo::is_wb_type(side.type);
   out += ",\"ACS\":";
-  tfo::append_json_string(out, acs);
+  tfo::append_json_string(out, tfo::mode_marks(side.ACS, wideband));
   out += ",\"SCS\":";
-  tfo::append_json_string(out, scs);
+  tfo::append_json_string(out, tfo::mode_marks(side.SCS, wideband));
   out += ",\"MACS\":" + std::to_string(side.MACS) + ",\"OM\":" + (side.OM != 0 ? "\"y\"" : "\"n\"");
   out += '}';
-}
-
-bool is_wideband(const tfo::Decision& d) {
-  return d.pair_class == tfo::PairClass::wb_fixed_rate ||
-         d.pair_class == tfo::PairClass::wb_adaptive;
 }
 
 void put_kinds(std::string& out) {
@@ -63,27 +53,16 @@ void put_kinds(std::string& out) {
   tfo::append_json_outcome_kinds(out);
 }
 
-// What the dialogue does with a line that it prints no rejection for: "exit"
-// when it reads nothing after it, "help" when it prints its opening text again,
-// "comment" when it goes on without a word about it; "" when it rejects the line.
-// Worked out by running the dialogue, so that the commands stay the library's.
-std::string_view dialogue_effect(const std::string& line, std::string_view message) {
-  std::string out;
-  std::string err;
-  tfo::run_dialogue(line + "\n", out, err);
-  if (out.find(message) != std::string::npos || err.find(message) != std::string::npos) return "";
-  std::string twice;
-  std::string twice_err;
-  tfo::run_dialogue(line + "\n" + line + "\n", twice, twice_err);
-  if (twice == out) return "exit";
-  std::string none;
-  std::string none_err;
-  tfo::run_dialogue("", none, none_err);
-  // The first half of what the dialogue prints for no input is within its help text.
-  std::string_view opening = std::string_view(none).substr(0, none.size() / 2);
-  std::size_t first = out.find(opening);
-  if (first != std::string::npos && out.find(opening, first + 1) != std::string::npos) {
-    return "help";
+// What the page calls a line that is a command or a comment to the dialogue.
+std::string_view command_name(tfo::LineCommand command) {
+  switch (command) {
+    case tfo::LineCommand::exit:
+      return "exit";
+    case tfo::LineCommand::help:
+      return "help";
+    case tfo::LineCommand::comment:
+    case tfo::LineCommand::none:
+      break;
   }
   return "comment";
 }
@@ -92,28 +71,24 @@ std::string_view dialogue_effect(const std::string& line, std::string_view messa
 
 /// The decision of one line as the dialogue reads it: for an accepted line
 /// the verdict, its text and the table as the tool prints them, the sets and
-/// the steps; for a rejected one the tool's message without its bells, with
+/// the steps; for a rejected one its message (tfo::rejection_message), with
 /// "detail", the library's words for the value at fault and what it may be
 /// (tfo::rejection_detail); for a line the dialogue takes as a command or a
 /// comment, "command": "exit", "help" or "comment".
 std::string decide_line(const std::string& line) {
   std::string out;
+  if (tfo::LineCommand command = tfo::line_command(line); command != tfo::LineCommand::none) {
+    out += "{\"accepted\":false,\"command\":";
+    tfo::append_json_string(out, command_name(command));
+    out += '}';
+    return out;
+  }
   tfo::ParsedCase parsed = tfo::parse_case(line);
   if (!parsed) {
-    std::string_view message = tfo::rejection_text(parsed.rejection);
-    while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
-    if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
-    std::string_view effect = dialogue_effect(line, message);
-    if (!effect.empty()) {
-      out += "{\"accepted\":false,\"command\":";
-      tfo::append_json_string(out, effect);
-      out += '}';
-      return out;
-    }
     out += "{\"accepted\":false,\"rejection\":";
     tfo::append_json_string(out, tfo::rejection_name(parsed.rejection));
     out += ",\"message\":";
-    tfo::append_json_string(out, message);
+    tfo::append_json_string(out, tfo::rejection_message(parsed.rejection));
     if (std::string detail = tfo::rejection_detail(line); !detail.empty()) {
       out += ",\"detail\":";
       tfo::append_json_string(out, detail);
@@ -123,24 +98,11 @@ std::string decide_line(const std::string& line) {
   }
   const tfo::Case& c = parsed.value;
   tfo::Decision d = tfo::decide(c);
-  bool wideband = is_wideband(d);
-  out += "{\"accepted\":true,\"pair_class\":";
-  tfo::append_json_string(out, tfo::pair_class_name(d.pair_class));
-  out += ",\"verdict\":";
-  tfo::append_json_string(out, tfo::verdict_name(d.verdict));
-  out += ",\"kind\":\"";
-  out += tfo::outcome_letter(tfo::outcome_kind(d.verdict));
-  out += "\",\"text\":";
-  tfo::append_json_string(out, tfo::verdict_text(d.verdict));
+  out += "{\"accepted\":true,";
+  tfo::append_json_decision(out, d, tfo::VerdictTextForm::printed);
   out += ",\"report\":";
   tfo::append_json_string(out, tfo::report_text(c, d));
-  out += ",\"iACS\":";
-  tfo::append_json_modes(out, d.iACS, wideband);
-  out += ",\"oACS\":";
-  tfo::append_json_modes(out, d.oACS, wideband);
-  out += ",\"cSCS\":";
-  tfo::append_json_modes(out, d.cSCS, wideband);
-  out += ",\"cMACS\":" + std::to_string(d.cMACS) + ",\"local\":";
+  out += ",\"local\":";
   tfo::append_json_side(out, c.local);
   out += ",\"distant\":";
   tfo::append_json_side(out, c.distant);

@@ -23,6 +23,11 @@ enum class PairClass : std::uint8_t {
   incompatible = 6,      ///< every other pair
 };
 
+/// True for the two AMR-WB classes, whose sets hold AMR-WB modes.
+constexpr bool is_wideband(PairClass pair_class) {
+  return pair_class == PairClass::wb_fixed_rate || pair_class == PairClass::wb_adaptive;
+}
+
 /// Every complete verdict the tool can print: `verdict_text` (tfo/text.h) gives
 /// its exact bytes.
 enum class Verdict : std::uint8_t {

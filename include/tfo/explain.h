@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tfo/decide.h"
@@ -120,5 +121,13 @@ struct Explanation {
 /// Decides the case as decide does, recording every step.
 Explanation explain(const Side& local, const Side& distant);
 inline Explanation explain(const Case& c) { return explain(c.local, c.distant); }
+
+/// Explains each pair of a local side of `rows` and a distant side of
+/// `columns`, row after row as decide_matrix (tfo/decide.h) holds them,
+/// handing each explanation to `take` as it is made; none is kept. Stops
+/// after a call of `take` that returns false. Returns true when every cell
+/// was handed over.
+bool explain_matrix(const std::vector<Side>& rows, const std::vector<Side>& columns,
+                    const std::function<bool(const Explanation&)>& take);
 
 }  // namespace tfo

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // JSON text as the tool writes it: strings that are valid UTF-8 whatever the
-// bytes, mode sets, sides and the kinds of outcome. Every function appends to
+// bytes, mode sets, sides, decisions and the kinds of outcome. Every function appends to
 // `out` and leaves what was there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tfo/decide.h"
 #include "tfo/types.h"
 
 namespace tfo {
@@ -35,6 +37,20 @@ void append_json_modes(std::string& out, ModeSet set, bool wideband);
 /// "MACS":4,"OM":true}, the type by its bare name (tfo/codec_types.h), the
 /// sets by mode names (AMR-WB names for an AMR-WB type).
 void append_json_side(std::string& out, const Side& side);
+
+/// How the JSON members of a decision give the verdict's text.
+enum class VerdictTextForm : std::uint8_t {
+  bare,     ///< without its last line feeds, as --json gives it
+  printed,  ///< as the dialogue prints it after "==> ", line feeds included
+};
+
+/// Appends the members of a decision as a JSON object holds them, without
+/// braces and without a comma before or after: "pair_class", "verdict",
+/// "kind" (the outcome letter), "text" (the verdict text in `form`), "iACS",
+/// "oACS" and "cSCS" by mode names (AMR-WB names for an AMR-WB pair), and
+/// "cMACS". For a decided case.
+void append_json_decision(std::string& out, const Decision& decision,
+                          VerdictTextForm form = VerdictTextForm::bare);
 
 /// Appends the five kinds of outcome (tfo/outcome.h) as a JSON array, in
 /// their order: [{"letter":"I","name":"immediate","meaning":"..."}, ...].

@@ -71,10 +71,8 @@ struct LinkResult {
   Rate rate_after = 0;
 };
 
-/// True for the kinds under which TFO runs at once: immediate and optimised (I, O).
-constexpr bool is_immediate_kind(OutcomeKind kind) {
-  return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
-}
+/// is_immediate (tfo/outcome.h) by another name: true for the kinds I and O.
+constexpr bool is_immediate_kind(OutcomeKind kind) { return is_immediate(kind); }
 
 /// The links and calls of one kind of outcome.
 struct KindTotal {

@@ -22,6 +22,13 @@ inline constexpr int kOutcomeKindCount = 5;
 
 /// The kind each verdict falls into.
 OutcomeKind outcome_kind(Verdict verdict);
+/// True for the kinds under which TFO runs at once: immediate and optimised (I, O).
+constexpr bool is_immediate(OutcomeKind kind) {
+  return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
+}
+/// True for the verdicts under which TFO runs at once, whatever follows: those
+/// of the kinds I and O.
+bool is_immediate(Verdict verdict);
 /// The kind's letter: I, O, M, R or -.
 char outcome_letter(OutcomeKind kind);
 /// The kind in a few words ("immediate TFO, no change needed"), as the legend shows it.

@@ -39,6 +39,21 @@ struct ParsedCase {
 /// a line of more than 254 bytes in pieces of 254, each read as a line.)
 ParsedCase parse_case(std::string_view line);
 
+/// What the dialogue does with a line, by its first word.
+enum class LineCommand : std::uint8_t {
+  none,     ///< no command: the dialogue reads the line as a case (parse_case)
+  comment,  ///< ";": a comment, which the dialogue answers with nothing
+  exit,     ///< "e": the dialogue ends
+  help,     ///< "h": the dialogue prints its help text again
+};
+
+/// The command of `line` as the dialogue's first line, or a line after one
+/// that is no comment: its first word ";", "e" or "h", exactly. (After a
+/// comment line, the dialogue takes a line without a word for a comment too;
+/// --batch and --json also skip blank lines and those whose first word begins
+/// with "#".)
+LineCommand line_command(std::string_view line);
+
 /// One side read from a line, or why the text is none.
 struct ParsedSide {
   Rejection rejection = Rejection::none;

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "tfo/decide.h"
+#include "tfo/outcome.h"  // is_immediate, which the suggestions give
 #include "tfo/types.h"
 
 namespace tfo {
-
-/// True for the verdicts under which TFO runs at once, whatever follows.
-bool is_immediate(Verdict verdict);
 
 /// One side changed, the other left as it is.
 struct Suggestion {
@@ -37,5 +35,9 @@ Suggestions suggest(const Side& local, const Side& distant, std::size_t per_side
 inline Suggestions suggest(const Case& c, std::size_t per_side = 5) {
   return suggest(c.local, c.distant, per_side);
 }
+/// The same for a case whose decision `today` (decide(local, distant)) is
+/// made already: it is not made again.
+Suggestions suggest(const Side& local, const Side& distant, const Decision& today,
+                    std::size_t per_side = 5);
 
 }  // namespace tfo

@@ -58,6 +58,11 @@ std::string_view verdict_name(Verdict verdict);
 /// characters, "ERROR" and the reason, with its line feed. "" for none.
 std::string_view rejection_text(Rejection rejection);
 
+/// The message of a rejection as --json and the library's users give it:
+/// rejection_text without its bells, its line feed and the blank some texts
+/// have before it ("ERROR: unknown local Codec Type"). "" for none.
+std::string_view rejection_message(Rejection rejection);
+
 /// The pair class's enumerator name ("umts_single_mode"): a stable identifier.
 std::string_view pair_class_name(PairClass pair_class);
 

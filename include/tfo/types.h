@@ -72,6 +72,10 @@ std::string_view amr_mode_name(ModeSet mode);
 /// The 5-character name of one AMR-WB mode ("23.85" ... " 6.60"); "????" for a
 /// set that is not exactly one of the five modes.
 std::string_view wb_mode_name(ModeSet mode);
+/// The set as a line writes it: "x" for a mode present, "-" for one absent,
+/// highest mode first; 8 characters ("x--x-x-x"), or with `wideband` the 5 of
+/// the AMR-WB modes ("--xxx"). Bits above the family's modes are not shown.
+std::string mode_marks(ModeSet set, bool wideband = false);
 
 /// A bit rate in thousandths of a kbit/s, an integer so that it adds and
 /// prints exactly: 12.2 kbit/s is 12200, 7.40 is 7400, 23.85 is 23850.

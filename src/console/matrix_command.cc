@@ -19,6 +19,7 @@
 #include "parse/side_list.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
 #include "tfo/text.h"
 #include "views/views.h"
 #include "views/views_html.h"
@@ -150,8 +151,11 @@ int run_matrix(const MatrixRequest& request, int in_fd, int out_fd, int err_fd) 
     // The page embeds the JSON object whole.
     ViewOutput json;
     put_json_matrix(json, rows, columns, cells);
-    out.text =
-        html_matrix_page(json.text, matrix_heading(rows, columns), row_sides, column_sides, cells);
+    // Each cell's steps, explained here for the page, until they fill its budget.
+    HtmlMatrixDetails details;
+    explain_matrix(row_sides, column_sides,
+                   [&details](const Explanation& e) { return details.add(e); });
+    out.text = html_matrix_page(json.text, matrix_heading(rows, columns), cells, details);
   } else if (request.json) {
     put_json_matrix(out, rows, columns, cells);
   } else if (request.csv) {

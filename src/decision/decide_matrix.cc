@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every pair of two lists of sides decided, the cells shared out in pieces
-// among threads that each take the next piece when done with one.
+// among threads that each take the next piece when done with one; and each
+// pair explained, in order, for the views that show the steps of every cell.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "model/inline.h"
 #include "model/threads.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
 
 namespace tfo {
 namespace {
@@ -111,6 +113,16 @@ void decide_matrix_pieces(
       take(first, piece);
     }
   });
+}
+
+bool explain_matrix(const std::vector<Side>& rows, const std::vector<Side>& columns,
+                    const std::function<bool(const Explanation&)>& take) {
+  for (const Side& local : rows) {
+    for (const Side& distant : columns) {
+      if (!take(explain(local, distant))) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tfo

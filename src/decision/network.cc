@@ -20,8 +20,7 @@ void set_rates(LinkResult& result, CodecType local_type) {
     result.rate = result.rate_after = gsm_rate(local_type);
     return;
   }
-  bool wideband =
-      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  bool wideband = is_wideband(d.pair_class);
   result.rate = highest_mode_rate(d.iACS, wideband);
   result.rate_after =
       result.kind == OutcomeKind::optimised ? highest_mode_rate(d.oACS, wideband) : result.rate;

@@ -33,8 +33,7 @@ class PairMemo {
   }
   /// True when TFO runs at once between the two (kinds I and O).
   bool immediate(const Side& local, const Side& distant) {
-    OutcomeKind kind = outcome_kind(decision(local, distant).verdict);
-    return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
+    return is_immediate(decision(local, distant).verdict);
   }
 
  private:

@@ -66,5 +66,6 @@ OutcomeKind outcome_kind(Verdict verdict) {
 char outcome_letter(OutcomeKind kind) { return text_of(kind).letter; }
 std::string_view outcome_meaning(OutcomeKind kind) { return text_of(kind).meaning; }
 std::string_view outcome_name(OutcomeKind kind) { return text_of(kind).name; }
+bool is_immediate(Verdict verdict) { return is_immediate(outcome_kind(verdict)); }
 
 }  // namespace tfo

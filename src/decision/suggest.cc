@@ -12,12 +12,6 @@
 
 namespace tfo {
 
-// TFO runs at once under the immediate verdicts and those that optimise after.
-bool is_immediate(Verdict v) {
-  OutcomeKind kind = outcome_kind(v);
-  return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
-}
-
 namespace {
 
 // Every configuration the side may take (side_variants), kept when the
@@ -68,8 +62,12 @@ std::vector<Suggestion> changes(const Side& today, const Side& other, bool local
 
 // Never inlined, as explain() is not (decision/decide.cc).
 TFO_NOINLINE Suggestions suggest(const Side& local, const Side& distant, std::size_t per_side) {
+  return suggest(local, distant, decide(local, distant), per_side);
+}
+
+TFO_NOINLINE Suggestions suggest(const Side& local, const Side& distant, const Decision& today,
+                                 std::size_t per_side) {
   Suggestions s;
-  Decision today = decide(local, distant);
   if (!today || is_immediate(today.verdict)) return s;
   s.needed = true;
   s.local = changes(local, distant, true, per_side);

@@ -46,7 +46,7 @@ inline void note(const Trace& trace, StepKind kind, ModeSet mode = 0, ModeSet se
 template <class Trace>
 inline void note_pair_class(Trace& trace, PairClass pair_class) {
   if constexpr (Trace::kOn) {
-    trace.wideband = pair_class == PairClass::wb_fixed_rate || pair_class == PairClass::wb_adaptive;
+    trace.wideband = is_wideband(pair_class);
     Step step;
     step.kind = StepKind::pair_class;
     step.pair_class = pair_class;

@@ -18,7 +18,10 @@
 #include "parse/line_limits.h"
 #include "parse/scanner.h"
 #include "tfo/decide.h"
+#include "tfo/explain.h"
+#include "tfo/suggest.h"
 #include "tfo/types.h"
+#include "views/extras.h"
 
 namespace tfo {
 
@@ -58,6 +61,14 @@ enum class LoopEnd {
 /// a case the decision cannot take. No line the reader takes gives such a case.
 TFO_NOINLINE std::string_view guard_line(CaseError error);
 
+/// Fills what `extra.asked` wants shown after the verdict `d` of the case:
+/// its explanation, and its suggestions, which take `d` as it is. Kept out of
+/// each mode's loop: the answers without extras never call it.
+TFO_NOINLINE inline void find_extras(const Case& c, Decision d, ExtraValues& extra) {
+  if (extra.asked.explain) extra.explanation = explain(c);
+  if (extra.asked.suggest) extra.suggestions = suggest(c.local, c.distant, d);
+}
+
 /// Whether the line holds nothing but blanks, tabs and carriage returns
 /// before its line feed.
 inline bool is_blank_line(std::string_view line) {
@@ -92,7 +103,10 @@ TFO_NOINLINE bool finish_long_line(LineInput& in, Sink& sink, Answers& answers, 
 ///   exit_command(sink, in, line)        the command "e", which ends the answers
 ///   help_command(sink, in, line)        the command "h"
 ///   rejected(sink, in, line, why)       a line that is no case
-///   answered(sink, in, line, c, d)      a case and its decision
+///   answered(sink, in, line, c, d, x)   a case, its decision and what
+///                                       `answers.extras` asks to add, computed
+///                                       (x, nullptr when it asks for nothing):
+///                                       the policy only shows them
 /// and, where `Answers::kWholeLines` (the answers for scripts), which skip
 /// blank lines, "#" lines and a byte-order mark on line 1 and set `ignored`
 /// before answered():
@@ -102,6 +116,10 @@ TFO_NOINLINE bool finish_long_line(LineInput& in, Sink& sink, Answers& answers, 
 template <class Answers>
 LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& state, bool first) {
   if (first) answers.begin(sink);
+  // What --explain and --suggest show of each case: none (nullptr) without them.
+  ExtraValues extra;
+  extra.asked = answers.extras;
+  ExtraValues* const extras = extra.asked.any() ? &extra : nullptr;
   Case c;
   ScanResult scan;
   std::string_view line;
@@ -188,7 +206,12 @@ LoopEnd answer_lines(LineInput& in, Sink& sink, Answers& answers, LoopState& sta
       emit_error(sink, guard_line(d.error));
       return LoopEnd::guard;
     }
-    answers.answered(sink, in, line, c, d);
+    // What --explain and --suggest show is computed here, once. The
+    // explanation is the decision made again with its steps recorded; it
+    // does not replace `d`, which the answers without extras keep in
+    // registers: merged with it, the dialogue ran 1.3 % more instructions.
+    if (extras != nullptr) find_extras(c, d, *extras);
+    answers.answered(sink, in, line, c, d, extras);
   }
 }
 

@@ -37,7 +37,7 @@ void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
 }
 
 void emit_json_case(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                    const Decision& d, Extras extras, std::string_view ignored,
+                    const Decision& d, const ExtraValues* extras, std::string_view ignored,
                     std::string& scratch) {
   scratch.clear();
   append_json_case(scratch, in.source, in.line_number, line, c, d, extras, ignored);
@@ -59,8 +59,8 @@ std::string ignored_warning(std::string_view ignored) {
   return "warning: text after the distant side ignored: " + std::string(ignored);
 }
 
-void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras) {
-  emit(sink, extras_text(c, d, extras));
+void emit_extras(Sink& sink, const Decision& d, const ExtraValues& extra) {
+  emit(sink, extras_text(d, extra));
 }
 
 void emit_json_rejection(Sink& sink, const LineInput& in, std::string_view line,

@@ -36,10 +36,10 @@ TFO_NOINLINE void emit_batch_rejection(Sink& sink, const LineInput& in, Rejectio
 /// "tfo-decide: SOURCE:LINE: TEXT" for the line just read, on standard error.
 TFO_NOINLINE void emit_batch_message(Sink& sink, const LineInput& in, std::string_view text,
                                      std::string& scratch);
-/// The JSON object of a case, with the fields `extras` asks for and the text
-/// after the distant side, when not empty.
+/// The JSON object of a case, with the fields `extras` holds (when not
+/// nullptr) and the text after the distant side, when not empty.
 TFO_NOINLINE void emit_json_case(Sink& sink, const LineInput& in, std::string_view line,
-                                 const Case& c, const Decision& d, Extras extras,
+                                 const Case& c, const Decision& d, const ExtraValues* extras,
                                  std::string_view ignored, std::string& scratch);
 /// The JSON object of a line refused with the code and the message; without
 /// `line` (too long to hold), it has no "input".
@@ -56,17 +56,18 @@ TFO_NOINLINE void emit_json_rejection(Sink& sink, const LineInput& in, std::stri
 /// The JSON object of a command: "exit" or "help".
 TFO_NOINLINE void emit_json_command(Sink& sink, const LineInput& in, std::string_view line,
                                     std::string_view command, std::string& scratch);
-/// What `extras` asks for after a table: the steps under "Explanation:", the
-/// changes under "Suggestions:".
-TFO_NOINLINE void emit_extras(Sink& sink, const Case& c, const Decision& d, Extras extras);
+/// What `extra.asked` wants after a table: the steps under "Explanation:",
+/// the changes under "Suggestions:".
+TFO_NOINLINE void emit_extras(Sink& sink, const Decision& d, const ExtraValues& extra);
 
-/// The dialogue's verdict and table, and what `extras` adds after them.
-inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, Extras extras) {
+/// The dialogue's verdict and table, and what `extras` adds after them, when
+/// not nullptr.
+inline void emit_verdict(Sink& sink, const Case& c, const Decision& d, const ExtraValues* extras) {
   emit(sink, kSeparator);
   emit(sink, "==> ");
   emit(sink, verdict_text(d.verdict));
   commit(sink, put_report(reserve(sink, kMaxReport), c, d));
-  if (extras.any()) emit_extras(sink, c, d, extras);
+  if (extras != nullptr) emit_extras(sink, d, *extras);
 }
 
 /// The interactive dialogue: help, prompts, the echo after the first comment,
@@ -89,7 +90,8 @@ struct DialogueAnswers {
   void rejected(Sink& sink, const LineInput&, std::string_view, Rejection why) {
     emit_error(sink, rejection_text(why));
   }
-  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d) {
+  void answered(Sink& sink, const LineInput&, std::string_view, const Case& c, const Decision& d,
+                const ExtraValues* extras) {
     emit_verdict(sink, c, d, extras);
   }
 };
@@ -135,8 +137,8 @@ struct BatchAnswers : ScriptAnswers {
   void refused(Sink& sink, const LineInput& in, std::string_view) {
     emit_batch_message(sink, in, strict_message(ignored), scratch);
   }
-  void answered(Sink& sink, const LineInput& in, std::string_view, const Case& c,
-                const Decision& d) {
+  void answered(Sink& sink, const LineInput& in, std::string_view, const Case& c, const Decision& d,
+                const ExtraValues* extras) {
     if (!ignored.empty()) emit_batch_message(sink, in, ignored_warning(ignored), scratch);
     emit_verdict(sink, c, d, extras);
   }
@@ -162,7 +164,7 @@ struct JsonAnswers : ScriptAnswers {
     emit_json_refusal(sink, in, &line, "text_after_distant_side", strict_message(ignored), scratch);
   }
   void answered(Sink& sink, const LineInput& in, std::string_view line, const Case& c,
-                const Decision& d) {
+                const Decision& d, const ExtraValues* extras) {
     emit_json_case(sink, in, line, c, d, extras, ignored, scratch);
   }
 };

@@ -25,6 +25,14 @@ std::string_view bare_mode_name(int bit, bool wideband) {
   return name;
 }
 
+std::string mode_marks(ModeSet set, bool wideband) {
+  std::string marks(wideband ? 5 : 8, '-');
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if ((set >> (marks.size() - 1 - i) & 1) != 0) marks[i] = 'x';
+  }
+  return marks;
+}
+
 std::string_view amr_mode_name(ModeSet mode) {
   int bit = single_bit(mode);
   return bit < 0 ? "????" : kAmrModeNames[bit];

@@ -95,6 +95,17 @@ ParsedCase parse_case(std::string_view line) {
   return parsed;
 }
 
+LineCommand line_command(std::string_view line) {
+  // The first token as the answer loop (engine/answer_loop.h) finds it.
+  ScanResult scan;
+  scan_on(line, kFourFields, 0, scan);
+  std::string_view token = scan.count >= 1 ? scan.text(0) : std::string_view();
+  if (token == ";") return LineCommand::comment;
+  if (token == "e") return LineCommand::exit;
+  if (token == "h") return LineCommand::help;
+  return LineCommand::none;
+}
+
 ParsedSide parse_side(std::string_view text) {
   ParsedSide parsed;
   ScanResult scan = scan_line(text, kFourFields.substr(0, 2));

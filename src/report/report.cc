@@ -116,8 +116,7 @@ void put_rows(const Case& c, const Decision& d, const std::string_view (&names)[
 char* put_report(char* out, const Case& c, const Decision& d) {
   if (!d) return out;
   bool narrowband = d.pair_class == PairClass::amr || d.pair_class == PairClass::umts_single_mode;
-  bool wideband =
-      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  bool wideband = is_wideband(d.pair_class);
   if (!narrowband && !wideband) return out;
   Writer w{out};
   put_header(c, w);

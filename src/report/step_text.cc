@@ -84,7 +84,7 @@ std::string side_text(const Side& side) {
   if (!is_amr_type(side.type)) return out;
   for (ModeSet set : {side.ACS, side.SCS}) {
     out += ' ';
-    for (int bit = 7; bit >= 0; --bit) out += (set >> bit & 1) != 0 ? 'x' : '-';
+    out += mode_marks(set);
   }
   out += ' ';
   out += std::to_string(side.MACS);

@@ -166,6 +166,12 @@ std::string_view pair_class_name(PairClass pair_class) {
 std::string_view verdict_text(Verdict verdict) { return look_up(kVerdictTexts, verdict); }
 std::string_view verdict_name(Verdict verdict) { return look_up(kVerdictNames, verdict); }
 std::string_view rejection_text(Rejection rejection) { return look_up(kRejectionTexts, rejection); }
+std::string_view rejection_message(Rejection rejection) {
+  std::string_view text = rejection_text(rejection);
+  while (!text.empty() && text.front() == '\a') text.remove_prefix(1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  return text;
+}
 std::string_view rejection_name(Rejection rejection) { return look_up(kRejectionNames, rejection); }
 std::string_view case_error_text(CaseError error) { return look_up(kCaseErrorTexts, error); }
 

@@ -4,9 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "tfo/explain.h"
 #include "tfo/outcome.h"
-#include "tfo/suggest.h"
 #include "tfo/text.h"
 
 namespace tfo {
@@ -52,10 +50,6 @@ void append_head(std::string& out, std::string_view source, std::size_t line_num
   append_json_string(out, without_line_feed(line));
 }
 
-bool is_wideband(const Decision& d) {
-  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
-}
-
 void append_json_suggestions(std::string& out, const std::vector<Suggestion>& list, const Case& c,
                              bool local) {
   out += '[';
@@ -80,18 +74,18 @@ void append_json_suggestions(std::string& out, const std::vector<Suggestion>& li
 }
 
 // The fields --explain and --suggest add to a case's object.
-void append_json_extras(std::string& out, const Case& c, Extras extras) {
-  if (extras.explain) {
+void append_json_extras(std::string& out, const Case& c, const ExtraValues& extra) {
+  if (extra.asked.explain) {
     out += ",\"explain\":[";
-    Explanation e = explain(c);
+    const Explanation& e = extra.explanation;
     for (const Step& step : e.steps) {
       if (&step != e.steps.data()) out += ',';
       append_json_string(out, step_text(step));
     }
     out += ']';
   }
-  if (extras.suggest) {
-    Suggestions s = suggest(c);
+  if (extra.asked.suggest) {
+    const Suggestions& s = extra.suggestions;
     out += ",\"suggestions\":";
     if (!s.needed) {
       out += "null";
@@ -108,35 +102,20 @@ void append_json_extras(std::string& out, const Case& c, Extras extras) {
 }  // namespace
 
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
-                      std::string_view line, const Case& c, const Decision& d, Extras extras,
-                      std::string_view ignored) {
-  bool wideband = is_wideband(d);
+                      std::string_view line, const Case& c, const Decision& d,
+                      const ExtraValues* extra, std::string_view ignored) {
   append_head(out, source, line_number, line);
   if (!ignored.empty()) {
     out += ",\"ignored\":";
     append_json_string(out, ignored);
   }
-  out += ",\"accepted\":true,\"pair_class\":";
-  append_json_string(out, pair_class_name(d.pair_class));
-  out += ",\"verdict\":";
-  append_json_string(out, verdict_name(d.verdict));
-  out += ",\"kind\":\"";
-  out += outcome_letter(outcome_kind(d.verdict));
-  out += "\",\"text\":";
-  append_json_string(out, bare(verdict_text(d.verdict)));
-  out += ",\"iACS\":";
-  append_json_modes(out, d.iACS, wideband);
-  out += ",\"oACS\":";
-  append_json_modes(out, d.oACS, wideband);
-  out += ",\"cSCS\":";
-  append_json_modes(out, d.cSCS, wideband);
-  out += ",\"cMACS\":";
-  append_number(out, d.cMACS);
+  out += ",\"accepted\":true,";
+  append_json_decision(out, d);
   out += ",\"local\":";
   append_json_side(out, c.local);
   out += ",\"distant\":";
   append_json_side(out, c.distant);
-  append_json_extras(out, c, extras);
+  if (extra != nullptr) append_json_extras(out, c, *extra);
   out += "}\n";
 }
 
@@ -146,7 +125,7 @@ void append_json_rejection(std::string& out, std::string_view source, std::size_
   out += ",\"accepted\":false,\"rejection\":{\"code\":";
   append_json_string(out, rejection_name(rejection));
   out += ",\"message\":";
-  append_json_string(out, bare(rejection_text(rejection)));
+  append_json_string(out, rejection_message(rejection));
   out += "}}\n";
 }
 
@@ -165,21 +144,21 @@ void append_json_refusal(std::string& out, std::string_view source, std::size_t 
   out += "}}\n";
 }
 
-std::string extras_text(const Case& c, const Decision& d, Extras extras) {
+std::string extras_text(const Decision& d, const ExtraValues& extra) {
   // The AMR and AMR-WB verdicts end with a table; set the lines off from it.
   bool table = d.pair_class != PairClass::same_gsm && d.pair_class != PairClass::incompatible;
   std::string out;
-  if (extras.explain) {
+  if (extra.asked.explain) {
     out += table ? "\nExplanation:\n" : "Explanation:\n";
-    for (const Step& step : explain(c).steps) {
+    for (const Step& step : extra.explanation.steps) {
       out += "  ";
       out += step_text(step);
       out += '\n';
     }
     table = true;
   }
-  if (!extras.suggest) return out;
-  Suggestions s = suggest(c);
+  if (!extra.asked.suggest) return out;
+  const Suggestions& s = extra.suggestions;
   if (!s.needed) return out;
   if (table) out += '\n';
   if (s.local.empty() && s.distant.empty()) {

@@ -24,13 +24,15 @@ std::string_view bare(std::string_view text);
 
 /// Appends the JSON object for one line: its source and number, the line
 /// without its line feed, then the decision of the case or the rejection.
-/// `ignored`, when not empty, is the text after the distant side that the
-/// reader ignored, in the key "ignored" after "input".
+/// `extra`, when given, holds what its `asked` wants added ("explain",
+/// "suggestions"), computed. `ignored`, when not empty, is the text after the
+/// distant side that the reader ignored, in the key "ignored" after "input".
 void append_json_case(std::string& out, std::string_view source, std::size_t line_number,
-                      std::string_view line, const Case& c, const Decision& d, Extras extras = {},
-                      std::string_view ignored = {});
-/// The text `emit_extras` prints.
-std::string extras_text(const Case& c, const Decision& d, Extras extras);
+                      std::string_view line, const Case& c, const Decision& d,
+                      const ExtraValues* extra = nullptr, std::string_view ignored = {});
+/// The text `emit_extras` prints after the verdict `d` and its table: what
+/// `extra.asked` wants, as `extra` holds it.
+std::string extras_text(const Decision& d, const ExtraValues& extra);
 void append_json_rejection(std::string& out, std::string_view source, std::size_t line_number,
                            std::string_view line, Rejection rejection);
 

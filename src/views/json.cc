@@ -9,6 +9,8 @@
 #include "model/mode_set_ops.h"
 #include "tfo/codec_types.h"
 #include "tfo/outcome.h"
+#include "tfo/text.h"
+#include "views/case_views.h"
 
 namespace tfo {
 namespace {
@@ -113,6 +115,29 @@ void append_json_side(std::string& out, const Side& side) {
   char* end = std::to_chars(digits, digits + sizeof digits, side.MACS).ptr;
   out.append(digits, static_cast<std::size_t>(end - digits));
   out += side.OM != 0 ? ",\"OM\":true}" : ",\"OM\":false}";
+}
+
+void append_json_decision(std::string& out, const Decision& d, VerdictTextForm form) {
+  bool wideband = is_wideband(d.pair_class);
+  out += "\"pair_class\":";
+  append_json_string(out, pair_class_name(d.pair_class));
+  out += ",\"verdict\":";
+  append_json_string(out, verdict_name(d.verdict));
+  out += ",\"kind\":\"";
+  out += outcome_letter(outcome_kind(d.verdict));
+  out += "\",\"text\":";
+  std::string_view text = verdict_text(d.verdict);
+  append_json_string(out, form == VerdictTextForm::bare ? bare(text) : text);
+  out += ",\"iACS\":";
+  append_json_modes(out, d.iACS, wideband);
+  out += ",\"oACS\":";
+  append_json_modes(out, d.oACS, wideband);
+  out += ",\"cSCS\":";
+  append_json_modes(out, d.cSCS, wideband);
+  out += ",\"cMACS\":";
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, d.cMACS).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void append_json_outcome_kinds(std::string& out) {

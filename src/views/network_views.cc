@@ -48,17 +48,6 @@ void put_letter(std::string& b, OutcomeKind kind, bool colour) {
 // A share as a percentage with one decimal ("81.4%").
 std::string percent(double share) { return fixed_decimal(share * 100.0, 1) + "%"; }
 
-bool is_wideband(const Decision& d) {
-  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
-}
-
-// The set as a line writes it: x for a mode present, - for one absent, highest first.
-std::string marks(ModeSet set) {
-  std::string text;
-  for (int bit = 7; bit >= 0; --bit) text += (set >> bit & 1) != 0 ? 'x' : '-';
-  return text;
-}
-
 std::string link_name(const Network& network, std::uint32_t link) {
   const NetworkLink& l = network.links[link];
   return printable_text(network.sides[l.local].label) + " " +
@@ -245,7 +234,7 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
     const Decision& d = link.decision;
-    bool wideband = is_wideband(d);
+    bool wideband = is_wideband(d.pair_class);
     row += "{\"local\":";
     row += labels[link.local];
     row += ",\"distant\":";
@@ -331,7 +320,7 @@ void put_csv_network(ViewOutput& out, const Network& network, const NetworkRepor
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
     const Decision& d = link.decision;
-    bool wideband = is_wideband(d);
+    bool wideband = is_wideband(d.pair_class);
     row += labels[link.local];
     row += ',';
     row += labels[link.distant];
@@ -356,7 +345,7 @@ void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
     const PlanChange& change = plan.changes[i];
     b += std::to_string(i + 1) + ',';
     append_csv_field(b, change.label);
-    b += ',' + marks(change.before.ACS) + ',' + marks(change.after.ACS) + ',' +
+    b += ',' + mode_marks(change.before.ACS) + ',' + mode_marks(change.after.ACS) + ',' +
          std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',' +
          calls_text(change.gained) + ',' + calls_text(change.lost) + ',';
     std::string broken;
@@ -388,9 +377,10 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
     pad_left(b, std::to_string(i + 1), 3);
     b += "  ";
     pad_right(b, labels[i], label_width);
-    b += "  ACS " + marks(change.before.ACS) + " -> " + marks(change.after.ACS) + "  MACS " +
-         std::to_string(change.before.MACS) + " -> " + std::to_string(change.after.MACS) +
-         "  gained " + calls_text(change.gained) + "  lost " + calls_text(change.lost);
+    b += "  ACS " + mode_marks(change.before.ACS) + " -> " + mode_marks(change.after.ACS) +
+         "  MACS " + std::to_string(change.before.MACS) + " -> " +
+         std::to_string(change.after.MACS) + "  gained " + calls_text(change.gained) + "  lost " +
+         calls_text(change.lost);
     if (!change.broken.empty()) {
       // The first few links by name; --json names them all.
       constexpr std::size_t kNamed = 5;

@@ -22,14 +22,6 @@ constexpr std::array<std::string_view, kOutcomeKindCount> kKindColours = {
     "1;32", "1;36", "1;33", "1;35", "31",
 };
 
-// The set as a line writes it: x for a mode present, - for one absent,
-// highest mode first; 8 characters for AMR sets, 5 for AMR-WB ones.
-std::string mode_marks(ModeSet set, bool wideband) {
-  std::string marks;
-  for (int bit = wideband ? 4 : 7; bit >= 0; --bit) marks += (set >> bit & 1) != 0 ? 'x' : '-';
-  return marks;
-}
-
 }  // namespace
 
 std::string mode_list(ModeSet set, bool wideband) {
@@ -344,8 +336,7 @@ void put_json_matrix(ViewOutput& out, const MatrixAxis& rows, const MatrixAxis& 
       const Decision& d = cells[cell];
       OutcomeKind kind = outcome_kind(d.verdict);
       ++counts[static_cast<std::size_t>(kind)];
-      bool wideband =
-          d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+      bool wideband = is_wideband(d.pair_class);
       b += c == 0 ? "{\"verdict\":" : ",{\"verdict\":";
       append_json_string(b, verdict_name(d.verdict));
       b += ",\"kind\":\"";

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tfo/explain.h"
 #include "tfo/json.h"
 #include "tfo/outcome.h"
 #include "tfo/text.h"
@@ -42,82 +41,72 @@ void append_json_field(std::string& out, std::string_view name, std::string_view
   out += ',';
 }
 
-bool is_wideband(const Decision& d) {
-  return d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
-}
-
-// The distinct lines of the steps, and the distinct details of the cells
-// (iACS, cSCS and the steps), each kept once with an index.
-struct Details {
-  std::vector<std::string> lines;
-  std::unordered_map<std::string, std::uint32_t> line_ids;
-  std::string details_json;  // the array's elements, comma separated
-  std::unordered_map<std::string, std::uint32_t> detail_ids;
-  std::vector<std::uint32_t> cell_detail;
-  std::size_t steps_bytes = 0;
-};
-
-// Fills `out` for every cell; with `with_steps`, false when the steps would
-// take more than `budget` bytes.
-bool collect_details(Details& out, const std::vector<Side>& rows, const std::vector<Side>& columns,
-                     const std::vector<Decision>& cells, bool with_steps, std::size_t budget) {
-  out = Details{};
-  out.cell_detail.reserve(cells.size());
-  std::string key;
-  std::vector<std::uint32_t> steps;
-  std::size_t i = 0;
-  for (const Side& local : rows) {
-    for (const Side& distant : columns) {
-      const Decision& d = cells[i++];
-      key.assign({static_cast<char>(d.iACS), static_cast<char>(d.cSCS),
-                  static_cast<char>(is_wideband(d))});
-      steps.clear();
-      if (with_steps) {
-        Explanation e = explain(local, distant);
-        for (const Step& step : e.steps) {
-          std::string text = step_text(step);
-          auto [it, added] =
-              out.line_ids.try_emplace(text, static_cast<std::uint32_t>(out.lines.size()));
-          if (added) {
-            out.steps_bytes += text.size() + 3;
-            out.lines.push_back(std::move(text));
-          }
-          steps.push_back(it->second);
-          key.append(reinterpret_cast<const char*>(&it->second), sizeof it->second);
-        }
-      }
-      auto [it, added] =
-          out.detail_ids.try_emplace(key, static_cast<std::uint32_t>(out.detail_ids.size()));
-      if (added) {
-        std::size_t before = out.details_json.size();
-        if (!out.details_json.empty()) out.details_json += ',';
-        out.details_json += "{\"iACS\":";
-        append_json_modes(out.details_json, d.iACS, is_wideband(d));
-        out.details_json += ",\"cSCS\":";
-        append_json_modes(out.details_json, d.cSCS, is_wideband(d));
-        out.details_json += ",\"steps\":[";
-        for (std::size_t s = 0; s < steps.size(); ++s) {
-          if (s != 0) out.details_json += ',';
-          out.details_json += std::to_string(steps[s]);
-        }
-        out.details_json += "]}";
-        if (with_steps) out.steps_bytes += out.details_json.size() - before;
-        if (with_steps && out.steps_bytes > budget) return false;
-      }
-      out.cell_detail.push_back(it->second);
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
+bool HtmlMatrixDetails::add(const Explanation& explanation) {
+  cell_lines.clear();
+  for (const Step& step : explanation.steps) {
+    std::string text = step_text(step);
+    auto [it, added] = line_ids.try_emplace(text, static_cast<std::uint32_t>(step_lines.size()));
+    if (added) {
+      steps_bytes += text.size() + 3;
+      step_lines.push_back(std::move(text));
+    }
+    cell_lines.push_back(it->second);
+  }
+  add_detail(explanation.decision);
+  return keeps_steps;
+}
+
+HtmlMatrixDetails HtmlMatrixDetails::without_steps(const std::vector<Decision>& cells) {
+  HtmlMatrixDetails details;
+  details.keeps_steps = false;
+  details.cell_detail.reserve(cells.size());
+  for (const Decision& d : cells) {
+    details.cell_lines.clear();
+    details.add_detail(d);
+  }
+  return details;
+}
+
+// The detail of a cell whose step lines are `cell_lines`, kept once.
+void HtmlMatrixDetails::add_detail(const Decision& d) {
+  bool wideband = is_wideband(d.pair_class);
+  key.assign({static_cast<char>(d.iACS), static_cast<char>(d.cSCS), static_cast<char>(wideband)});
+  for (std::uint32_t line : cell_lines)
+    key.append(reinterpret_cast<const char*>(&line), sizeof line);
+  auto [it, added] = detail_ids.try_emplace(key, static_cast<std::uint32_t>(detail_ids.size()));
+  if (added) {
+    std::size_t before = details.size();
+    if (!details.empty()) details += ',';
+    details += "{\"iACS\":";
+    append_json_modes(details, d.iACS, wideband);
+    details += ",\"cSCS\":";
+    append_json_modes(details, d.cSCS, wideband);
+    details += ",\"steps\":[";
+    for (std::size_t s = 0; s < cell_lines.size(); ++s) {
+      if (s != 0) details += ',';
+      details += std::to_string(cell_lines[s]);
+    }
+    details += "]}";
+    if (keeps_steps) {
+      steps_bytes += details.size() - before;
+      if (steps_bytes > budget) keeps_steps = false;
+    }
+  }
+  cell_detail.push_back(it->second);
+}
+
 std::string html_matrix_page(std::string_view matrix_json, std::string_view heading,
-                             const std::vector<Side>& rows, const std::vector<Side>& columns,
-                             const std::vector<Decision>& cells, std::size_t steps_budget) {
-  Details details;
-  bool with_steps = collect_details(details, rows, columns, cells, true, steps_budget);
-  if (!with_steps) collect_details(details, rows, columns, cells, false, steps_budget);
+                             const std::vector<Decision>& cells,
+                             const HtmlMatrixDetails& gathered) {
+  // Details whose steps went beyond their budget, or that are not of these
+  // cells, give way to the cells' own without steps.
+  bool whole = gathered.cell_details().size() == cells.size() &&
+               (gathered.with_steps() || gathered.lines().empty());
+  HtmlMatrixDetails plain = whole ? HtmlMatrixDetails(0) : HtmlMatrixDetails::without_steps(cells);
+  const HtmlMatrixDetails& details = whole ? gathered : plain;
+  bool with_steps = details.with_steps();
 
   std::string x = "{";
   append_json_field(x, "heading", heading);
@@ -150,16 +139,16 @@ std::string html_matrix_page(std::string_view matrix_json, std::string_view head
     append_json_string(x, verdict_text(static_cast<Verdict>(v)));
   }
   x += "},\"lines\":[";
-  for (std::size_t i = 0; i < details.lines.size(); ++i) {
+  for (std::size_t i = 0; i < details.lines().size(); ++i) {
     if (i != 0) x += ',';
-    append_json_string(x, details.lines[i]);
+    append_json_string(x, details.lines()[i]);
   }
   x += "],\"details\":[";
-  x += details.details_json;
+  x += details.details_json();
   x += "],\"cell\":[";
-  for (std::size_t i = 0; i < details.cell_detail.size(); ++i) {
+  for (std::size_t i = 0; i < details.cell_details().size(); ++i) {
     if (i != 0) x += ',';
-    x += std::to_string(details.cell_detail[i]);
+    x += std::to_string(details.cell_details()[i]);
   }
   x += "]}";
 

@@ -127,7 +127,9 @@ def native_answers(tool, lines):
     for e in err.splitlines():
         prefix, _, message = e.partition(": ERROR")
         number = int(prefix.rsplit(":", 1)[1])
-        errors[number] = "ERROR" + message
+        # The page's message ends at its last word, without the blank two of
+        # the tool's texts have before their line feed.
+        errors[number] = ("ERROR" + message).rstrip(" ")
     explained, _, _ = native(tool, ["--json", "--explain"], ("\n".join(lines) + "\n").encode())
     steps = [json.loads(o).get("explain") for o in explained.decode().splitlines()]
     if len(steps) != len(lines):
