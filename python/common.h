@@ -53,9 +53,6 @@ extern Cache* cache;
 inline py::object borrowed(PyObject* object) { return py::reinterpret_borrow<py::object>(object); }
 
 inline bool is_wb(tfo::CodecType type) { return tfo::is_wb_type(type); }
-inline bool is_wb_class(tfo::PairClass c) {
-  return c == tfo::PairClass::wb_fixed_rate || c == tfo::PairClass::wb_adaptive;
-}
 
 /// A line as the library reads it: bytes as they are; str in UTF-8, where a
 /// lone surrogate (as from surrogateescape) is written out as it stands (side.cc).
@@ -101,7 +98,7 @@ struct DecisionValue {
   tfo::Case input;
   tfo::Decision decision;
 
-  bool wideband() const { return is_wb_class(decision.pair_class); }
+  bool wideband() const { return tfo::is_wideband(decision.pair_class); }
 };
 
 /// The case of two sides decided; ValueError for a case no line gives (decision.cc).

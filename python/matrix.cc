@@ -253,7 +253,7 @@ void bind_matrix(py::module_& m) {
             std::size_t cell = g.at(at);
             tfo::PairClass pair =
                 tfo::classify((*g.row_types)[cell / g.cols], (*g.col_types)[cell % g.cols]);
-            return mode_set_object((*g.cells)[cell], is_wb_class(pair));
+            return mode_set_object((*g.cells)[cell], tfo::is_wideband(pair));
           },
           "The oACS of cell (i, j), a tfo.ModeSet.")
       .def("__getitem__", [](const Grid&, const py::object& at) -> py::object {

@@ -24,16 +24,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The tool's message for a rejection, without its bell bytes, line feed and
-// trailing blanks.
-std::string rejection_message(tfo::Rejection rejection) {
-  std::string text;
-  for (char c : tfo::rejection_text(rejection)) {
-    if (c != '\a') text += c;
-  }
-  return std::string(trimmed(text));
-}
-
 // The enumeration type `name` of the module, made from the library's names,
 // ordered by value as the tool orders them.
 py::object make_enum(py::module_& m, const py::object& base, const char* name, const char* doc,
@@ -90,7 +80,7 @@ py::str quoting_text(const std::string& text) {
 }
 
 [[noreturn]] void raise_parse_error(tfo::Rejection rejection, const std::string& detail) {
-  std::string message = rejection_message(rejection);
+  std::string message(tfo::rejection_message(rejection));
   std::string_view code = tfo::rejection_name(rejection);
   const std::string& words = detail.empty() ? message : detail;
   py::object error =

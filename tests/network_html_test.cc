@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tfo/network.h"
+#include "tfo/network_read.h"
+#include "tfo/network_review.h"
 
 namespace tfo {
 namespace {

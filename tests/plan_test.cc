@@ -17,6 +17,7 @@
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
+#include "tfo/network_read.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
 
