@@ -12,6 +12,7 @@
 #include <new>
 
 #include "console/line_editor.h"
+#include "engine/descriptor.h"
 #include "engine/engine.h"
 #include "engine/exit_status.h"
 #include "engine/line_input.h"
@@ -490,7 +491,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     // Standard output's buffers are written by a thread of their own while
     // the next lines are decided, where that keeps every byte in its place.
     std::unique_ptr<OutputThread> writer =
-        editor == nullptr ? start_output_thread(sink, in_fd) : nullptr;
+        editor == nullptr && writer_fits(sink) ? start_output_thread(in_fd, out_fd) : nullptr;
     sink.out.writer = writer.get();
     status = answer_all(in, sink, mode);
     flush(sink);

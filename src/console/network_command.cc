@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/descriptor.h"
 #include "engine/exit_status.h"
-#include "engine/sink.h"
 #include "tfo/network.h"
 #include "tfo/network_review.h"
 #include "tfo/text.h"

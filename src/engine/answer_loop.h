@@ -17,6 +17,7 @@
 #include "parse/case_reader.h"
 #include "parse/line_limits.h"
 #include "parse/scanner.h"
+#include "report/guard_line.h"
 #include "tfo/decide.h"
 #include "tfo/types.h"
 
@@ -53,10 +54,6 @@ enum class LoopEnd {
   output_failed,  ///< standard output can no longer be written
   budget_spent,   ///< the budget's bytes are out; the next cycle's prompt is not
 };
-
-/// What the tool prints on standard error, before it stops with status 2, for
-/// a case the decision cannot take. No line the reader takes gives such a case.
-TFO_NOINLINE std::string_view guard_line(CaseError error);
 
 /// Whether the line holds nothing but blanks, tabs and carriage returns
 /// before its line feed.
