@@ -15,6 +15,7 @@
 
 namespace tfo {
 
+/// The answers of the blocks taken, sent on in the order they are taken.
 class OrderedOutput {
  public:
   /// The most answers one writev(2) takes.
