@@ -9,6 +9,7 @@
 #   bench/network.sh
 #   RUNS=3 SIDES=10000 LINKS=1000000 PLAN_SIDES=2000 PLAN_LINKS=100000 K=20 bench/network.sh
 #   BUILD=build/release bench/network.sh    # an existing build with tfo-workload
+#   PLAN_TIME=0 bench/network.sh            # the greedy plan alone (default: 10 s of solver)
 #
 # Needs cmake, g++ and /usr/bin/time (Debian package time); the default build
 # is the bench preset's (libbenchmark-dev). Nothing here asserts a time.
@@ -21,6 +22,7 @@ links=${LINKS:-1000000}
 plan_sides=${PLAN_SIDES:-2000}
 plan_links=${PLAN_LINKS:-100000}
 k=${K:-20}
+plan_time=${PLAN_TIME:-10}
 seed=${SEED:-20261226}
 
 if [ -z "${BUILD:-}" ]; then
@@ -53,7 +55,7 @@ p=$dir/plan
 report_json() { "$tool" --network "$r/sides" "$r/links" --json >"$dir/out"; }
 cases_json() { "$tool" --json <"$r/cases" >"$dir/out"; }
 small_report() { "$tool" --network "$p/sides" "$p/links" >"$dir/out"; }
-small_plan() { "$tool" --network "$p/sides" "$p/links" --plan="$k" >"$dir/out"; }
+small_plan() { "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" >"$dir/out"; }
 
 # Runs both commands in turn, `runs` times, and prints the medians of their
 # wall and CPU times and the median of the pairwise wall ratios.
@@ -84,10 +86,10 @@ compare "report --json (first) against the same links as case lines through --js
 echo "  output: report $(report_json && wc -c <"$dir/out") bytes, cases $(cases_json && wc -c <"$dir/out") bytes"
 echo "  peak RSS: report $(peak_rss "$tool" --network "$r/sides" "$r/links" --json) KiB," \
   "cases $(peak_rss "$tool" --json <"$r/cases") KiB"
-compare "plan --plan=$k (first) against the report of the same network (second)" small_plan small_report
-echo "  peak RSS: plan $(peak_rss "$tool" --network "$p/sides" "$p/links" --plan="$k") KiB"
+compare "plan --plan=$k --plan-time=$plan_time (first) against the report of the same network (second)" small_plan small_report
+echo "  peak RSS: plan $(peak_rss "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time") KiB"
 # The plan's totals and how far from its upper bound it can be.
-"$tool" --network "$p/sides" "$p/links" --plan="$k" --json | grep '^{"plan"' | awk '{
+"$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" --json | grep '^{"plan"' | awk '{
   print "  " $0
   match($0, /"after":[0-9.]+/); after = substr($0, RSTART + 8, RLENGTH - 8)
   match($0, /"bound":[0-9.]+/); bound = substr($0, RSTART + 8, RLENGTH - 8)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pieces of the extension module tfo._tfo, one registration function per
-// group of bindings, called in this order by module.cc. A file of further
+// group of bindings and one file per group (values.cc, mode_set.cc, side.cc,
+// decision.cc, matrix.cc, network.cc; what they share is in common.h),
+// called in this order by module.cc. A file of further
 // bindings (such as the network view) defines its own `void bind_NAME(py::module_&)`,
 // declared here, and module.cc calls it after bind_matrix: tfo::Side,
 // tfo.Decision and the enumerations are registered by then, so its functions

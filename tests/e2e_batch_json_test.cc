@@ -254,6 +254,35 @@ std::vector<CommandLineCase> batch_and_json_cases() {
            P + B,
        "",
        0},
+      // Both sides adapt with two modes allowed: the two-mode stage selects the
+      // highest and the lowest candidate and stops there.
+      {"explain_in_batch_two_mode_stage",
+       {"-b", "--explain"},
+       {},
+       "FR_AMR --x-x-x- --x-x-x- 3 y FR_AMR ----x-x- --x-x-x- 2 y\n",
+       "-:1: FR_AMR --x-x-x- --x-x-x- 3 y FR_AMR ----x-x- --x-x-x- 2 y\n" + test::kCaseStart +
+           "TFO is possible after change to oACS.\n" +
+           test::report("FR_AMR", "FR_AMR", 3, 2, true, true,
+                        {"--x-x-x-", "--x-x-x-", "----x-x-", "--x---x-", "--x-x-x-", "----x-x-",
+                         "--x-x-x-"}) +
+           "\nExplanation:\n"
+           "  pair class amr: narrowband AMR types, decided on their mode sets\n"
+           "  cSCS = modes in both SCSs: {7.95 6.70 5.15}\n"
+           "  cMACS = 2, the smaller MACS\n"
+           "  modes in both ACSs: {6.70 5.15}\n"
+           "  iACS = {6.70 5.15}\n"
+           "  oACS: both sides may adapt: chosen afresh from cSCS {7.95 6.70 5.15}, at most 2 "
+           "modes\n"
+           "  two-mode stage (two modes allowed)\n"
+           "  7.95 selected: the highest candidate\n"
+           "  5.15 selected: the lowest candidate\n"
+           "  enough modes: {7.95 5.15} selected, 2 allowed\n"
+           "  oACS = {7.95 5.15}\n"
+           "  {7.95 5.15} passes the lowest-mode and the highest-mode rules\n"
+           "  iACS is not made of the lowest modes of oACS: the ACS must change first\n"
+           "  verdict: after_change_to_oACS\n",
+       "",
+       0},
       {"suggest_in_batch_when_no_change_is_enough",
        {"-b", "--suggest"},
        {},

@@ -58,13 +58,23 @@ TEST(MemoryLimit, EveryModeGivesItsOutputOrSaysMemoryRanOut) {
     std::vector<std::string> args;
   };
   std::vector<Mode> modes = {{"dialogue", {}}, {"batch", {"--batch"}}, {"json", {"--json"}}};
-  for (const auto& [name, extra] :
-       std::vector<Mode>{{"network", {}}, {"network json", {"--json"}}, {"plan", {"--plan=3"}}}) {
+  for (const auto& [name, extra] : std::vector<Mode>{{"network", {}},
+                                                     {"network json", {"--json"}},
+                                                     {"plan", {"--plan=3", "--plan-time=0"}}}) {
     std::vector<std::string> args = extra;
     args.insert(args.end(), net.begin(), net.end());
     modes.push_back({name, args});
   }
   constexpr rlim_t kMiB = 1 << 20;
+  // A tool linked to shared libraries (the plan's solver and what it needs)
+  // may not even be loaded under the lowest limits: those limits test the
+  // loader, not the tool, and are left out.
+  std::vector<rlim_t> limits;
+  for (rlim_t limit : {200'000 * rlim_t{1024}, 100 * kMiB, 40 * kMiB, 16 * kMiB}) {
+    if (run_tool(lines.path.c_str(), Out::file, {"--version"}, limit).status != 127) {
+      limits.push_back(limit);
+    }
+  }
   for (const Mode& mode : modes) {
     for (const char* jobs : {"-j1", "-j15"}) {
       std::vector<std::string> args = mode.args;
@@ -73,7 +83,7 @@ TEST(MemoryLimit, EveryModeGivesItsOutputOrSaysMemoryRanOut) {
       ASSERT_EQ(whole.status, 0) << mode.name << " " << whole.err;
       // 200 MB (ulimit -v 200000) aborted the dialogue, --batch, --json and
       // --plan on 15 threads; the lower limits leave some modes too little.
-      for (rlim_t limit : {200'000 * rlim_t{1024}, 100 * kMiB, 40 * kMiB, 16 * kMiB}) {
+      for (rlim_t limit : limits) {
         Result got = run_tool(lines.path.c_str(), Out::file, args, limit);
         std::string where = mode.name + " " + jobs + " " + std::to_string(limit / kMiB) + " MiB";
         ASSERT_NE(got.status, 128 + SIGABRT) << where << ": " << got.err;

@@ -337,6 +337,20 @@ const ExplainCase kCases[] = {
       "{10.2 6.70} passes the lowest-mode and the highest-mode rules",
       "iACS is not made of the lowest modes of oACS: the ACS must change first",
       "verdict: after_change_to_oACS"}},
+    // The two-mode stage, neither 12.2 nor 10.2 among the candidates: no
+    // drop, the highest, then the lowest, and it ends there; no other stage.
+    {"amr_two_mode_stage_highest_then_lowest",
+     "FR_AMR --x-x-x- --x-x-x- 3 y FR_AMR ----x-x- --x-x-x- 2 y",
+     Verdict::after_change_to_oACS,
+     {"pair class amr: narrowband AMR types, decided on their mode sets",
+      "cSCS = modes in both SCSs: {7.95 6.70 5.15}", "cMACS = 2, the smaller MACS",
+      "modes in both ACSs: {6.70 5.15}", "iACS = {6.70 5.15}",
+      "oACS: both sides may adapt: chosen afresh from cSCS {7.95 6.70 5.15}, at most 2 modes",
+      "two-mode stage (two modes allowed)", "7.95 selected: the highest candidate",
+      "5.15 selected: the lowest candidate", "enough modes: {7.95 5.15} selected, 2 allowed",
+      "oACS = {7.95 5.15}", "{7.95 5.15} passes the lowest-mode and the highest-mode rules",
+      "iACS is not made of the lowest modes of oACS: the ACS must change first",
+      "verdict: after_change_to_oACS"}},
     // OHR_AMR is not HR_AMR: after 10.2, the first of the preference order.
     {"amr_two_mode_stage_takes_the_preference_order",
      "OHR_AMR 15 OHR_AMR ----x--x xxxxxxxx 2 y",

@@ -53,6 +53,56 @@ TEST(Report, WbTableHasFiveRows) {
             " 6.60\tx\tx\tx\t-\t-\tx\tx\n");
 }
 
+// Each of the seven columns marks its own set and no other's: hand-made sets,
+// one mode each for the narrowband table (a diagonal), distinct patterns of
+// the five rows for the AMR-WB table, so a column swapped, shifted or read
+// from the wrong set shows.
+TEST(Report, EachColumnMarksItsOwnSet) {
+  struct Row {
+    Case c;
+    PairClass pair_class;
+    const char* iACS;
+    const char* oACS;
+    const char* cSCS;
+    const char* table;
+  };
+  const Row rows[] = {
+      {record({FR_AMR, "-x------", "x-------", 2, 1}, {UMTS_AMR_2, "-----x--", "------x-", 5, 0}),
+       PairClass::amr, "--x-----", "---x----", "----x---",
+       "\n\tFR_AMR     \t\t\t\tUMTS_AMR_2 \n"
+       "\tMACS = 2\t\t\t\tMACS = 5\n"
+       "\tOM   = yes\t\t\t\tOM   = no\n"
+       "\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"
+       "12.2\tx\t-\t-\t-\t-\t-\t-\n"
+       "10.2\t-\tx\t-\t-\t-\t-\t-\n"
+       "7.95\t-\t-\tx\t-\t-\t-\t-\n"
+       "7.40\t-\t-\t-\tx\t-\t-\t-\n"
+       "6.70\t-\t-\t-\t-\tx\t-\t-\n"
+       "5.90\t-\t-\t-\t-\t-\tx\t-\n"
+       "5.15\t-\t-\t-\t-\t-\t-\tx\n"
+       "4.75\t-\t-\t-\t-\t-\t-\t-\n"},
+      {record({OFR_AMR_WB, "-x---", "x----", 1, 0}, {UMTS_AMR_WB, "-x-x-", "x-x-x", 4, 1}),
+       PairClass::wb_adaptive, "--x--", "---x-", "----x",
+       "\n\tOFR_AMR-WB \t\t\t\tUMTS_AMR-WB\n"
+       "\tMACS = 1\t\t\t\tMACS = 4\n"
+       "\tOM   = no\t\t\t\tOM   = yes\n"
+       "\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"
+       "23.85\tx\t-\t-\t-\t-\t-\tx\n"
+       "15.85\t-\tx\t-\t-\t-\tx\t-\n"
+       "12.65\t-\t-\tx\t-\t-\t-\tx\n"
+       " 8.85\t-\t-\t-\tx\t-\tx\t-\n"
+       " 6.60\t-\t-\t-\t-\tx\t-\tx\n"},
+  };
+  for (const Row& row : rows) {
+    Decision d;
+    d.pair_class = row.pair_class;
+    d.iACS = set(row.iACS);
+    d.oACS = set(row.oACS);
+    d.cSCS = set(row.cSCS);
+    EXPECT_EQ(report_text(row.c, d), row.table) << pair_class_name(row.pair_class);
+  }
+}
+
 // The header shows a hand-filled case as it stands: any MACS as its signed
 // number, any OM but 0 as yes, a value that is no type by the fallback name.
 TEST(Report, HeaderShowsTheCaseAsItStands) {

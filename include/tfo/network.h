@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -231,6 +232,14 @@ struct PlanChange {
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
 
+/// How far the solver's search is, as it goes.
+struct PlanProgress {
+  Calls best = 0;           ///< the calls on immediate links of the best plan found so far
+  Calls bound = 0;          ///< no plan brings more than this, as far as proven so far
+  double seconds_left = 0;  ///< of the time limit
+  std::size_t nodes = 0;    ///< of the search tree, so far
+};
+
 /// The most changes a plan may be asked for: K is 1 to this, for the tool's
 /// --plan=K and for every other caller that takes K from a user.
 inline constexpr std::size_t kMaxPlanChanges = 1000;
@@ -241,6 +250,12 @@ struct PlanOptions {
   /// 0 means one per processor this process may run on; the plan is the
   /// same whatever the number.
   unsigned threads = 1;
+  /// Seconds the mixed-integer solver may search after the greedy plan; 0
+  /// runs none, as a build without one does.
+  double time_limit = 10;
+  /// Told now and then while the solver searches (on the calling thread);
+  /// may be empty.
+  std::function<void(const PlanProgress&)> progress{};
 };
 
 /// The changes, in the order they are applied, and the calls on immediate
@@ -249,14 +264,24 @@ struct Plan {
   std::vector<PlanChange> changes;  ///< at most max_changes; gained and lost in this order
   Calls before = 0;
   Calls after = 0;  ///< before plus every change's gained minus its lost
-  /// True when the search covered every plan of at most K changes: no plan
-  /// brings more calls to immediate links, none with as many has fewer
-  /// changes, and of those none comes first in label order.
+  /// True when it is proven that no plan of at most K changes brings more
+  /// calls to immediate links and none with as many has fewer changes.
   bool optimal = false;
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
   Calls bound = 0;
+  bool solver = false;         ///< true when the mixed-integer solver searched
+  bool solver_proved = false;  ///< true when it proved the plan optimal
+  std::size_t nodes = 0;       ///< the nodes of its search tree
 };
+
+/// How the plan was found, as the tool, its page and the module say it:
+/// "found and proven optimal by a solver", "found, optimal" (every plan
+/// weighed, or K is 0 or 1), "found by a solver within its time limit",
+/// "found by a greedy search and swaps" (the time limit 0), or where no
+/// solver is built in (the browser's page) "found by a greedy search and
+/// swaps, without a solver".
+std::string_view plan_found_text(const Plan& plan);
 
 /// Searches for at most `options.max_changes` changes that maximise the calls
 /// on immediate links, then have the fewest changes, then come first in label
@@ -265,13 +290,18 @@ struct Plan {
 /// changes it, or changes it to the configuration enumerated first (rising
 /// ACS, then MACS), comes first. The changes are listed in the order that
 /// brings the most calls at each step (the first by label among equals), so
-/// that a change that pays only with another comes after it. Where the
-/// space is small enough the search is exhaustive and the plan `optimal`;
-/// otherwise it is greedy by exact gain, then improved by swapping one change
-/// for another while that gains, and `bound` says how far from the best it can
-/// be. The same network and options give the same plan on every run and every
-/// number of threads. Computes, prints nothing. The network is one as
-/// analyse_network takes.
+/// that a change that pays only with another comes after it. The search is
+/// greedy by exact gain, then improved by swapping one change for another;
+/// that plan seeds a mixed-integer solver (where one is built in) for at most
+/// `options.time_limit` seconds. `optimal` when the solver proves the most
+/// calls and the fewest changes (or K is 0 or 1, or few enough sides can
+/// change for a search of every plan); of equal plans, the first in label
+/// order where that search runs, else the first that moving one change at a
+/// time reaches. Otherwise `bound` says how far from the best it can be. A
+/// plan proven optimal, or one searched with a time limit of 0, is the same
+/// on every run and every number of threads; one cut short by the time limit
+/// depends on how far the solver got, so on the machine's speed. Computes,
+/// prints nothing. The network is one as analyse_network takes.
 Plan plan_network(const Network& network, const PlanOptions& options = {});
 
 /// The report, and the plan when `plan` is given, as the network's HTML page

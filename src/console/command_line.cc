@@ -83,6 +83,11 @@ constexpr std::string_view kUsage =
     "                 a side's new ACS (within its SCS) and/or MACS, that bring the\n"
     "                 most calls to immediate TFO (I or O), each with the calls it\n"
     "                 gains and loses\n"
+    "      --plan-time=SECONDS\n"
+    "                 with --plan: how long a solver may search for a better plan\n"
+    "                 than the greedy one and prove it best (default 10, 0 to 86400;\n"
+    "                 0 runs no solver); on a terminal, standard error shows\n"
+    "                 how far it is\n"
     "      --write-sides=FILE\n"
     "                 with --plan: also write SIDES with the plan applied to FILE (each\n"
     "                 changed line written out, its old fields in a comment after it)\n"
@@ -124,6 +129,7 @@ enum : int {
   csv_option,
   network_option,
   plan_option,
+  plan_time_option,
   first_line_option,
   strict_option,
   write_sides_option,
@@ -134,6 +140,8 @@ enum : int {
 constexpr long kMaxJobs = 1024;
 // The most changes --plan takes.
 constexpr long kMaxChanges = static_cast<long>(kMaxPlanChanges);
+// The longest search --plan-time takes, in seconds.
+constexpr Calls kMaxPlanSeconds = 86'400;
 
 // The largest number --first-line takes: 18 digits, or what a line count holds.
 constexpr unsigned long long kMaxFirstLine =
@@ -155,6 +163,7 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"network", required_argument, nullptr, network_option},
     {"plan", optional_argument, nullptr, plan_option},
+    {"plan-time", required_argument, nullptr, plan_time_option},
     {"first-line", required_argument, nullptr, first_line_option},
     {"strict", no_argument, nullptr, strict_option},
     {"write-sides", required_argument, nullptr, write_sides_option},
@@ -285,6 +294,17 @@ std::string parse_options(int argc, char** argv, Options& options) {
         options.max_changes = static_cast<std::size_t>(k);
         break;
       }
+      case plan_time_option: {
+        // A decimal of at most three decimals, read as the network's calls are.
+        std::optional<Calls> thousandths = parse_calls(optarg);
+        if (!thousandths || *thousandths > kMaxPlanSeconds * 1000) {
+          return "invalid argument '" + std::string(optarg) + "' for '--plan-time' (valid: 0 to " +
+                 std::to_string(kMaxPlanSeconds) + " seconds)";
+        }
+        options.plan_seconds = static_cast<double>(*thousandths) / 1000;
+        options.plan_time = true;
+        break;
+      }
       case color_option: {
         std::string_view when = optarg == nullptr ? "always" : optarg;
         if (when == "auto") {
@@ -379,6 +399,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
     options.operands.clear();
   }
   if (options.plan && !options.network) return "--plan needs --network";
+  if (options.plan_time && !options.plan) return "--plan-time needs --plan";
   if (std::string wrong = check_review_options(options); !wrong.empty()) return wrong;
   if (options.network) {
     if (options.list || options.matrix) {
@@ -445,6 +466,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.csv = options.csv;
     request.plan = options.plan;
     request.max_changes = options.max_changes;
+    request.plan_seconds = options.plan_seconds;
     request.write_sides = options.write_sides;
     request.compare = options.compare;
     request.threads = static_cast<unsigned>(options.jobs);

@@ -39,6 +39,8 @@ struct Options {
   std::string_view network_links;  ///< --network's second argument: the link file
   bool plan = false;               ///< --plan: the changes that bring the most calls to TFO
   std::size_t max_changes = 10;    ///< --plan=K
+  bool plan_time = false;          ///< --plan-time was given
+  double plan_seconds = 10;        ///< --plan-time=SECONDS
   std::string_view write_sides;    ///< --write-sides=FILE: the side file with the plan applied
   std::string_view compare;        ///< --compare=NEW_SIDES: the side file compared with SIDES
   std::size_t first_line = 1;      ///< --first-line: the number of the first line read

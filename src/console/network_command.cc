@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -41,6 +42,31 @@ bool read_file(std::string_view name, int in_fd, std::string& text, std::string&
   if (!read) reason = std::strerror(error);
   if (fd != in_fd) ::close(fd);
   return read;
+}
+
+// The plan's search as the request asks, and on a terminal one line on
+// `err_fd` that says how far it is, rewritten as it goes and cleared at the end.
+Plan search_plan(const NetworkRequest& request, const Network& network, int err_fd) {
+  PlanOptions options;
+  options.max_changes = request.max_changes;
+  options.threads = request.threads;
+  options.time_limit = request.plan_seconds;
+  bool shown = false;
+  if (::isatty(err_fd) == 1) {
+    options.progress = [&](const PlanProgress& p) {
+      double gap =
+          p.bound > 0 ? 100.0 * static_cast<double>(p.bound - p.best) / static_cast<double>(p.bound)
+                      : 0.0;
+      char figures[64];
+      std::snprintf(figures, sizeof figures, "gap %.2f %%, %.0f s left", gap, p.seconds_left);
+      write_all(err_fd, "\rplan: best " + calls_text(p.best) + ", bound " + calls_text(p.bound) +
+                            ", " + figures + "\x1b[K");
+      shown = true;
+    };
+  }
+  Plan plan = plan_network(network, options);
+  if (shown) write_all(err_fd, "\r\x1b[K");
+  return plan;
 }
 
 // Reads the network of `sides_text` and `links_text`, or writes every bad
@@ -152,12 +178,12 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   spill_to_fd(out, out_fd, failed);
   std::optional<Plan> plan;
   if (request.html) {
-    if (request.plan) plan = plan_network(network, {request.max_changes, request.threads});
+    if (request.plan) plan = search_plan(request, network, err_fd);
     put_html_network(out, request.sides, request.links, network, report, plan ? &*plan : nullptr);
   } else if (request.csv) {
     // One table: the changes with --plan, else the links.
     if (request.plan) {
-      put_csv_plan(out, network, plan_network(network, {request.max_changes, request.threads}));
+      put_csv_plan(out, network, search_plan(request, network, err_fd));
     } else {
       put_csv_network(out, network, report, request.threads);
     }
@@ -168,10 +194,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   }
   if (request.plan && !request.html && !request.csv) {
     out.spill(out.text);
-    PlanOptions options;
-    options.max_changes = request.max_changes;
-    options.threads = request.threads;
-    plan = plan_network(network, options);
+    plan = search_plan(request, network, err_fd);
     if (request.json) {
       put_json_plan(out, network, *plan, request.max_changes);
     } else {

@@ -19,6 +19,7 @@ struct NetworkRequest {
   bool csv = false;              ///< --csv: the links, or with --plan the changes, as CSV
   bool plan = false;             ///< --plan: search for changes
   std::size_t max_changes = 10;  ///< --plan=K
+  double plan_seconds = 10;      ///< --plan-time=SECONDS
   std::string_view write_sides;  ///< --write-sides=FILE: "" for none
   std::string_view compare;      ///< --compare=NEW_SIDES: "" for none
   unsigned threads = 0;          ///< 0: every core

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The plan: at most K sides given a new ACS and/or MACS so that the most calls
-// run on immediate links. Small spaces are searched exhaustively (depth first
-// in label order, bounded by what the links left could still gain); larger
-// ones greedily by exact gain, then by swapping one change for another, with
-// an upper bound from what each side's links could gain at most.
+// run on immediate links. First greedily by exact gain, then by swapping one
+// change for another; that plan seeds a mixed-integer solver over a reduced
+// model (decision/plan_model.h) for as long as the time limit allows. Of
+// plans with as many calls and changes, the first in label order is found by
+// a depth-first search in label order where the sides that can change are few,
+// else by moving single changes earlier in that order while the calls stay.
+// Without the solver's proof, the bound is the better of the solver's and one
+// from what each side's links could gain at most.
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "decision/network_memo.h"
+#include "decision/plan_model.h"
+#include "decision/plan_search.h"
 #include "decision/side_variants.h"
 #include "model/threads.h"
 #include "tfo/network.h"
@@ -23,8 +31,19 @@ constexpr std::size_t kExhaustiveSides = 48;
 // ...when the tables of its links and the classes of its configurations take
 // at most this many decisions...
 constexpr std::size_t kExhaustiveWork = 20'000'000;
-// ...and it is given up, the greedy plan kept, after this many nodes.
+// ...and it is given up, the greedy plan kept, after this many nodes; after
+// the solver's proof, when it only orders equal plans, after fewer.
 constexpr std::size_t kExhaustiveNodes = 40'000'000;
+constexpr std::size_t kOrderingNodes = 4'000'000;
+// The solver's model holds every option of every side when the tables of the
+// pairs of configurations its links join take at most this many decisions...
+constexpr std::size_t kFullModelCells = 100'000'000;
+// ...else, of each side, its base, the plan's choice and this many variants
+// that gain most alone.
+constexpr std::size_t kCandidates = 6;
+// The sides of the solver's model at most: beyond them its relaxation is
+// slow to solve (20,000 units with K = 100 took 200 s and 4 GiB with all).
+constexpr std::size_t kModelSides = 400;
 // How many decisions the bound spends on a pair of configurations before it
 // counts the pair as one that could be made immediate.
 constexpr std::size_t kBoundPairBudget = 4096;
@@ -63,7 +82,8 @@ struct Choice {
 
 class Planner {
  public:
-  Planner(const Network& given, const PlanOptions& asked) : network(given), options(asked) {
+  Planner(const Network& given, const PlanOptions& asked, PlanSearch searches)
+      : network(given), options(asked), search(searches) {
     std::size_t n = network.sides.size();
     std::unordered_map<std::uint32_t, std::uint32_t> by_key;
     options_index.resize(n);
@@ -138,6 +158,7 @@ class Planner {
     return after - before;
   }
   const Flags& flags(Cache& cache, std::uint32_t side, const Side& other, bool local);
+  std::vector<Calls> variant_gains(Cache& cache, std::uint32_t side);
   Choice best_choice(Cache& cache, std::uint32_t side);
   void refresh(const std::vector<std::uint32_t>& sides);
   void refresh_around(std::uint32_t side);
@@ -145,12 +166,16 @@ class Planner {
   void greedy();
   bool swap_round();
   void drop_idle_changes();
-  bool exhaustive();
+  bool exhaustive(std::size_t node_budget);
+  PlanModelResult solve();
+  void canonicalise();
   Calls upper_bound();
+  Calls outer_bound_of();
   Plan finish(Calls before, bool optimal, Calls bound);
 
   const Network& network;
   PlanOptions options;
+  PlanSearch search;
   std::vector<SideOptions> side_options;
   std::vector<std::uint32_t> options_index;
   std::vector<std::vector<std::uint32_t>> incident;
@@ -159,6 +184,7 @@ class Planner {
   std::vector<std::int32_t> state;  // -1: the base
   std::vector<std::uint32_t> changed;
   std::vector<Choice> best_of;
+  Calls outer_bound = -1;  // upper_bound's, once worked out
   unsigned thread_total = 1;
   std::vector<Cache> caches;
 };
@@ -182,12 +208,10 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
   return it->second;
 }
 
-// The variant of an unchanged side that gains the most calls in today's
-// state, the first in their order among equals; none when none gains.
-Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
-  Choice best;
+// What each variant of the side would gain against its far ends as they are
+// now, against its base.
+std::vector<Calls> Planner::variant_gains(Cache& cache, std::uint32_t side) {
   std::size_t count = variant_count(side);
-  if (state[side] >= 0 || count == 0 || incident[side].empty()) return best;
   std::vector<Calls> gain(count, 0);
   // The links grouped by the far end's configuration and direction.
   std::unordered_map<std::uint64_t, std::pair<Side, Calls>> groups;
@@ -221,7 +245,16 @@ Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
       gain[v] += calls * ((f.test(v + 1) ? 1 : 0) - was);
     }
   }
-  for (std::size_t v = 0; v < count; ++v) {
+  return gain;
+}
+
+// The variant of an unchanged side that gains the most calls in today's
+// state, the first in their order among equals; none when none gains.
+Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
+  Choice best;
+  if (state[side] >= 0 || variant_count(side) == 0 || incident[side].empty()) return best;
+  std::vector<Calls> gain = variant_gains(cache, side);
+  for (std::size_t v = 0; v < gain.size(); ++v) {
     if (gain[v] > best.gain) best = {gain[v], static_cast<std::int32_t>(v)};
   }
   return best;
@@ -311,7 +344,7 @@ void Planner::drop_idle_changes() {
 // immediate. Plans are taken when they bring more calls, or as many with
 // fewer changes: the first of equals found is the first in label order. False
 // when the space is too large; the plan found (greedy or better) then stays.
-bool Planner::exhaustive() {
+bool Planner::exhaustive(std::size_t node_budget) {
   PairMemo& memo = caches[0].memo;
   std::size_t work = 0;
   // Each side's options, variants that act as another on every link merged
@@ -419,7 +452,7 @@ bool Planner::exhaustive() {
   };
   auto search = [&](auto& self, std::size_t d, Calls calls, std::size_t changes) -> void {
     if (!complete) return;
-    if (++nodes > kExhaustiveNodes) {
+    if (++nodes > node_budget) {
       complete = false;
       return;
     }
@@ -457,6 +490,389 @@ bool Planner::exhaustive() {
   return complete;
 }
 
+// The model of the plan in today's state, solved from the plan found so far;
+// the solver's choice, when it brings more calls or as many with fewer
+// changes, becomes the plan. The result's bound counts every link.
+PlanModelResult Planner::solve() {
+  if (options.time_limit <= 0 || !plan_solver_available()) return {};
+  PairMemo& memo = caches[0].memo;
+  std::size_t n = network.sides.size();
+  // Each pair of configurations that a link with calls joins, as a table of
+  // its options (0 the base, 1 + v variant v): which pairs are immediate.
+  struct Table {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    std::vector<bool> immediate;
+    // The rows' and the columns' contents as numbers: equal rows, equal numbers.
+    std::vector<std::uint32_t> row_id;
+    std::vector<std::uint32_t> column_id;
+  };
+  auto option_count = [&](std::uint32_t config) {
+    return side_options[config].variants.size() + 1;
+  };
+  auto option_of = [&](std::uint32_t config, std::size_t i) -> const Side& {
+    const SideOptions& o = side_options[config];
+    return i == 0 ? o.base : o.variants[i - 1];
+  };
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> table_of;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  for (const NetworkLink& link : network.links) {
+    if (link.calls == 0) continue;
+    if (variant_count(link.local) == 0 && variant_count(link.distant) == 0) continue;
+    std::pair key{options_index[link.local], options_index[link.distant]};
+    auto [it, fresh] = table_of.try_emplace(key, static_cast<std::uint32_t>(pairs.size()));
+    if (fresh) pairs.push_back(key);
+  }
+  // Every option of every side when their tables stay small; else, per side,
+  // the base, the plan's choice and the variants that gain most alone.
+  std::size_t cells = 0;
+  for (auto [a, b] : pairs) cells += option_count(a) * option_count(b);
+  bool full = cells <= kFullModelCells;
+
+  std::vector<Table> tables(full ? pairs.size() : 0);
+  run_parts(
+      tables.size(), thread_count(options.threads, tables.size()),
+      [&](std::size_t begin, std::size_t end, unsigned /*thread*/) {
+        for (std::size_t t = begin; t < end; ++t) {
+          Table& table = tables[t];
+          table.rows = option_count(pairs[t].first);
+          table.columns = option_count(pairs[t].second);
+          table.immediate.assign(table.rows * table.columns, false);
+          for (std::size_t r = 0; r < table.rows; ++r) {
+            for (std::size_t c = 0; c < table.columns; ++c) {
+              table.immediate[r * table.columns + c] =
+                  immediate_pair(option_of(pairs[t].first, r), option_of(pairs[t].second, c));
+            }
+          }
+          std::map<std::vector<bool>, std::uint32_t> ids;
+          for (std::size_t r = 0; r < table.rows; ++r) {
+            std::vector<bool> row(
+                table.immediate.begin() + static_cast<std::ptrdiff_t>(r * table.columns),
+                table.immediate.begin() + static_cast<std::ptrdiff_t>((r + 1) * table.columns));
+            table.row_id.push_back(
+                ids.try_emplace(std::move(row), static_cast<std::uint32_t>(ids.size()))
+                    .first->second);
+          }
+          ids.clear();
+          for (std::size_t c = 0; c < table.columns; ++c) {
+            std::vector<bool> column(table.rows);
+            for (std::size_t r = 0; r < table.rows; ++r)
+              column[r] = table.immediate[r * table.columns + c];
+            table.column_id.push_back(
+                ids.try_emplace(std::move(column), static_cast<std::uint32_t>(ids.size()))
+                    .first->second);
+          }
+        }
+      });
+  // Each side's options in classes that act alike on every link it has with
+  // calls, whatever the far end takes: class 0 holds the base. A class's
+  // representative is its first option.
+  std::vector<std::vector<std::uint32_t>> class_of(n);  // per option
+  std::vector<std::vector<std::uint32_t>> first_of(n);  // per class, its first option
+  for (std::uint32_t side = 0; side < n && full; ++side) {
+    if (variant_count(side) == 0) continue;
+    // The side's links as (table, as local) groups, each once; a link to itself apart.
+    std::vector<std::pair<std::uint32_t, bool>> groups;
+    bool self = false;
+    for (std::uint32_t e : incident[side]) {
+      const NetworkLink& link = network.links[e];
+      if (link.calls == 0) continue;
+      std::uint32_t t = table_of.at({options_index[link.local], options_index[link.distant]});
+      if (link.local == link.distant) {
+        self = true;
+        groups.emplace_back(t, true);
+      } else {
+        groups.emplace_back(t, link.local == side);
+      }
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    if (groups.empty()) continue;
+    std::size_t count = variant_count(side) + 1;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> seen;
+    class_of[side].resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::vector<std::uint32_t> signature;
+      signature.reserve(groups.size() + 1);
+      for (auto [t, local] : groups)
+        signature.push_back(local ? tables[t].row_id[i] : tables[t].column_id[i]);
+      if (self) {
+        std::uint32_t t = table_of.at({options_index[side], options_index[side]});
+        signature.push_back(tables[t].immediate[i * tables[t].columns + i] ? 1 : 0);
+      }
+      auto [it, fresh] =
+          seen.try_emplace(std::move(signature), static_cast<std::uint32_t>(first_of[side].size()));
+      if (fresh) first_of[side].push_back(static_cast<std::uint32_t>(i));
+      class_of[side][i] = it->second;
+    }
+    if (first_of[side].size() < 2) first_of[side].clear();
+  }
+  if (!full) {
+    std::vector<std::uint32_t> open;
+    for (std::uint32_t side = 0; side < n; ++side) {
+      if (variant_count(side) == 0) continue;
+      bool calls = std::any_of(incident[side].begin(), incident[side].end(),
+                               [&](std::uint32_t e) { return network.links[e].calls > 0; });
+      if (calls) open.push_back(side);
+    }
+    run_parts(open.size(), thread_total, [&](std::size_t begin, std::size_t end, unsigned t) {
+      for (std::size_t i = begin; i < end; ++i) {
+        std::uint32_t side = open[i];
+        std::vector<Calls> gain = variant_gains(caches[t], side);
+        std::vector<std::uint32_t> order(gain.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return gain[a] > gain[b]; });
+        std::vector<std::uint32_t>& chosen = first_of[side];
+        chosen.push_back(0);
+        if (state[side] >= 0) chosen.push_back(static_cast<std::uint32_t>(state[side]) + 1);
+        for (std::size_t r = 0; r < order.size() && r < kCandidates; ++r) {
+          chosen.push_back(order[r] + 1);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        if (chosen.size() < 2) chosen.clear();
+      }
+    });
+  }
+  // At most kModelSides sides in the model: the plan's changed ones, then
+  // those whose best change alone gains most (the first by label among
+  // equals); the others stay as they are. Such a model proves nothing.
+  std::vector<std::uint32_t> open_sides;
+  for (std::uint32_t side : by_label) {
+    if (first_of[side].size() >= 2) open_sides.push_back(side);
+  }
+  bool every_side = open_sides.size() <= kModelSides;
+  if (!every_side) {
+    auto gain = [&](std::uint32_t side) {
+      return state[side] >= 0 ? std::numeric_limits<Calls>::max() : best_of[side].gain;
+    };
+    std::stable_sort(open_sides.begin(), open_sides.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return gain(a) > gain(b); });
+    for (std::size_t i = kModelSides; i < open_sides.size(); ++i) first_of[open_sides[i]].clear();
+  }
+  // Whether option i of one side and option j of the other make their link immediate.
+  auto on = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
+    std::uint32_t a = options_index[local];
+    std::uint32_t b = options_index[distant];
+    if (full) {
+      const Table& table = tables[table_of.at({a, b})];
+      return static_cast<bool>(table.immediate[i * table.columns + j]);
+    }
+    return memo.immediate(option_of(a, i), option_of(b, j));
+  };
+  auto movable = [&](std::uint32_t side) { return first_of[side].size() >= 2; };
+  // The model: its sides, the calls of their classes on links to fixed ends
+  // and to themselves, and the links between two of them, merged by ends.
+  PlanModel model;
+  model.max_changes = options.max_changes;
+  std::vector<std::int64_t> index(n, -1);
+  std::vector<std::uint32_t> sides;
+  for (std::uint32_t side : by_label) {
+    if (!movable(side)) continue;
+    index[side] = static_cast<std::int64_t>(sides.size());
+    sides.push_back(side);
+    model.class_calls.emplace_back(first_of[side].size(), 0);
+  }
+  Calls fixed = 0;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Calls> between;
+  for (const NetworkLink& link : network.links) {
+    if (link.calls == 0) continue;
+    bool a = movable(link.local);
+    bool b = movable(link.distant);
+    if (!a && !b) {
+      if (memo.immediate(network.sides[link.local].side, network.sides[link.distant].side))
+        fixed += link.calls;
+      continue;
+    }
+    if (link.local == link.distant || !b || !a) {
+      std::uint32_t side = a ? link.local : link.distant;
+      std::vector<Calls>& calls = model.class_calls[static_cast<std::size_t>(index[side])];
+      for (std::size_t c = 0; c < calls.size(); ++c) {
+        std::size_t mine = first_of[side][c];
+        std::size_t r = link.local == link.distant ? mine : a ? mine : 0;
+        std::size_t k = link.local == link.distant ? mine : a ? 0 : mine;
+        if (on(link.local, r, link.distant, k)) calls[c] += link.calls;
+      }
+      continue;
+    }
+    between[{static_cast<std::uint32_t>(index[link.local]),
+             static_cast<std::uint32_t>(index[link.distant])}] += link.calls;
+  }
+  std::vector<bool> linked(sides.size(), false);
+  for (const auto& [ends, calls] : between) {
+    PlanModel::Link link;
+    link.local = ends.first;
+    link.distant = ends.second;
+    link.calls = calls;
+    std::uint32_t l = sides[ends.first];
+    std::uint32_t d = sides[ends.second];
+    std::size_t rows = first_of[l].size();
+    std::size_t columns = first_of[d].size();
+    link.immediate.resize(rows * columns);
+    bool any = false;
+    bool all = true;
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t c = 0; c < columns; ++c) {
+        bool marked = on(l, first_of[l][r], d, first_of[d][c]);
+        link.immediate[r * columns + c] = marked;
+        any = any || marked;
+        all = all && marked;
+      }
+    }
+    if (all) fixed += calls;
+    if (all || !any) continue;
+    linked[ends.first] = linked[ends.second] = true;
+    model.links.push_back(std::move(link));
+  }
+  // A side with no link in the model needs only its base and its best class
+  // (the first of the most calls), and none when that brings no more.
+  std::vector<std::vector<std::uint32_t>> kept(sides.size());
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    std::vector<Calls>& calls = model.class_calls[s];
+    kept[s].resize(calls.size());
+    std::iota(kept[s].begin(), kept[s].end(), 0u);
+    if (linked[s]) continue;
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < calls.size(); ++c) {
+      if (calls[c] > calls[best]) best = c;
+    }
+    if (best == 0) {
+      kept[s] = {0};
+      calls = {calls[0]};
+    } else {
+      kept[s] = {0, static_cast<std::uint32_t>(best)};
+      calls = {calls[0], calls[best]};
+    }
+  }
+  // Sides left with one class are fixed: their calls are constant.
+  std::vector<std::int64_t> renumber(sides.size(), -1);
+  PlanModel reduced;
+  reduced.max_changes = model.max_changes;
+  std::vector<std::uint32_t> reduced_sides;
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    if (model.class_calls[s].size() < 2) {
+      fixed += model.class_calls[s][0];
+      continue;
+    }
+    renumber[s] = static_cast<std::int64_t>(reduced_sides.size());
+    reduced_sides.push_back(static_cast<std::uint32_t>(s));
+    reduced.class_calls.push_back(std::move(model.class_calls[s]));
+  }
+  for (PlanModel::Link& link : model.links) {
+    link.local = static_cast<std::uint32_t>(renumber[link.local]);
+    link.distant = static_cast<std::uint32_t>(renumber[link.distant]);
+    reduced.links.push_back(std::move(link));
+  }
+  // The seed: the plan found so far, each change as its class (one that
+  // acts as a dropped class counts as the kept best one).
+  std::vector<std::uint32_t> seed(reduced_sides.size(), 0);
+  for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
+    std::size_t s = reduced_sides[r];
+    std::uint32_t side = sides[s];
+    auto option = static_cast<std::uint32_t>(state[side] + 1);
+    std::uint32_t c = 0;
+    if (full) {
+      c = class_of[side][option];
+    } else {
+      auto at = std::find(first_of[side].begin(), first_of[side].end(), option);
+      c = static_cast<std::uint32_t>(at - first_of[side].begin());
+    }
+    auto at = std::find(kept[s].begin(), kept[s].end(), c);
+    if (at != kept[s].end()) {
+      seed[r] = static_cast<std::uint32_t>(at - kept[s].begin());
+    } else if (c != 0) {
+      seed[r] = 1;
+    }
+  }
+  std::function<void(const PlanProgress&)> told;
+  if (options.progress) {
+    // A model of some options bounds nothing: the bound shown is then the
+    // one from each side's links.
+    Calls outer = full && every_side ? 0 : upper_bound();
+    Calls seeded = immediate_calls(memo);
+    told = [&, outer, seeded](const PlanProgress& p) {
+      PlanProgress q = p;
+      q.best = std::max(q.best + fixed, seeded);
+      q.bound = full && every_side ? q.bound + fixed : std::max(outer, q.best);
+      options.progress(q);
+    };
+  }
+  PlanModelResult result = solve_plan_model(reduced, seed, options.time_limit, told);
+  result.bound += static_cast<double>(fixed);
+  // A model of some options only proves nothing of the others.
+  result.complete = full && every_side;
+  if (!result.complete) result.proven = false;
+  if (!result.ran) return result;
+  // The choice as the plan's state, kept when it is no worse than the plan found.
+  std::vector<std::int32_t> was = state;
+  std::vector<std::uint32_t> was_changed = changed;
+  Calls was_calls = immediate_calls(memo);
+  for (std::uint32_t side : changed) state[side] = -1;
+  changed.clear();
+  for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
+    std::size_t s = reduced_sides[r];
+    std::uint32_t c = kept[s][result.pick[r]];
+    if (c == 0) continue;
+    std::uint32_t side = sides[s];
+    state[side] = static_cast<std::int32_t>(first_of[side][c]) - 1;
+    changed.push_back(side);
+  }
+  Calls calls = immediate_calls(memo);
+  if (calls < was_calls || (calls == was_calls && changed.size() > was_changed.size())) {
+    state = std::move(was);
+    changed = std::move(was_changed);
+    result.proven = false;
+  }
+  return result;
+}
+
+// Of plans with as many calls and changes, moves towards the first in label
+// order: a changed side takes the first of its options that keeps the calls,
+// and a changed side's change is moved to a side earlier in label order when
+// that keeps the calls; until neither applies.
+void Planner::canonicalise() {
+  PairMemo& memo = caches[0].memo;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    bool moved = false;
+    std::sort(changed.begin(), changed.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+    for (std::uint32_t side : changed) {
+      std::vector<Calls> gain = variant_gains(caches[0], side);
+      auto was = static_cast<std::size_t>(state[side]);
+      for (std::size_t c = 0; c < was; ++c) {
+        if (gain[c] >= gain[was]) {
+          state[side] = static_cast<std::int32_t>(c);
+          moved = true;
+          break;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < changed.size() && !moved; ++i) {
+      std::uint32_t side = changed[i];
+      std::int32_t was = state[side];
+      Calls undo = delta(memo, side, -1);
+      state[side] = -1;
+      for (std::uint32_t other : by_label) {
+        if (rank[other] >= rank[side]) break;
+        if (state[other] >= 0 || variant_count(other) == 0) continue;
+        std::vector<Calls> gain = variant_gains(caches[0], other);
+        for (std::size_t c = 0; c < gain.size(); ++c) {
+          if (undo + gain[c] >= 0) {
+            state[other] = static_cast<std::int32_t>(c);
+            changed[i] = other;
+            moved = true;
+            break;
+          }
+        }
+        if (moved) break;
+      }
+      if (!moved) state[side] = was;
+    }
+    if (!moved) break;
+  }
+}
+
 // Today's immediate calls, plus for the K sides that could gain the most the
 // calls of their links that are not immediate today and that some choice of
 // both ends' options makes immediate: every plan gains only on links of a
@@ -464,6 +880,12 @@ bool Planner::exhaustive() {
 // counts as one that could be made immediate; a pair of incompatible types
 // cannot be (the types stay).
 Calls Planner::upper_bound() {
+  if (outer_bound >= 0) return outer_bound;
+  outer_bound = outer_bound_of();
+  return outer_bound;
+}
+
+Calls Planner::outer_bound_of() {
   PairMemo& memo = caches[0].memo;
   std::unordered_map<std::uint64_t, bool> possible;
   std::vector<Calls> could(network.sides.size(), 0);
@@ -582,15 +1004,51 @@ Plan Planner::run() {
     if (!swap_round()) break;
   }
   drop_idle_changes();
-  if (exhaustive()) return finish(before, true, 0);
-  return finish(before, false, upper_bound());
+  // One change: the greedy's first step weighs every single change exactly,
+  // the first by label and option among equals.
+  if (options.max_changes == 1) return finish(before, true, 0);
+  if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
+  PlanModelResult solved = solve();
+  // The depth-first search proves small plans whatever the solver did, so
+  // that their plan does not depend on how far the solver got within its
+  // time: after the solver's proof it only finds the first of equal plans in
+  // label order (at most 4 million nodes, about 0.4 s); else it may take its
+  // whole budget (40 million nodes, 4.4 s measured on 40 sides, where it gave
+  // up and the solver proved the optimum).
+  bool ordered =
+      search == PlanSearch::full && exhaustive(solved.proven ? kOrderingNodes : kExhaustiveNodes);
+  // Of proven plans, the one first in label order as far as single moves reach.
+  if (solved.proven && !ordered) canonicalise();
+  Plan plan =
+      finish(before, ordered || solved.proven, solved.ran ? static_cast<Calls>(solved.bound) : 0);
+  plan.solver = solved.ran;
+  plan.solver_proved = solved.ran && solved.proven;
+  plan.nodes = solved.nodes;
+  if (!plan.optimal) {
+    Calls bound = upper_bound();
+    if (solved.ran && solved.complete) bound = std::min(bound, static_cast<Calls>(solved.bound));
+    plan.bound = std::max(bound, plan.after);
+  }
+  return plan;
 }
 
 }  // namespace
 
-Plan plan_network(const Network& network, const PlanOptions& options) {
-  Planner planner(network, options);
+Plan plan_network_with(const Network& network, const PlanOptions& options, PlanSearch search) {
+  Planner planner(network, options, search);
   return planner.run();
+}
+
+Plan plan_network(const Network& network, const PlanOptions& options) {
+  return plan_network_with(network, options, PlanSearch::full);
+}
+
+std::string_view plan_found_text(const Plan& plan) {
+  if (plan.solver_proved) return "found and proven optimal by a solver";
+  if (plan.optimal) return "found, optimal";
+  if (plan.solver) return "found by a solver within its time limit";
+  if (!plan_solver_available()) return "found by a greedy search and swaps, without a solver";
+  return "found by a greedy search and swaps";
 }
 
 }  // namespace tfo

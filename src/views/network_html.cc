@@ -181,6 +181,8 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
     b += plan->optimal ? "true" : "false";
     b += ",\"bound\":";
     b += calls_text(plan->bound);
+    b += ",\"found\":";
+    append_json_string(b, plan_found_text(*plan));
     b += ",\"changes\":[";
     for (std::size_t c = 0; c < plan->changes.size(); ++c) {
       const PlanChange& change = plan->changes[c];

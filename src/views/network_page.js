@@ -313,7 +313,8 @@ const tfoNetwork = (function () {
       $('plan-section').hidden = false;
       $('plan-totals').textContent = 'Calls on links with immediate TFO: ' + calls(P.before) + ' before, ' +
           calls(P.after) + ' after ' + P.changes.length + (P.changes.length === 1 ? ' change' : ' changes') +
-          (P.optimal ? ' (optimal)' : ' (no plan brings more than ' + calls(P.bound) + ')');
+          (P.optimal ? ' (optimal)' : ' (no plan brings more than ' + calls(P.bound) + ')') +
+          '; ' + P.found + '.';
       const list = $('plan');
       const modes = (side) => 'ACS ' + (side.ACS.length ? side.ACS.join(' ') : 'none') + ', MACS ' + side.MACS;
       P.changes.forEach((c, n) => {

@@ -374,8 +374,8 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes) {
   std::string& b = out.text;
   b += "\nplan: at most " + std::to_string(max_changes) +
-       (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) +
-       (plan.optimal ? " found, optimal\n" : " found by a greedy search and swaps\n");
+       (max_changes == 1 ? " change, " : " changes, ") + std::to_string(plan.changes.size()) + ' ' +
+       std::string(plan_found_text(plan)) + '\n';
   std::vector<std::string> labels;
   std::size_t label_width = 0;
   for (const PlanChange& change : plan.changes) {
@@ -446,7 +446,11 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
   b += "{\"plan\":{\"max_changes\":" + std::to_string(max_changes) +
        ",\"before\":" + calls_text(plan.before) + ",\"after\":" + calls_text(plan.after) +
        ",\"optimal\":" + (plan.optimal ? "true" : "false") +
-       ",\"bound\":" + calls_text(plan.bound) + "}}\n";
+       ",\"bound\":" + calls_text(plan.bound) + ",\"solver\":\"" +
+       (plan.solver_proved ? "proved"
+        : plan.solver      ? "stopped"
+                           : "none") +
+       "\",\"nodes\":" + std::to_string(plan.nodes) + "}}\n";
 }
 
 namespace {

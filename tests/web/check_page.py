@@ -583,7 +583,8 @@ def report_of(driver):
 
 def tool_network(tool, directory, sides, links, changes):
     """The tool's --json and --html for files named as the page names them (run where they are)."""
-    plan = [] if changes is None else ["--plan=%d" % changes]
+    # The page has no solver: the tool's plan without one is the page's.
+    plan = [] if changes is None else ["--plan=%d" % changes, "--plan-time=0"]
     names = [os.path.basename(sides), os.path.basename(links)]
     run = lambda args: subprocess.run([os.path.abspath(tool)] + args + plan + ["--network"] + names,
                                       cwd=directory, capture_output=True)
@@ -628,6 +629,11 @@ def check_network_report(driver, tool, directory, sides, links, hows, changes):
                 (not plan["optimal"] and calls_text(json.dumps(plan["bound"])) not in
                  shown["plan_totals"]):
             fail("%s: the plan says %r, --json %r" % (name, shown["plan_totals"], plan))
+        # The page says it has no solver where the plan is not proven.
+        found = "found, optimal." if plan["optimal"] else \
+            "found by a greedy search and swaps, without a solver."
+        if not shown["plan_totals"].endswith("; " + found):
+            fail("%s: the plan says %r, not how it was found" % (name, shown["plan_totals"]))
     # All the rest as the tool's own page shows it.
     page = os.path.join(directory, "tool-report.html")
     with open(page, "wb") as f:
@@ -638,6 +644,11 @@ def check_network_report(driver, tool, directory, sides, links, hows, changes):
     theirs = report_of(driver)
     driver.get(here)
     wait_ready(driver)
+    # The tool's page, built with the solver, says only that none ran.
+    if "plan_totals" in theirs:
+        theirs["plan_totals"] = theirs["plan_totals"].replace(
+            "found by a greedy search and swaps.",
+            "found by a greedy search and swaps, without a solver.")
     if shown != theirs:
         diff = [k for k in shown if shown[k] != theirs.get(k)]
         fail("%s: the tab and the tool's --html page differ in %r: %r against %r" % (
@@ -769,8 +780,9 @@ return [document.body, document.getElementById('network-report')].map((e) =>
     as_json, _ = tool_network(tool, large, os.path.join(large, "sides"),
                               os.path.join(large, "links"), 20)
     plan = json.loads(as_json.stdout.decode().rsplit("\n", 2)[-2])["plan"]
-    figures = "%s before, %s after 20 changes (no plan brings more than %s)" % tuple(
-        calls_text(json.dumps(plan[k])) for k in ("before", "after", "bound"))
+    figures = "%s before, %s after 20 changes (no plan brings more than %s); found by a " \
+        "greedy search and swaps, without a solver." % tuple(
+            calls_text(json.dumps(plan[k])) for k in ("before", "after", "bound"))
     shown = driver.find_element(By.ID, "plan-totals").text
     if not shown.endswith(figures):
         fail("the plan of the 2,000-unit network: %r, --json: %r" % (shown, plan))

@@ -1,76 +1,16 @@
 // SPDX-License-Identifier: MIT
+// The operations on mode sets: counts, highest and lowest modes, lower
+// subsets and the reduction of a candidate ACS.
+#include "model/mode_set_ops.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
-#include "model/codec_type.h"
-#include "model/mode_set_ops.h"
 #include "test_util.h"
 
 namespace tfo {
 namespace {
 
 using test::set;
-
-TEST(CodecTypeName, PrintedNamesAreElevenCharacters) {
-  EXPECT_EQ(codec_type_name(UMTS_AMR_WB), "UMTS_AMR-WB");
-  EXPECT_EQ(codec_type_name(UMTS_AMR_2), "UMTS_AMR_2 ");
-  EXPECT_EQ(codec_type_name(HR_AMR), "HR_AMR     ");
-  EXPECT_EQ(codec_type_name(GSM_HR), "GSM_HR     ");
-  for (int t = 0; t < 12; ++t) EXPECT_EQ(codec_type_name(CodecType(t)).size(), 11u) << t;
-}
-
-TEST(CodecTypeName, ValueOutsideTableGivesFallback) {
-  for (int value : {12, -1, 99, INT32_MIN, INT32_MAX}) {
-    EXPECT_EQ(codec_type_name(CodecType(value)), "????????????") << value;
-    EXPECT_EQ(bare_type_name(CodecType(value)), "????????????") << value;
-  }
-  EXPECT_EQ(bare_type_name(UMTS_AMR_2), "UMTS_AMR_2");
-  EXPECT_EQ(bare_type_name(UMTS_AMR_WB), "UMTS_AMR-WB");
-}
-
-TEST(ModeName, AmrAndWbNames) {
-  EXPECT_EQ(amr_mode_name(128), "12.2");
-  EXPECT_EQ(amr_mode_name(1), "4.75");
-  EXPECT_EQ(wb_mode_name(16), "23.85");
-  EXPECT_EQ(wb_mode_name(2), " 8.85");
-  EXPECT_EQ(wb_mode_name(1), " 6.60");
-  EXPECT_EQ(bare_mode_name(7, false), "12.2");
-  EXPECT_EQ(bare_mode_name(1, true), "8.85");
-}
-
-TEST(ModeName, NotOneModeGivesFallback) {
-  for (ModeSet value : {0, 3}) EXPECT_EQ(amr_mode_name(value), "????");
-  for (ModeSet value : {0, 32, 128}) EXPECT_EQ(wb_mode_name(value), "????");
-  for (int bit : {-1, 8, 99}) EXPECT_EQ(bare_mode_name(bit, false), "????") << bit;
-  for (int bit : {-1, 5, 7}) EXPECT_EQ(bare_mode_name(bit, true), "????") << bit;
-}
-
-TEST(FindCodecType, AcceptsExactNamesPerList) {
-  struct Case {
-    const char* token;
-    NameList list;
-    bool found;
-    CodecType type;
-  } cases[] = {
-      {"FR_AMR_WB", NameList::all, true, FR_AMR_WB},
-      {"FR_AMR-WB", NameList::all, true, FR_AMR_WB},
-      {"UMTS_AMR2", NameList::all, true, UMTS_AMR_2},
-      {"UMTS_AMR2", NameList::amr_and_gsm, true, UMTS_AMR_2},
-      {"GSM_HR", NameList::amr_and_gsm, true, GSM_HR},
-      {"OHR_AMR_WB", NameList::all, true, OHR_AMR_WB},
-      {"UMTS_AMR-WB", NameList::amr_and_gsm, false, HR_AMR},
-      {"FR_AMR_WB", NameList::amr_and_gsm, false, HR_AMR},
-      {"Fr_AMR", NameList::all, false, HR_AMR},
-      {"FR_AMR,", NameList::all, false, HR_AMR},
-      {"", NameList::all, false, HR_AMR},
-  };
-  for (const Case& k : cases) {
-    CodecType t = HR_AMR;
-    EXPECT_EQ(find_codec_type(k.token, k.list, t), k.found) << k.token;
-    EXPECT_EQ(t, k.type) << k.token;
-  }
-}
 
 TEST(ModeSetOps, CountHighestLowest) {
   EXPECT_EQ(count_modes(0), 0);

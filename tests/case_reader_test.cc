@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Reading cases from lines through the public API: what an accepted line
-// gives, and one line for each rejection with its code, name and message.
-#include "tfo/parse.h"
-
+// gives, one line for each rejection with its code, name and message, and
+// one side read as the local side of a line.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "test_util.h"
+#include "tfo/parse.h"
 #include "tfo/text.h"
 
 namespace tfo {
@@ -154,21 +153,6 @@ TEST(ParseSide, AgreesWithTheLocalSideOfALine) {
     EXPECT_EQ(side.rejection, whole.rejection);
     EXPECT_EQ(side.value, k.rejection == Rejection::none ? whole.value.local : Side{});
   }
-}
-
-TEST(Texts, EveryVerdictHasItsOwnTextAndName) {
-  std::set<std::string_view> texts, names;
-  for (int v = 0; v < kVerdictCount; ++v) {
-    auto verdict = static_cast<Verdict>(v);
-    EXPECT_FALSE(verdict_text(verdict).empty()) << v;
-    EXPECT_TRUE(verdict_text(verdict).ends_with('\n')) << v;
-    texts.insert(verdict_text(verdict));
-    names.insert(verdict_name(verdict));
-  }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(kVerdictCount));
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(kVerdictCount));
-  EXPECT_EQ(verdict_name(Verdict::immediate_FR_HR_matching), "immediate_FR_HR_matching");
-  EXPECT_EQ(verdict_text(static_cast<Verdict>(kVerdictCount)), "");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The plan as a choice per side: each side that can gain picks one of its
+// classes of options (class 0 is the side unchanged), at most K pick another,
+// and a link between two such sides runs TFO at once only for the pairs of
+// classes its table marks. A mixed-integer solver searches it; the planner
+// builds it, seeds it and reads the choice back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tfo/network.h"
+
+namespace tfo {
+
+/// The reduced plan: only the sides with two classes or more, links to sides
+/// that cannot change folded into their other end's classes.
+struct PlanModel {
+  /// Per side, per class: the calls of its links to fixed sides and to itself
+  /// that run TFO at once when the side takes that class.
+  std::vector<std::vector<Calls>> class_calls;
+  /// A link (or several of the same ends and direction) between two sides of
+  /// the model: immediate when the pair of classes is marked.
+  struct Link {
+    std::uint32_t local = 0;  ///< index into class_calls
+    std::uint32_t distant = 0;
+    Calls calls = 0;
+    std::vector<bool> immediate;  ///< row by the local class, column by the distant
+  };
+  std::vector<Link> links;
+  std::size_t max_changes = 0;
+};
+
+/// What the solver found: a class for every side of the model.
+struct PlanModelResult {
+  bool ran = false;                 ///< false when no solver is built in or none was run
+  bool proven = false;              ///< the choice is proven best (calls, then fewest changes)
+  std::vector<std::uint32_t> pick;  ///< per side, its class; the seed when nothing better
+  double bound = 0;                 ///< no choice brings more calls than this
+  std::size_t nodes = 0;            ///< branch-and-bound nodes searched
+  double seconds = 0;               ///< how long the search took
+  /// The model held every option of every side: `bound` holds for every plan.
+  bool complete = true;
+};
+
+/// Whether a mixed-integer solver is built into the library.
+bool plan_solver_available();
+
+/// The choice of the most calls, then the fewest changes, within `seconds`,
+/// starting from `seed` (which must keep to max_changes). `progress` is told
+/// now and then how far it is. Single-threaded, silent.
+PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::uint32_t>& seed,
+                                 double seconds,
+                                 const std::function<void(const PlanProgress&)>& progress);
+
+}  // namespace tfo

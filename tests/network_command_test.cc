@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// --network on the command line, run whole in this process: bad files and
+// options each with its exact error and nothing on standard output, empty
+// files, the review's files, and the same bytes on one job and every core.
+#include "console/network_command.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_common.h"
+#include "network_fixtures.h"
+#include "tfo/network.h"
+
+namespace tfo {
+namespace {
+
+using test::Files;
+using test::random_network;
+using test::run_network_files;
+using test::side_line;
+
+TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
+  struct Row {
+    std::string name;
+    Files files;
+    std::string err;
+    int status;
+  };
+  const std::string kGood = "A FR_AMR 1\nB HR_AMR 2\n";
+  const std::string kBadCalls = "' (a non-negative decimal, at most 3 decimals and 10^9)\n";
+  const std::vector<Row> rows = {
+      {"unknown label",
+       {kGood, "A B\nA Q 2\nZ Y\n"},
+       "tfo-decide: links:2: unknown label 'Q'\n"
+       "tfo-decide: links:3: unknown label 'Z'\n",
+       1},
+      {"duplicate label",
+       {"A FR_AMR 1\n# B\nB HR_AMR 2\nA GSM_FR 0\n", "A B\n"},
+       "tfo-decide: sides:4: duplicate label 'A' (first on line 1)\n",
+       1},
+      {"bad numbers",
+       {kGood, "A B -1\nA B 1e3\nA B 1.2345\nA B 1000000001\nA B 1,5\nA B 2.125\n"},
+       "tfo-decide: links:1: bad number of calls '-1" + kBadCalls +
+           "tfo-decide: links:2: bad number of calls '1e3" + kBadCalls +
+           "tfo-decide: links:3: bad number of calls '1.2345" + kBadCalls +
+           "tfo-decide: links:4: bad number of calls '1000000001" + kBadCalls +
+           "tfo-decide: links:5: bad number of calls '1,5" + kBadCalls,
+       1},
+      {"sides the decision rejects",
+       {"A FR_AMR 99\nB HR_AMR x--x-x-x xxxxxxxx 4 y\nC FR_AMR x--x-x-x xxxxxxxx 5 y\n", "A B\n"},
+       "tfo-decide: sides:1: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+       "tfo-decide: sides:2: HR_AMR carries neither 12.2 nor 10.2, and SCS {12.2 10.2 7.95 7.40 "
+       "6.70 5.90 5.15 4.75} holds {12.2 10.2}\n"
+       "tfo-decide: sides:3: MACS 5 is above 4, the most FR_AMR carries\n",
+       1},
+      // What a user meets in a sides file: each message names the field and
+      // its value, and none speaks of a local or distant side.
+      {"sides a user can mend",
+       {"label type number\n"
+        "a FR_AMR x--x-x-x xxxxxxxx 4 yes\n"
+        "b FR_AMR x--x-x-x xxxxxxxx four y\n"
+        "c GSM_EFR x\n"
+        "d HR_AMR 7\n"
+        "e UMTS_AMR-WB --xxx xxxxx 4 y\n"
+        "bsc-old GSM_EFR\n"
+        "bsc#1 FR_AMR 12 # a comment begins a field\n"
+        "f GSM_FR 16\n",
+        "bsc#1 bsc#1\n"},
+       "tfo-decide: sides:1: unknown codec type 'type' (valid: GSM_FR, GSM_HR, GSM_EFR, FR_AMR, "
+       "HR_AMR, OHR_AMR, UMTS_AMR, UMTS_AMR_2, UMTS_AMR2, FR_AMR-WB, FR_AMR_WB, OHR_AMR-WB, "
+       "OHR_AMR_WB, OFR_AMR-WB, OFR_AMR_WB, UMTS_AMR-WB, UMTS_AMR_WB); a line of column names "
+       "starts with '#'\n"
+       "tfo-decide: sides:2: OM 'yes' is neither 'y' nor 'n'\n"
+       "tfo-decide: sides:3: MACS 'four' is not a number from 1 to 8\n"
+       "tfo-decide: sides:4: GSM_EFR needs a configuration number (any number up to 15), not "
+       "'x'\n"
+       "tfo-decide: sides:5: HR_AMR has no preferred configuration 7; it has 0 to 5 and 8 to 10\n"
+       "tfo-decide: sides:6: UMTS_AMR-WB cannot be written out: an AMR-WB side is given by its "
+       "preferred number, 0 to 5\n"
+       "tfo-decide: sides:7: GSM_EFR needs a configuration number after it (any number up to "
+       "15)\n"
+       "tfo-decide: sides:9: GSM_FR has no preferred configuration 16; it takes any number up to "
+       "15\n",
+       1},
+      // Control bytes of a label are escaped in a message; a long token is
+      // quoted by its first 40 bytes and its size; a line of more than 253
+      // bytes is refused with its size alone.
+      {"hostile bytes",
+       {kGood + "zz\x1b]0;title\a GSM_FR 0\n", "A zz\x1b]0;title\a\nA zz\x1b]0;title\x07x\nA B " +
+                                                   std::string(200, '9') + "\nA " +
+                                                   std::string(300, 'q') + "\n"},
+       "tfo-decide: links:2: unknown label 'zz\\e]0;title\\x07x'\n"
+       "tfo-decide: links:3: bad number of calls '" +
+           std::string(40, '9') +
+           "\xe2\x80\xa6' (200 bytes) (a non-negative decimal, at most 3 decimals and 10^9)\n"
+           "tfo-decide: links:4: line too long: 302 bytes\n",
+       1},
+      {"fields",
+       {"A FR_AMR\n" + kGood, "A\nA B 1 2\n"},
+       "tfo-decide: sides:1: FR_AMR needs a configuration number after it (0 to 15) or its ACS, "
+       "SCS, MACS and OM\n"
+       "tfo-decide: links:1: expected LOCAL DISTANT [CALLS], found 1 field\n"
+       "tfo-decide: links:2: expected LOCAL DISTANT [CALLS], found 4 fields\n",
+       1},
+      // While the side file has errors its refused labels are not reported
+      // again as unknown; the link file's own errors are.
+      {"both files",
+       {"A FR_AMR 1\nB FR_AMR 99\n", "A B\nA C x\n"},
+       "tfo-decide: sides:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
+       "tfo-decide: links:2: bad number of calls 'x" +
+           kBadCalls,
+       1},
+  };
+  for (const Row& row : rows) {
+    for (const char* json : {"", "--json"}) {
+      std::vector<std::string> options = {"--plan"};
+      if (*json != '\0') options.push_back(json);
+      fuzz::Run run = run_network_files(row.files, options);
+      EXPECT_EQ(run.err, row.err) << row.name;
+      EXPECT_EQ(run.out, "") << row.name;
+      EXPECT_EQ(run.status, row.status) << row.name;
+    }
+  }
+}
+
+TEST(NetworkCommand, CommandLineMistakesAndUnreadableFiles) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string kTry = "\nTry 'tfo-decide --help'.\n";
+  const std::vector<Row> rows = {
+      {{"--plan"}, "tfo-decide: --plan needs --network" + kTry},
+      {{"--network", "a"}, "tfo-decide: option '--network' requires two arguments" + kTry},
+      {{"--plan=0", "--network", "a", "b"},
+       "tfo-decide: invalid argument '0' for '--plan' (valid: 1 to 1000)" + kTry},
+      {{"--plan=x", "--network", "a", "b"},
+       "tfo-decide: invalid argument 'x' for '--plan' (valid: 1 to 1000)" + kTry},
+      {{"--plan-time=5", "--network", "a", "b"}, "tfo-decide: --plan-time needs --plan" + kTry},
+      {{"--plan", "--plan-time=86400.001", "--network", "a", "b"},
+       "tfo-decide: invalid argument '86400.001' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           kTry},
+      {{"--plan", "--plan-time=-1", "--network", "a", "b"},
+       "tfo-decide: invalid argument '-1' for '--plan-time' (valid: 0 to 86400 seconds)" + kTry},
+      {{"--plan", "--plan-time=1.2345", "--network", "a", "b"},
+       "tfo-decide: invalid argument '1.2345' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           kTry},
+      {{"--batch", "--network", "a", "b"},
+       "tfo-decide: --batch and --network exclude each other" + kTry},
+      {{"--suggest", "--network", "a", "b"},
+       "tfo-decide: --suggest and --network exclude each other" + kTry},
+      {{"--matrix", "FR_AMR", "FR_AMR", "--network", "a", "b"},
+       "tfo-decide: --matrix and --network exclude each other" + kTry},
+      {{"--network", "a", "b", "c"}, "tfo-decide: extra operand 'c'" + kTry},
+      {{"--network", "-", "-"},
+       "tfo-decide: only one file of --network can be read from standard input" + kTry},
+      {{"--network", "/nonexistent/sides", "-"},
+       "tfo-decide: /nonexistent/sides: No such file or directory\n"},
+      {{"--network", ".", "."}, "tfo-decide: .: Is a directory\n"},
+      {{"--plan=1001", "--network", "a", "b"},
+       "tfo-decide: invalid argument '1001' for '--plan' (valid: 1 to 1000)" + kTry},
+  };
+  for (const Row& row : rows) {
+    fuzz::Run run = fuzz::run_tool(row.args, "");
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2) << row.args[0];
+  }
+  // Standard input for one of the files.
+  fuzz::write_file(fuzz::temp_dir() + "/stdin-sides", "A GSM_FR 0\n");
+  fuzz::Run run = fuzz::run_tool({"--network", fuzz::temp_dir() + "/stdin-sides", "-"}, "A A 2\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("A      A            2  I     13.0  immediate_same_gsm\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(NetworkCommand, EmptyFilesGiveAnEmptyReport) {
+  fuzz::Run text = run_network_files({"# nothing\n", ""}, {"--plan"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out,
+            "network: 0 sides, 0 links, 0 calls, 0 on immediate links (I, O)\n"
+            "\n"
+            "plan: at most 10 changes, 0 found, optimal\n"
+            "calls on immediate links (I, O): before 0, after 0 (optimal)\n");
+  fuzz::Run json = run_network_files({"", "\n"}, {"--json", "--plan=2"});
+  EXPECT_EQ(json.out,
+            "{\"summary\":{\"sides\":0,\"links\":0,\"calls\":0,\"immediate_calls\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null,\"kinds\":{"
+            "\"I\":{\"name\":\"immediate\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"O\":{\"name\":\"optimised\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"M\":{\"name\":\"modified\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"R\":{\"name\":\"mismatch\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null},"
+            "\"-\":{\"name\":\"impossible\",\"links\":0,\"calls\":0,\"share\":0,"
+            "\"mean_rate\":null,\"mean_rate_after\":null}},"
+            "\"top_units\":[]}}\n"
+            "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
+            "\"bound\":0,\"solver\":\"none\",\"nodes\":0}}\n");
+}
+
+// The real output, text and JSON, byte for byte the same with -j1 and on
+// every core, on a network whose plan is greedy.
+TEST(NetworkCommand, OutputSameWithOneJobAndEveryCore) {
+  std::mt19937 rng(11);
+  Network network = random_network(rng, 200, 2500, 8);
+  std::string sides;
+  std::string links;
+  for (const NetworkSide& s : network.sides) sides += side_line(s);
+  for (const NetworkLink& l : network.links) {
+    links += network.sides[l.local].label + " " + network.sides[l.distant].label + " " +
+             calls_text(l.calls) + "\n";
+  }
+  for (const char* json : {"--json", "--color=always"}) {
+    // The greedy plan alone: a solver cut short by its time limit may not agree with itself.
+    fuzz::Run one = run_network_files({sides, links}, {json, "--plan=8", "--plan-time=0", "-j1"});
+    fuzz::Run all = run_network_files({sides, links}, {json, "--plan=8", "--plan-time=0"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, all.out);
+    EXPECT_TRUE(one.out.find("found by a greedy search") != std::string::npos ||
+                one.out.find("\"optimal\":false") != std::string::npos);
+  }
+}
+
+TEST(NetworkCommand, CommandLineOfTheReviewFiles) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string try_help = "\nTry 'tfo-decide --help'.\n";
+  const std::vector<Row> rows = {
+      {{"--write-sides=x", "--network", "a", "b"},
+       "tfo-decide: --write-sides needs --plan" + try_help},
+      {{"--compare=x"}, "tfo-decide: --compare needs --network" + try_help},
+      {{"--compare=x", "--plan", "--network", "a", "b"},
+       "tfo-decide: --compare and --plan exclude each other" + try_help},
+      {{"--compare=", "--network", "a", "b"},
+       "tfo-decide: invalid argument '' for '--compare' (a file name)" + try_help},
+      {{"--write-sides=", "--plan", "--network", "a", "b"},
+       "tfo-decide: invalid argument '' for '--write-sides' (a file name)" + try_help},
+      {{"--compare=-", "--network", "a", "-"},
+       "tfo-decide: only one file of --network can be read from standard input" + try_help},
+  };
+  for (const Row& row : rows) {
+    fuzz::Run run = fuzz::run_tool(row.args, "");
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2) << row.args[0];
+  }
+  const std::string dir = fuzz::temp_dir();
+  fuzz::write_file(dir + "/review-sides", "A FR_AMR 1\nB HR_AMR 1\n");
+  fuzz::write_file(dir + "/review-links", "A B 3\nB B 2\n");
+  fuzz::write_file(dir + "/review-new", "A FR_AMR 1\nB HR_AMR -------x ---x-x-x 1 n\nC GSM_FR 0\n");
+  for (const std::string& target : {dir + "/review-sides", dir + "/review-links"}) {
+    fuzz::Run run = fuzz::run_tool({"--plan=1", "--write-sides=" + target, "--network",
+                                    dir + "/review-sides", dir + "/review-links"},
+                                   "");
+    EXPECT_EQ(run.err, "tfo-decide: " + target + ": is an input file, not overwritten\n");
+    EXPECT_EQ(run.status, 2);
+  }
+  fuzz::Run run = fuzz::run_tool({"--plan=1", "--write-sides=/nonexistent/x", "--network",
+                                  dir + "/review-sides", dir + "/review-links"},
+                                 "");
+  EXPECT_EQ(run.err, "tfo-decide: /nonexistent/x: No such file or directory\n");
+  EXPECT_EQ(run.status, 2);
+  // A side changed and a side only in the new file; no link differs.
+  run = fuzz::run_tool({"--network", dir + "/review-sides", dir + "/review-links",
+                        "--compare=" + dir + "/review-new"},
+                       "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(
+      run.out,
+      "compare: 2 sides differ, 0 of 2 links differ\n\nSIDE  BEFORE                        "
+      "AFTER\nB     HR_AMR ---x-x-x ---x-x-x 3 n  HR_AMR -------x ---x-x-x 1 n\nC     (none)       "
+      "                 GSM_FR 0\n\nKIND  MEANING                                        BEFORE: "
+      "LINKS  CALLS   SHARE  AFTER: LINKS  CALLS   SHARE\nI     immediate TFO, no change needed    "
+      "                        2      5  100.0%             2      5  100.0%\nO     immediate TFO, "
+      "then optimisation of the modes              0      0    0.0%             0      0    "
+      "0.0%\nM     TFO after modification of one or both sides                0      0    0.0%     "
+      "        0      0    0.0%\nR     codec mismatch resolution first                            "
+      "0      0    0.0%             0      0    0.0%\n-     TFO not possible                       "
+      "                    0      0    0.0%             0      0    0.0%\ncalls on immediate links "
+      "(I, O): before 5, after 5 of 5\n");
+}
+
+}  // namespace
+}  // namespace tfo

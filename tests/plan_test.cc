@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: MIT
+// The plan's searches each on its own against a brute force over every plan
+// of small seeded networks: the greedy never above the optimum, every bound
+// at or above it, "optimal" only when the plan is the best one; the whole
+// search equal to the brute force, change by change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decision/plan_model.h"
+#include "decision/plan_search.h"
+#include "tfo/codec_types.h"
+#include "tfo/decide.h"
+#include "tfo/network.h"
+#include "tfo/outcome.h"
+#include "tfo/parse.h"
+
+namespace tfo {
+namespace {
+
+// A time limit that no search here comes near: a test that wants the
+// solver's proof waits for it, so that only its duration, never its
+// result, depends on how fast the machine is (CBC searches on one thread,
+// the same nodes on every run).
+constexpr double kUntilProven = 86'400;
+
+bool immediate(const Side& local, const Side& distant) {
+  return is_immediate_kind(outcome_kind(decide(local, distant).verdict));
+}
+
+Calls immediate_calls(const Network& network, const std::vector<Side>& sides) {
+  Calls calls = 0;
+  for (const NetworkLink& link : network.links) {
+    if (immediate(sides[link.local], sides[link.distant])) calls += link.calls;
+  }
+  return calls;
+}
+
+// What a side may become: a non-empty ACS within its SCS, MACS 1 to 8, what
+// validates, by rising ACS then MACS, today's left out.
+std::vector<Side> changes_of(const Side& today) {
+  std::vector<Side> found;
+  if (!is_amr_type(today.type)) return found;
+  for (int acs = 1; acs < 256; ++acs) {
+    if ((acs & ~today.SCS) != 0) continue;
+    for (int macs = 1; macs <= 8; ++macs) {
+      Side s = today;
+      s.ACS = static_cast<ModeSet>(acs);
+      s.MACS = macs;
+      if (validate(s, s) == CaseError::none && !(s == today)) found.push_back(s);
+    }
+  }
+  return found;
+}
+
+// The first plan of most calls, then fewest changes, then label order (at
+// the first side by label that two plans treat differently, the one that
+// changes it, to the option enumerated first).
+struct Best {
+  Calls calls = -1;
+  std::vector<Side> sides;
+  std::size_t changes = 0;
+};
+
+Best brute_force(const Network& network, std::size_t max_changes) {
+  std::size_t n = network.sides.size();
+  std::vector<std::size_t> by_label(n);
+  for (std::size_t i = 0; i < n; ++i) by_label[i] = i;
+  std::sort(by_label.begin(), by_label.end(), [&](std::size_t a, std::size_t b) {
+    return network.sides[a].label < network.sides[b].label;
+  });
+  std::vector<std::vector<Side>> options(n);
+  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side);
+  std::vector<std::size_t> pick(n, 0);
+  Best best;
+  std::vector<std::size_t> best_key;
+  std::vector<Side> sides(n);
+  for (;;) {
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sides[i] = pick[i] == 0 ? network.sides[i].side : options[i][pick[i] - 1];
+      changes += pick[i] != 0 ? 1 : 0;
+    }
+    if (changes <= max_changes) {
+      Calls calls = immediate_calls(network, sides);
+      std::vector<std::size_t> key;
+      for (std::size_t r = 0; r < n; ++r) {
+        std::size_t p = pick[by_label[r]];
+        key.push_back(p == 0 ? SIZE_MAX : p);
+      }
+      if (calls > best.calls ||
+          (calls == best.calls &&
+           (changes < best.changes || (changes == best.changes && key < best_key)))) {
+        best = {calls, sides, changes};
+        best_key = key;
+      }
+    }
+    std::size_t i = 0;
+    while (i < n && ++pick[i] > options[i].size()) pick[i++] = 0;
+    if (i == n) break;
+  }
+  return best;
+}
+
+// A small AMR side (modes of four, so that a brute force stays short), now
+// and then a GSM or AMR-WB one that cannot change.
+Side random_side(std::mt19937& rng) {
+  if (rng() % 6 == 0) {
+    auto type = static_cast<CodecType>(std::uniform_int_distribution<int>(5, 11)(rng));
+    std::vector<PreferredConfig> configs = preferred_configs(type);
+    return configs[rng() % configs.size()].side;
+  }
+  constexpr int kModes[] = {0, 2, 3, 4};
+  for (;;) {
+    Side s;
+    s.type = static_cast<CodecType>(std::uniform_int_distribution<int>(0, 4)(rng));
+    s.SCS = 0;
+    int modes = 1 + static_cast<int>(rng() % 2);
+    for (int m = 0; m < modes; ++m) s.SCS |= static_cast<ModeSet>(1 << kModes[rng() % 4]);
+    s.ACS = static_cast<ModeSet>(s.SCS & rng());
+    s.MACS = std::uniform_int_distribution<int>(1, 4)(rng);
+    s.OM = static_cast<std::int32_t>(rng() % 2);
+    if (validate(s, s) == CaseError::none) return s;
+  }
+}
+
+// Networks of every shape: sides sharing configurations, links of a side to
+// itself, links without calls, every link of one call (ties everywhere).
+Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links) {
+  bool ties = rng() % 3 == 0;
+  std::vector<NetworkSide> given;
+  for (std::size_t i = 0; i < sides; ++i) {
+    Side side = i > 0 && rng() % 3 == 0 ? given[rng() % i].side : random_side(rng);
+    given.push_back({"u" + std::to_string(rng() % 100), side, 0});
+    for (std::size_t j = 0; j < i; ++j) {
+      if (given[j].label == given[i].label) given[i].label += "x" + std::to_string(i);
+    }
+  }
+  std::vector<LabelledLink> labelled;
+  for (std::size_t i = 0; i < links; ++i) {
+    std::size_t a = rng() % sides;
+    std::size_t b = rng() % 5 == 0 ? a : rng() % sides;
+    Calls calls = ties ? 1000 : rng() % 6 == 0 ? 0 : static_cast<Calls>(rng() % 50) * 1000;
+    labelled.push_back({given[a].label, given[b].label, calls});
+  }
+  NetworkRead read = build_network(given, labelled);
+  EXPECT_TRUE(read) << (read.errors.empty() ? "" : read.errors[0].text());
+  return read.network;
+}
+
+// The plan's own account holds: at most K changes, of different sides, each
+// from the side as the changes before it left it, "after" what they give.
+void expect_consistent(const Network& network, const Plan& plan, std::size_t k) {
+  EXPECT_LE(plan.changes.size(), k);
+  std::vector<Side> sides;
+  for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+  EXPECT_EQ(immediate_calls(network, sides), plan.before);
+  std::vector<bool> seen(sides.size(), false);
+  Calls calls = plan.before;
+  for (const PlanChange& change : plan.changes) {
+    ASSERT_LT(change.side, sides.size());
+    EXPECT_FALSE(seen[change.side]);
+    seen[change.side] = true;
+    EXPECT_EQ(change.before, sides[change.side]);
+    sides[change.side] = change.after;
+    calls += change.gained - change.lost;
+  }
+  EXPECT_EQ(calls, plan.after);
+  EXPECT_EQ(immediate_calls(network, sides), plan.after);
+  EXPECT_GE(plan.bound, plan.after);
+}
+
+// The sides of the network after the plan.
+std::vector<Side> applied(const Network& network, const Plan& plan) {
+  std::vector<Side> sides;
+  for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+  for (const PlanChange& change : plan.changes) sides[change.side] = change.after;
+  return sides;
+}
+
+TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
+  std::mt19937 rng(20270104);
+  int greedy_short = 0;
+  int solver_proven = 0;
+  int rounds = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::size_t sides = 1 + rng() % 5;
+    Network network = random_network(rng, sides, 1 + rng() % 9);
+    std::size_t k = 1 + rng() % 5;
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k));
+    Best best = brute_force(network, k);
+    ++rounds;
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k;
+      options.time_limit = kUntilProven;
+      Plan plan = plan_network_with(network, options, search);
+      expect_consistent(network, plan, k);
+      EXPECT_LE(plan.after, best.calls);
+      EXPECT_GE(plan.bound, best.calls);
+      if (plan.optimal) {
+        EXPECT_EQ(plan.after, best.calls);
+        EXPECT_EQ(plan.bound, best.calls);
+        EXPECT_EQ(plan.changes.size(), best.changes);
+      }
+      if (search == PlanSearch::greedy) greedy_short += plan.after < best.calls ? 1 : 0;
+      if (search == PlanSearch::solver && plan_solver_available()) {
+        EXPECT_TRUE(plan.optimal);
+        solver_proven += plan.optimal ? 1 : 0;
+      }
+      if (search == PlanSearch::full) {
+        EXPECT_TRUE(plan.optimal);
+        EXPECT_EQ(applied(network, plan), best.sides);
+      }
+    }
+  }
+  // The networks are not all easy: the greedy falls short on some.
+  EXPECT_GT(greedy_short, 0);
+  if (plan_solver_available()) {
+    EXPECT_EQ(solver_proven, rounds);
+  }
+}
+
+// K = 0 changes nothing and is optimal; K above the number of sides is K = n.
+TEST(Plan, NoChangesAndMoreChangesThanSides) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    Network network = random_network(rng, 1 + rng() % 4, 2 + rng() % 6);
+    std::size_t n = network.sides.size();
+    PlanOptions none;
+    none.max_changes = 0;
+    Plan zero = plan_network(network, none);
+    EXPECT_TRUE(zero.changes.empty());
+    EXPECT_TRUE(zero.optimal);
+    EXPECT_EQ(zero.after, zero.before);
+    EXPECT_EQ(zero.bound, zero.before);
+    PlanOptions all;
+    all.max_changes = n;
+    PlanOptions more;
+    more.max_changes = n + 7;
+    Plan at = plan_network(network, all);
+    Plan above = plan_network(network, more);
+    Best best = brute_force(network, n);
+    EXPECT_EQ(at.after, best.calls);
+    EXPECT_EQ(above.after, best.calls);
+    EXPECT_EQ(applied(network, above), best.sides);
+    EXPECT_EQ(applied(network, at), applied(network, above));
+  }
+}
+
+Side amr(CodecType type, const char* acs, const char* scs, int macs, bool om) {
+  auto set = [](const char* text) {
+    ModeSet s = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (text[i] == 'x') s = static_cast<ModeSet>(s | 1 << (7 - i));
+    }
+    return s;
+  };
+  Side side;
+  side.type = type;
+  side.ACS = set(acs);
+  side.SCS = set(scs);
+  side.MACS = macs;
+  side.OM = om ? 1 : 0;
+  return side;
+}
+
+// A hand-made network whose plan is pinned change by change: the order (the
+// change that brings most first), the tie between two sides that each could
+// make the same link immediate (the first by label changes), the option
+// enumerated first among equals.
+TEST(Plan, PinnedChangesAndOrder) {
+  Side a = amr(FR_AMR, "-----x-x", "----xx-x", 3, false);
+  Side b = amr(FR_AMR, "----x---", "----xx-x", 3, false);
+  std::vector<NetworkSide> sides = {{"zeta", a, 0}, {"alpha", b, 0}, {"mid", a, 0}};
+  std::vector<LabelledLink> links = {{"zeta", "alpha", 5000}, {"mid", "alpha", 9000}};
+  NetworkRead read = build_network(sides, links);
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  for (std::size_t k : {1u, 2u, 3u}) {
+    PlanOptions options;
+    options.max_changes = k;
+    Plan plan = plan_network(network, options);
+    Best best = brute_force(network, k);
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(plan.optimal);
+    EXPECT_EQ(plan.after, best.calls);
+    EXPECT_EQ(applied(network, plan), best.sides);
+    // Every plan worth having changes alpha, the side both links share, first.
+    ASSERT_FALSE(plan.changes.empty());
+    EXPECT_EQ(plan.changes[0].label, "alpha");
+    EXPECT_EQ(plan.changes[0].gained, 14000);
+    EXPECT_EQ(plan.changes.size(), 1u);
+  }
+}
+
+// Two sides that differ only in MACS, or only in OM, with different
+// decisions against the same far side: the plan tells them apart.
+TEST(Plan, SidesDifferingOnlyInMacsOrOmAreToldApart) {
+  std::mt19937 rng(11);
+  int found = 0;
+  for (int tries = 0; tries < 400000 && found < 6; ++tries) {
+    Side far = random_side(rng);
+    Side near = random_side(rng);
+    Side other = near;
+    if (tries % 2 == 0) {
+      other.OM = 1 - near.OM;
+    } else {
+      other.MACS = near.MACS % 8 + 1;
+    }
+    if (validate(other, other) != CaseError::none) continue;
+    if (immediate(near, far) == immediate(other, far)) continue;
+    ++found;
+    std::vector<NetworkSide> sides = {{"near", near, 0}, {"other", other, 0}, {"far", far, 0}};
+    std::vector<LabelledLink> links = {{"near", "far", 1000}, {"other", "far", 3000}};
+    NetworkRead read = build_network(sides, links);
+    ASSERT_TRUE(read);
+    for (std::size_t k : {1u, 2u}) {
+      PlanOptions options;
+      options.max_changes = k;
+      Plan plan = plan_network(read.network, options);
+      Best best = brute_force(read.network, k);
+      expect_consistent(read.network, plan, k);
+      EXPECT_EQ(plan.before,
+                (immediate(near, far) ? 1000 : 0) + (immediate(other, far) ? 3000 : 0));
+      EXPECT_EQ(plan.after, best.calls);
+      EXPECT_EQ(applied(read.network, plan), best.sides);
+    }
+  }
+  EXPECT_EQ(found, 6);
+}
+
+// The solver's plan on a network too large for the depth-first search: the
+// same on one thread and on every core, no worse than the greedy one, with a
+// bound no looser; told how far it is while it searches.
+TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
+  std::mt19937 rng(3);
+  Network network = random_network(rng, 80, 400);
+  PlanOptions greedy_options;
+  greedy_options.max_changes = 6;
+  greedy_options.time_limit = 0;
+  Plan greedy = plan_network(network, greedy_options);
+  std::vector<Plan> plans;
+  for (unsigned threads : {1u, 0u, 3u}) {
+    PlanOptions options;
+    options.max_changes = 6;
+    options.threads = threads;
+    options.time_limit = kUntilProven;
+    std::size_t told = 0;
+    options.progress = [&](const PlanProgress& p) {
+      ++told;
+      EXPECT_LE(p.best, p.bound);
+    };
+    plans.push_back(plan_network(network, options));
+    expect_consistent(network, plans.back(), 6);
+    (void)told;
+  }
+  for (const Plan& plan : plans) {
+    EXPECT_EQ(plan.solver, plan_solver_available());
+    EXPECT_EQ(plan.optimal, plan_solver_available());
+    EXPECT_EQ(plan.solver_proved, plan_solver_available());
+    EXPECT_GE(plan.after, greedy.after);
+    EXPECT_LE(plan.bound, greedy.bound);
+    EXPECT_EQ(applied(network, plan), applied(network, plans[0]));
+    EXPECT_EQ(plan.optimal, plans[0].optimal);
+    EXPECT_EQ(plan.bound, plans[0].bound);
+  }
+  EXPECT_FALSE(greedy.solver);
+  EXPECT_FALSE(greedy.solver_proved);
+}
+
+// A small network's plan is the same whatever the time limit, whether the
+// solver proved it, was stopped soon or did not run (a build without it,
+// the browser's page): the depth-first search proves it in every case. What
+// the plan says of how it was found follows what ran.
+TEST(Plan, SmallPlanTheSameWhateverTheTimeLimit) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 60; ++round) {
+    Network network = random_network(rng, 2 + rng() % 5, 1 + rng() % 9);
+    std::size_t k = 2 + rng() % 4;
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Plan> plans;
+    for (double seconds : {0.0, 0.001, kUntilProven}) {
+      PlanOptions options;
+      options.max_changes = k;
+      options.time_limit = seconds;
+      plans.push_back(plan_network(network, options));
+      const Plan& plan = plans.back();
+      EXPECT_TRUE(plan.optimal);
+      EXPECT_EQ(applied(network, plan), applied(network, plans[0]));
+      EXPECT_EQ(plan.after, plans[0].after);
+      EXPECT_EQ(plan.bound, plans[0].bound);
+      EXPECT_FALSE(plan.solver_proved && !plan.solver);
+      if (seconds == 0 || !plan_solver_available()) {
+        EXPECT_FALSE(plan.solver);
+        EXPECT_EQ(plan_found_text(plan), "found, optimal");
+      } else if (plan.solver_proved) {
+        EXPECT_EQ(plan_found_text(plan), "found and proven optimal by a solver");
+      } else {
+        EXPECT_EQ(plan_found_text(plan), "found, optimal");
+      }
+    }
+  }
+}
+
+// What a plan says of how it was found, for each way it can be found.
+TEST(Plan, FoundTextForEachWay) {
+  struct Case {
+    bool optimal, solver, proved;
+    std::string_view text;
+  };
+  const std::string_view greedy = plan_solver_available()
+                                      ? "found by a greedy search and swaps"
+                                      : "found by a greedy search and swaps, without a solver";
+  const Case cases[] = {
+      {true, true, true, "found and proven optimal by a solver"},
+      {true, true, false, "found, optimal"},
+      {true, false, false, "found, optimal"},
+      {false, true, false, "found by a solver within its time limit"},
+      {false, false, false, greedy},
+  };
+  for (const Case& c : cases) {
+    Plan plan;
+    plan.optimal = c.optimal;
+    plan.solver = c.solver;
+    plan.solver_proved = c.proved;
+    EXPECT_EQ(plan_found_text(plan), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace tfo
