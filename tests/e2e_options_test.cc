@@ -149,8 +149,70 @@ std::vector<CommandLineCase> option_cases() {
        "",
        usage_error("--suggest and --list exclude each other"),
        2},
+      {"short_option_without_its_argument",
+       {"-j"},
+       {},
+       "",
+       "",
+       usage_error("option requires an argument -- 'j'"),
+       2},
   };
 }
+
+// The options that need or exclude others: each rule's whole message, and,
+// where a command line breaks several, the one checked first.
+std::vector<CommandLineCase> rule_cases() {
+  struct Rule {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Rule> rules = {
+      {"html_alone", {"--html"}, "--html needs --matrix or --network"},
+      {"json_html",
+       {"--json", "--html", "--matrix", "A", "B"},
+       "--json and --html exclude each other"},
+      {"batch_html",
+       {"-b", "--html", "--network", "s", "l"},
+       "--batch and --html exclude each other"},
+      {"list_network",
+       {"--list", "GSM_FR", "--network", "s", "l"},
+       "--list and --network exclude each other"},
+      {"explain_network",
+       {"--explain", "--network", "s", "l"},
+       "--explain and --network exclude each other"},
+      {"network_operand", {"--network", "s", "l", "x"}, "extra operand 'x'"},
+      {"batch_matrix",
+       {"-b", "--matrix", "GSM_FR", "GSM_HR"},
+       "--batch and --matrix exclude each other"},
+      {"explain_list",
+       {"--explain", "--list", "GSM_FR"},
+       "--explain and --list exclude each other"},
+      {"suggest_matrix",
+       {"--suggest", "--matrix", "GSM_FR", "GSM_HR"},
+       "--suggest and --matrix exclude each other"},
+      {"first_html_then_csv", {"--csv", "--html"}, "--html needs --matrix or --network"},
+      {"first_html_then_plan", {"--plan", "--html"}, "--html needs --matrix or --network"},
+      {"first_explain_then_suggest",
+       {"--network", "s", "l", "--suggest", "--explain"},
+       "--explain and --network exclude each other"},
+      {"first_batch_then_suggest",
+       {"--matrix", "A", "B", "--suggest", "-b"},
+       "--batch and --matrix exclude each other"},
+      {"first_operand_then_strict", {"--network", "s", "l", "x", "--strict"}, "extra operand 'x'"},
+      {"first_strict_then_types",
+       {"--strict", "--list", "GSM_FR", "x"},
+       "--strict needs --batch or --json"},
+  };
+  std::vector<CommandLineCase> cases;
+  for (const Rule& r : rules) {
+    cases.push_back({r.name, r.args, {}, "", "", usage_error(r.message), 2});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, EndToEndCommandLine, testing::ValuesIn(rule_cases()),
+                         [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEndCommandLine, testing::ValuesIn(option_cases()),
                          [](const auto& info) { return info.param.name; });

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "console/line_editor.h"
+#include "engine/descriptor.h"
 #include "engine/engine.h"
 #include "engine/exit_status.h"
 #include "engine/line_input.h"
@@ -200,25 +204,310 @@ std::string possibilities(const std::string& written) {
   return count > 1 ? found : "";
 }
 
+// "invalid argument 'GIVEN' for 'OPTION' (WHAT)": what is said of an
+// argument that an option does not take.
+std::string invalid_argument(std::string_view given, std::string_view option,
+                             std::string_view what) {
+  return "invalid argument '" + std::string(given) + "' for '" + std::string(option) + "' (" +
+         std::string(what) + ")";
+}
+
+// The argument of `option`, a decimal from 1 to `most` written in full, into
+// `value`; else what is wrong.
+template <class Number>
+std::string take_count(const char* given, std::string_view option, long most, Number& value) {
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(given, &end, 10);
+  if (end == given || *end != '\0' || errno != 0 || n < 1 || n > most) {
+    return invalid_argument(given, option, "valid: 1 to " + std::to_string(most));
+  }
+  value = static_cast<Number>(n);
+  return "";
+}
+
+// The second argument of an option that takes two (--matrix, --network):
+// the word after its own, which getopt then passes over. Null when there is
+// none: the arguments end, or the word is an option.
+const char* take_second_argument(int argc, char** argv) {
+  if (optind >= argc || (argv[optind][0] == '-' && argv[optind][1] != '\0')) return nullptr;
+  return argv[optind++];
+}
+
 // --write-sides=FILE and --compare=NEW_SIDES: the files of a plan to review.
 // An empty name is no file.
 std::string take_review_option(bool compare, const char* file, Options& options) {
   if (*file == '\0') {
-    return std::string("invalid argument '' for '") + (compare ? "--compare" : "--write-sides") +
-           "' (a file name)";
+    return invalid_argument("", compare ? "--compare" : "--write-sides", "a file name");
   }
   (compare ? options.compare : options.write_sides) = file;
   return "";
 }
 
-// What --write-sides and --compare need and exclude, or "".
-std::string check_review_options(const Options& options) {
-  if (!options.write_sides.empty() && !options.plan) return "--write-sides needs --plan";
-  if (!options.compare.empty()) {
-    if (!options.network) return "--compare needs --network";
-    if (options.plan) return "--compare and --plan exclude each other";
+// The options that need or exclude others.
+enum class Flag : std::uint8_t {
+  batch,
+  json,
+  html,
+  csv,
+  list,
+  matrix,
+  network,
+  plan,
+  plan_time,
+  write_sides,
+  compare,
+  explain,
+  suggest,
+  strict,
+};
+
+constexpr std::string_view kFlagNames[] = {
+    "--batch", "--json",      "--html",        "--csv",     "--list",    "--matrix",  "--network",
+    "--plan",  "--plan-time", "--write-sides", "--compare", "--explain", "--suggest", "--strict",
+};
+
+bool given(const Options& o, Flag flag) {
+  switch (flag) {
+    case Flag::batch:
+      return o.mode == OutputMode::batch;
+    case Flag::json:
+      return o.mode == OutputMode::json;
+    case Flag::html:
+      return o.html;
+    case Flag::csv:
+      return o.csv;
+    case Flag::list:
+      return o.list;
+    case Flag::matrix:
+      return o.matrix;
+    case Flag::network:
+      return o.network;
+    case Flag::plan:
+      return o.plan;
+    case Flag::plan_time:
+      return o.plan_time;
+    case Flag::write_sides:
+      return !o.write_sides.empty();
+    case Flag::compare:
+      return !o.compare.empty();
+    case Flag::explain:
+      return o.extras.explain;
+    case Flag::suggest:
+      return o.extras.suggest;
+    case Flag::strict:
+      return o.strict;
+  }
+  return false;
+}
+
+std::string_view name_of(Flag flag) { return kFlagNames[static_cast<std::size_t>(flag)]; }
+
+// What a rule says of an option that is given: that `other` is not ("A and
+// B exclude each other"), that one of the `count` options of `others` is
+// too ("A needs B, C or D"), or that no operand is ("extra operand 'X'").
+enum class Rule : std::uint8_t { excludes, needs, no_operand };
+
+struct OptionRule {
+  Rule rule;
+  Flag option;
+  std::array<Flag, 3> others{};
+  std::size_t count = 0;
+};
+
+// The rules in the order they are checked: the first one broken is reported.
+constexpr OptionRule kOptionRules[] = {
+    {Rule::needs, Flag::html, {Flag::matrix, Flag::network}, 2},
+    {Rule::excludes, Flag::json, {Flag::html}, 1},
+    {Rule::excludes, Flag::batch, {Flag::html}, 1},
+    {Rule::needs, Flag::csv, {Flag::list, Flag::matrix, Flag::network}, 3},
+    {Rule::excludes, Flag::json, {Flag::csv}, 1},
+    {Rule::excludes, Flag::csv, {Flag::html}, 1},
+    {Rule::needs, Flag::plan, {Flag::network}, 1},
+    {Rule::needs, Flag::plan_time, {Flag::plan}, 1},
+    {Rule::needs, Flag::write_sides, {Flag::plan}, 1},
+    {Rule::needs, Flag::compare, {Flag::network}, 1},
+    {Rule::excludes, Flag::compare, {Flag::plan}, 1},
+    {Rule::excludes, Flag::list, {Flag::network}, 1},
+    {Rule::excludes, Flag::matrix, {Flag::network}, 1},
+    {Rule::excludes, Flag::batch, {Flag::network}, 1},
+    {Rule::excludes, Flag::explain, {Flag::network}, 1},
+    {Rule::excludes, Flag::suggest, {Flag::network}, 1},
+    {Rule::no_operand, Flag::network},
+    {Rule::needs, Flag::strict, {Flag::batch, Flag::json}, 2},
+    {Rule::excludes, Flag::list, {Flag::matrix}, 1},
+    // Only one of --list and --matrix is left from here on.
+    {Rule::excludes, Flag::batch, {Flag::list}, 1},
+    {Rule::excludes, Flag::batch, {Flag::matrix}, 1},
+    {Rule::excludes, Flag::explain, {Flag::list}, 1},
+    {Rule::excludes, Flag::explain, {Flag::matrix}, 1},
+    {Rule::excludes, Flag::suggest, {Flag::list}, 1},
+    {Rule::excludes, Flag::suggest, {Flag::matrix}, 1},
+    {Rule::no_operand, Flag::list},
+    {Rule::no_operand, Flag::matrix},
+};
+
+// What `r` says of the options when they break it, or "".
+std::string broken_rule(const OptionRule& r, const Options& options) {
+  if (!given(options, r.option)) return "";
+  switch (r.rule) {
+    case Rule::excludes:
+      if (!given(options, r.others[0])) return "";
+      return std::string(name_of(r.option)) + " and " + std::string(name_of(r.others[0])) +
+             " exclude each other";
+    case Rule::needs: {
+      std::string message = std::string(name_of(r.option)) + " needs ";
+      for (std::size_t i = 0; i < r.count; ++i) {
+        if (given(options, r.others[i])) return "";
+        if (i > 0) message += i + 1 == r.count ? " or " : ", ";
+        message += name_of(r.others[i]);
+      }
+      return message;
+    }
+    case Rule::no_operand:
+      if (options.operands.empty()) return "";
+      return "extra operand '" + std::string(options.operands[0]) + "'";
   }
   return "";
+}
+
+// What the first rule the options break says, then whether the types to
+// list are known; "" when all is well.
+std::string check_rules(const Options& options) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (std::string wrong = broken_rule(rule, options); !wrong.empty()) return wrong;
+  }
+  for (std::string_view type : options.list_types) {
+    if (!codec_type_from_name(type)) return unknown_type_message(type);
+  }
+  return "";
+}
+
+// What getopt_long's `c` of '?' or ':' means for the option `arg` as written.
+std::string getopt_mistake(int c, const char* arg) {
+  bool is_long = arg[0] == '-' && arg[1] == '-';
+  if (c == ':') {
+    if (is_long) return "option '" + long_option_name(arg) + "' requires an argument";
+    return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
+  }
+  if (optopt == 0) {
+    std::string name = long_option_name(arg);
+    std::string ambiguous = is_long ? possibilities(name) : "";
+    if (!ambiguous.empty()) return "option '" + name + "' is ambiguous; possibilities:" + ambiguous;
+    return "unrecognized option '" + name + "'";
+  }
+  if (is_long) return "option '" + long_option_name(arg) + "' doesn't allow an argument";
+  return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+}
+
+// Takes the option getopt_long returned as `c` (not '?' or ':'), with its
+// argument `optarg` and, for --matrix and --network, the word after it.
+// Returns "" or what is wrong.
+std::string take_option(int c, int argc, char** argv, Options& options) {
+  switch (c) {
+    case 'b':
+      if (options.mode == OutputMode::json) return "--batch and --json exclude each other";
+      options.mode = OutputMode::batch;
+      return "";
+    case json_option:
+      if (options.mode == OutputMode::batch) return "--batch and --json exclude each other";
+      options.mode = OutputMode::json;
+      return "";
+    case html_option:
+      options.html = true;
+      return "";
+    case csv_option:
+      options.csv = true;
+      return "";
+    case no_edit_option:
+      options.edit = false;
+      return "";
+    case explain_option:
+      options.extras.explain = true;
+      return "";
+    case suggest_option:
+      options.extras.suggest = true;
+      return "";
+    case strict_option:
+      options.strict = true;
+      return "";
+    case list_option:
+      options.list = true;
+      options.list_types.emplace_back(optarg);
+      return "";
+    case matrix_option: {
+      const char* columns = take_second_argument(argc, argv);
+      if (columns == nullptr) return "option '--matrix' requires two arguments";
+      options.matrix = true;
+      options.matrix_rows = optarg;
+      options.matrix_columns = columns;
+      return "";
+    }
+    case network_option: {
+      const char* links = take_second_argument(argc, argv);
+      if (links == nullptr) return "option '--network' requires two arguments";
+      options.network = true;
+      options.network_sides = optarg;
+      options.network_links = links;
+      return "";
+    }
+    case plan_option:
+      options.plan = true;
+      if (optarg == nullptr) return "";
+      return take_count(optarg, "--plan", kMaxChanges, options.max_changes);
+    case plan_time_option: {
+      // A decimal of at most three decimals, read as the network's calls are.
+      std::optional<Calls> thousandths = parse_calls(optarg);
+      if (!thousandths || *thousandths > kMaxPlanSeconds * 1000) {
+        return invalid_argument(optarg, "--plan-time",
+                                "valid: 0 to " + std::to_string(kMaxPlanSeconds) + " seconds");
+      }
+      options.plan_seconds = static_cast<double>(*thousandths) / 1000;
+      options.plan_time = true;
+      return "";
+    }
+    case 'j':
+      return take_count(optarg, "--jobs", kMaxJobs, options.jobs);
+    case color_option: {
+      std::string_view when = optarg == nullptr ? "always" : optarg;
+      if (when == "auto") {
+        options.color = ColorMode::automatic;
+      } else if (when == "always") {
+        options.color = ColorMode::always;
+      } else if (when == "never") {
+        options.color = ColorMode::never;
+      } else {
+        return invalid_argument(when, "--color", "valid: auto, always, never");
+      }
+      return "";
+    }
+    case first_line_option: {
+      std::string_view given = optarg;
+      unsigned long long value = 0;
+      bool valid = !given.empty() && given.size() <= 18;
+      for (char digit : given) {
+        valid = valid && digit >= '0' && digit <= '9';
+        value = value * 10 + static_cast<unsigned long long>(digit - '0');
+      }
+      if (!valid || value == 0 || value > kMaxFirstLine) {
+        return invalid_argument(given, "--first-line",
+                                "valid: 1 to " + std::to_string(kMaxFirstLine));
+      }
+      options.first_line = static_cast<std::size_t>(value);
+      return "";
+    }
+    case write_sides_option:
+    case compare_option:
+      return take_review_option(c == compare_option, optarg, options);
+    case 'h':
+      options.help = true;
+      return "";
+    case 'V':
+      options.version = true;
+      return "";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -234,203 +523,18 @@ std::string parse_options(int argc, char** argv, Options& options) {
     // GNU getopt moves the operands behind the options, keeping their order.
     int c = getopt_long(argc, argv, ":bhVj:", kLongOptions, nullptr);
     if (c == -1) break;
-    const char* arg = argv[optind - 1];
-    bool is_long = arg[0] == '-' && arg[1] == '-';
-    switch (c) {
-      case 'b':
-        if (options.mode == OutputMode::json) return "--batch and --json exclude each other";
-        options.mode = OutputMode::batch;
-        break;
-      case json_option:
-        if (options.mode == OutputMode::batch) return "--batch and --json exclude each other";
-        options.mode = OutputMode::json;
-        break;
-      case html_option:
-        options.html = true;
-        break;
-      case csv_option:
-        options.csv = true;
-        break;
-      case no_edit_option:
-        options.edit = false;
-        break;
-      case explain_option:
-        options.extras.explain = true;
-        break;
-      case suggest_option:
-        options.extras.suggest = true;
-        break;
-      case list_option:
-        options.list = true;
-        options.list_types.emplace_back(optarg);
-        break;
-      case matrix_option:
-        // The second argument is the next word, which getopt then passes over.
-        if (optind >= argc || (argv[optind][0] == '-' && argv[optind][1] != '\0')) {
-          return "option '--matrix' requires two arguments";
-        }
-        options.matrix = true;
-        options.matrix_rows = optarg;
-        options.matrix_columns = argv[optind++];
-        break;
-      case network_option:
-        // The second argument is the next word, as with --matrix.
-        if (optind >= argc || (argv[optind][0] == '-' && argv[optind][1] != '\0')) {
-          return "option '--network' requires two arguments";
-        }
-        options.network = true;
-        options.network_sides = optarg;
-        options.network_links = argv[optind++];
-        break;
-      case plan_option: {
-        options.plan = true;
-        if (optarg == nullptr) break;
-        char* end = nullptr;
-        errno = 0;
-        long k = std::strtol(optarg, &end, 10);
-        if (end == optarg || *end != '\0' || errno != 0 || k < 1 || k > kMaxChanges) {
-          return "invalid argument '" + std::string(optarg) + "' for '--plan' (valid: 1 to " +
-                 std::to_string(kMaxChanges) + ")";
-        }
-        options.max_changes = static_cast<std::size_t>(k);
-        break;
-      }
-      case plan_time_option: {
-        // A decimal of at most three decimals, read as the network's calls are.
-        std::optional<Calls> thousandths = parse_calls(optarg);
-        if (!thousandths || *thousandths > kMaxPlanSeconds * 1000) {
-          return "invalid argument '" + std::string(optarg) + "' for '--plan-time' (valid: 0 to " +
-                 std::to_string(kMaxPlanSeconds) + " seconds)";
-        }
-        options.plan_seconds = static_cast<double>(*thousandths) / 1000;
-        options.plan_time = true;
-        break;
-      }
-      case color_option: {
-        std::string_view when = optarg == nullptr ? "always" : optarg;
-        if (when == "auto") {
-          options.color = ColorMode::automatic;
-        } else if (when == "always") {
-          options.color = ColorMode::always;
-        } else if (when == "never") {
-          options.color = ColorMode::never;
-        } else {
-          return "invalid argument '" + std::string(when) +
-                 "' for '--color' (valid: auto, always, never)";
-        }
-        break;
-      }
-      case 'j': {
-        char* end = nullptr;
-        errno = 0;
-        long jobs = std::strtol(optarg, &end, 10);
-        if (end == optarg || *end != '\0' || errno != 0 || jobs < 1 || jobs > kMaxJobs) {
-          return "invalid argument '" + std::string(optarg) + "' for '--jobs' (valid: 1 to " +
-                 std::to_string(kMaxJobs) + ")";
-        }
-        options.jobs = static_cast<int>(jobs);
-        break;
-      }
-      case first_line_option: {
-        std::string_view given = optarg;
-        unsigned long long value = 0;
-        bool valid = !given.empty() && given.size() <= 18;
-        for (char digit : given) {
-          valid = valid && digit >= '0' && digit <= '9';
-          value = value * 10 + static_cast<unsigned long long>(digit - '0');
-        }
-        if (!valid || value == 0 || value > kMaxFirstLine) {
-          return "invalid argument '" + std::string(given) + "' for '--first-line' (valid: 1 to " +
-                 std::to_string(kMaxFirstLine) + ")";
-        }
-        options.first_line = static_cast<std::size_t>(value);
-        break;
-      }
-      case strict_option:
-        options.strict = true;
-        break;
-      case write_sides_option:
-      case compare_option:
-        if (std::string wrong = take_review_option(c == compare_option, optarg, options);
-            !wrong.empty()) {
-          return wrong;
-        }
-        break;
-      case 'h':
-        options.help = true;
-        return "";
-      case 'V':
-        options.version = true;
-        return "";
-      case ':':
-        if (is_long) return "option '" + long_option_name(arg) + "' requires an argument";
-        return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
-      default:
-        if (optopt == 0) {
-          std::string name = long_option_name(arg);
-          std::string ambiguous = is_long ? possibilities(name) : "";
-          if (!ambiguous.empty()) {
-            return "option '" + name + "' is ambiguous; possibilities:" + ambiguous;
-          }
-          return "unrecognized option '" + name + "'";
-        }
-        if (is_long) return "option '" + long_option_name(arg) + "' doesn't allow an argument";
-        return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
-    }
+    if (c == '?' || c == ':') return getopt_mistake(c, argv[optind - 1]);
+    if (std::string wrong = take_option(c, argc, argv, options); !wrong.empty()) return wrong;
+    if (options.help || options.version) return "";
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
-  if (options.html) {
-    if (!options.matrix && !options.network) return "--html needs --matrix or --network";
-    if (options.mode != OutputMode::dialogue) {
-      return std::string(options.mode == OutputMode::json ? "--json" : "--batch") +
-             " and --html exclude each other";
-    }
-  }
-  if (options.csv) {
-    if (!options.list && !options.matrix && !options.network) {
-      return "--csv needs --list, --matrix or --network";
-    }
-    if (options.mode == OutputMode::json) return "--json and --csv exclude each other";
-    if (options.html) return "--csv and --html exclude each other";
-  }
   // The operands of --list are more types.
   if (options.list && !options.matrix) {
     options.list_types.insert(options.list_types.end(), options.operands.begin(),
                               options.operands.end());
     options.operands.clear();
   }
-  if (options.plan && !options.network) return "--plan needs --network";
-  if (options.plan_time && !options.plan) return "--plan-time needs --plan";
-  if (std::string wrong = check_review_options(options); !wrong.empty()) return wrong;
-  if (options.network) {
-    if (options.list || options.matrix) {
-      return std::string(options.list ? "--list" : "--matrix") +
-             " and --network exclude each other";
-    }
-    if (options.mode == OutputMode::batch) return "--batch and --network exclude each other";
-    if (options.extras.explain) return "--explain and --network exclude each other";
-    if (options.extras.suggest) return "--suggest and --network exclude each other";
-    if (!options.operands.empty()) {
-      return "extra operand '" + std::string(options.operands[0]) + "'";
-    }
-  }
-  if (options.strict && options.mode == OutputMode::dialogue) {
-    return "--strict needs --batch or --json";
-  }
-  if (options.list || options.matrix) {
-    std::string_view view = options.list ? "--list" : "--matrix";
-    if (options.list && options.matrix) return "--list and --matrix exclude each other";
-    if (options.mode == OutputMode::batch)
-      return "--batch and " + std::string(view) + " exclude each other";
-    if (options.extras.explain) return "--explain and " + std::string(view) + " exclude each other";
-    if (options.extras.suggest) return "--suggest and " + std::string(view) + " exclude each other";
-    if (!options.operands.empty())
-      return "extra operand '" + std::string(options.operands[0]) + "'";
-    for (std::string_view type : options.list_types) {
-      if (!codec_type_from_name(type)) return unknown_type_message(type);
-    }
-  }
-  return "";
+  return check_rules(options);
 }
 
 namespace {
@@ -514,7 +618,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     // Standard output's buffers are written by a thread of their own while
     // the next lines are decided, where that keeps every byte in its place.
     std::unique_ptr<OutputThread> writer =
-        editor == nullptr ? start_output_thread(sink, in_fd) : nullptr;
+        editor == nullptr && writer_fits(sink) ? start_output_thread(in_fd, out_fd) : nullptr;
     sink.out.writer = writer.get();
     status = answer_all(in, sink, mode);
     flush(sink);

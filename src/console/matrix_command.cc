@@ -15,7 +15,6 @@
 
 #include "engine/descriptor.h"
 #include "engine/exit_status.h"
-#include "engine/sink.h"
 #include "parse/side_list.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/descriptor.h"
 #include "engine/exit_status.h"
-#include "engine/sink.h"
 #include "tfo/atomic_file.h"
 #include "tfo/network.h"
 #include "tfo/network_compare.h"

@@ -228,7 +228,7 @@ Decision decide_valid(const Case& c) {
 }
 
 // Never inlined: a caller that decides lines by the million (the flattened
-// loops of engine/engine.cc) calls it only on request and keeps its own code small.
+// loops of engine/mode_loop.cc) calls it only on request and keeps its own code small.
 TFO_NOINLINE Explanation explain(const Side& local, const Side& distant) {
   Explanation e;
   e.decision.error = validate(local, distant);

@@ -17,6 +17,7 @@
 #include "parse/case_reader.h"
 #include "parse/line_limits.h"
 #include "parse/scanner.h"
+#include "report/guard_line.h"
 #include "tfo/decide.h"
 #include "tfo/explain.h"
 #include "tfo/suggest.h"
@@ -56,10 +57,6 @@ enum class LoopEnd {
   output_failed,  ///< standard output can no longer be written
   budget_spent,   ///< the budget's bytes are out; the next cycle's prompt is not
 };
-
-/// What the tool prints on standard error, before it stops with status 2, for
-/// a case the decision cannot take. No line the reader takes gives such a case.
-TFO_NOINLINE std::string_view guard_line(CaseError error);
 
 /// Fills what `extra.asked` wants shown after the verdict `d` of the case:
 /// its explanation, and its suggestions, which take `d` as it is. Kept out of

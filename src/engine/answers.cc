@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/answer_loop.h"
 #include "engine/exit_status.h"
 #include "tfo/text.h"
 #include "views/case_views.h"
@@ -109,13 +108,6 @@ int finish_dialogue(Sink& sink, const InputEnd& end) {
   }
   flush(sink);
   return exit_status(trouble, false);
-}
-
-std::string_view guard_line(CaseError error) {
-  if (error == CaseError::local_OM || error == CaseError::distant_OM) {
-    return "ERROR in calc_OACS_case2()\n";
-  }
-  return "ERROR: invalid codec type.\n";
 }
 
 }  // namespace tfo

@@ -21,7 +21,7 @@ namespace tfo {
 
 // The answers' rarer texts, and the JSON object of a case, kept out of line so
 // that the loop stays small: never inlined, not even into each mode's
-// flattened loop (engine/engine.cc), where link-time optimisation would
+// flattened loop (engine/mode_loop.cc), where link-time optimisation would
 // otherwise pull them in from their files. Inlined there, they made the JSON
 // loop 0.8 MB of code whose compilation alone held the tool's link for 100 s;
 // out of line, the dialogue runs 3 % fewer instructions a line, --batch 2 %

@@ -1,35 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The answering engine: every line of the input answered in order, in any
-// output mode, on one thread or on several. On several threads the input is
-// cut into blocks of whole lines, workers answer the blocks with the same
-// loop as one thread, and the answers are written in input order: byte for
-// byte what one thread prints.
+// The answering engine's entry points: every line of the input answered in
+// order, in any output mode, on one thread or on several. On several threads
+// the input is cut into blocks of whole lines, workers answer the blocks with
+// the same loop as one thread, and the answers are written in input order:
+// byte for byte what one thread prints (engine/block_answers.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "engine/block_answers.h"
 #include "engine/line_input.h"
+#include "engine/mode_loop.h"
 #include "engine/modes.h"
 #include "engine/sink.h"
 
 namespace tfo {
-
-/// What the answers look like.
-struct AnswerMode {
-  OutputMode output = OutputMode::dialogue;
-  Extras extras;
-  /// The number of the first line read, in every SOURCE:LINE of the answers.
-  std::size_t first_line = 1;
-  /// For scripts: text after the distant side rejects the line (--strict).
-  bool strict = false;
-};
-
-/// The console's buffers, about 192 KiB: keep them on the heap, not on the stack.
-struct Console {
-  LineInput in;
-  Sink sink;
-};
 
 /// Answers every line of `in` on this thread and flushes the sink. The
 /// dialogue prints its help first and its exit banner last. Returns the exit
@@ -39,23 +25,6 @@ struct Console {
 /// rejected; else 0. After "e"
 /// on a seekable standard input, its offset is left just after the "e" line.
 int answer_all(LineInput& in, Sink& sink, const AnswerMode& mode);
-
-/// How the input is cut and how many threads answer it.
-struct BlockPlan {
-  int jobs = 1;                      ///< worker threads
-  std::size_t block_size = 1 << 15;  ///< bytes read for one block before it is cut
-  std::size_t max_pieces = 1 << 10;  ///< at most this many line feeds in one block
-  /// Blocks in flight: this many for each worker, so that a slow block does
-  /// not leave the others idle.
-  std::size_t blocks_per_job = 2;
-  /// A block stops at the start of a reading cycle once its answer holds
-  /// this many bytes; the main thread answers the rest, in order, and the
-  /// next blocks are cut shorter. Without it a block of 1,024 lines of "h"
-  /// held 2 MiB of help texts, and 30 such blocks in flight 179 MiB.
-  std::size_t answer_budget = std::size_t{1} << 19;
-  /// Regular files that fit this many bytes are not worth the threads.
-  std::size_t min_input = std::size_t{1} << 18;
-};
 
 /// Whether the lines of `in_fd` may be answered in blocks: more than one job,
 /// standard output no pipe or socket, standard output and standard error

@@ -8,6 +8,8 @@
 #include <new>
 #include <system_error>
 
+#include "engine/descriptor.h"
+
 namespace tfo {
 
 OutputThread::OutputThread(int fd) : fd(fd), thread([this] { run(); }) {}
@@ -67,15 +69,14 @@ void OutputThread::run() {
   }
 }
 
-std::unique_ptr<OutputThread> start_output_thread(const Sink& sink, int in_fd) {
-  if (sink.out.text != nullptr || (sink.merged && !sink.shared)) return nullptr;
+std::unique_ptr<OutputThread> start_output_thread(int in_fd, int out_fd) {
   struct stat in {
   }, out{};
   if (::fstat(in_fd, &in) != 0 || !S_ISREG(in.st_mode)) return nullptr;
-  if (::fstat(sink.out.fd, &out) != 0) return nullptr;
+  if (::fstat(out_fd, &out) != 0) return nullptr;
   if (!S_ISFIFO(out.st_mode) && !S_ISSOCK(out.st_mode) && !S_ISREG(out.st_mode)) return nullptr;
   try {
-    return std::make_unique<OutputThread>(sink.out.fd);
+    return std::make_unique<OutputThread>(out_fd);
   } catch (const std::system_error&) {
     return nullptr;
   } catch (const std::bad_alloc&) {

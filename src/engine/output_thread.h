@@ -11,8 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/sink.h"
-
 namespace tfo {
 
 class OutputThread {
@@ -57,12 +55,12 @@ class OutputThread {
   std::thread thread;
 };
 
-/// A writer for standard output when it pays and keeps every byte and its
-/// place: standard input is a regular file (so that no read waits for a
-/// person who must first see the output), standard output is a pipe, a
-/// socket or a regular file, and error texts do not have to be written
-/// between its bytes (separate places, or one shared buffer). Null otherwise,
-/// or when no thread or no room for its buffers can be had.
-std::unique_ptr<OutputThread> start_output_thread(const Sink& sink, int in_fd);
+/// A writer for standard output `out_fd` when it pays: standard input
+/// `in_fd` is a regular file (so that no read waits for a person who must
+/// first see the output), and standard output is a pipe, a socket or a
+/// regular file. Null otherwise, or when no thread or no room for its
+/// buffers can be had. Whether it keeps every byte in its place is the
+/// sink's to say (writer_fits, engine/sink.h).
+std::unique_ptr<OutputThread> start_output_thread(int in_fd, int out_fd);
 
 }  // namespace tfo

@@ -94,15 +94,6 @@ Place place_of(int a, int b) {
 
 }  // namespace
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write_waiting(fd, text.data(), text.size());
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
   sink.out.fd = out_fd;
   sink.err.fd = err_fd;
@@ -115,6 +106,11 @@ void bind_descriptors(Sink& sink, int out_fd, int err_fd) {
   Place place = ::isatty(err_fd) == 1 ? Place::same : place_of(out_fd, err_fd);
   sink.merged = place != Place::separate;
   sink.shared = place == Place::shared;
+}
+
+bool writer_fits(const Sink& sink) {
+  return sink.out.text == nullptr && sink.out.spill == nullptr && sink.out.fd >= 0 &&
+         (!sink.merged || sink.shared);
 }
 
 void bind_strings(Sink& sink, std::string* out, std::string* err) {

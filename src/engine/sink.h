@@ -45,12 +45,13 @@ struct Sink {
   bool shared = false;
 };
 
-/// Writes all of text to the descriptor, going on after interruptions.
-/// Returns false when a write fails.
-bool write_all(int fd, std::string_view text);
-
 /// Binds the sink to two descriptors and finds out whether they reach the same place.
 void bind_descriptors(Sink& sink, int out_fd, int err_fd);
+/// Whether a writer thread (engine/output_thread.h) may write standard
+/// output's buffers and keep every byte in its place: standard output is a
+/// descriptor, and error texts do not have to be written between its bytes
+/// (separate places, or one shared buffer).
+bool writer_fits(const Sink& sink);
 /// Binds the sink to two strings; every byte is appended at once.
 void bind_strings(Sink& sink, std::string* out, std::string* err);
 /// Binds the sink to two strings that get the bytes each time the buffers are
