@@ -162,7 +162,11 @@ std::string side_fields(const std::vector<std::string_view>& f) {
 }
 
 // Why the side of the fields is refused, in side_rejection_detail's words.
-std::string refusal(const std::vector<std::string_view>& f) {
+// Kept out of line: read_side is flattened, and the messages of a refused
+// side (its detail, every field checked again) taken into it made one
+// function that took the tool's link-time optimisation 57 s of its 60 s
+// (12 s without; the dialogue's instructions unchanged).
+TFO_NOINLINE std::string refusal(const std::vector<std::string_view>& f) {
   std::string detail = side_rejection_detail(side_fields(f));
   // Never empty: the same checks refused the side.
   return detail.empty() ? "the side is refused: " + quoted_text(side_fields(f)) : detail;
