@@ -262,14 +262,14 @@ TEST(EndToEndReview, ComparePageEscapesLabels) {
   EXPECT_NE(r.out.find("<tr><td>&lt;b&gt;&amp;x</td>"), std::string::npos);
 }
 
-// The README's network, planned with at most 3 changes and written out: the
+// The README's network, planned with at most 3 changes (down to 4.75 kbit/s) and written out: the
 // one changed line, and the file read back gives the plan's after.
 TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
   const std::string dir = TFO_EXAMPLES_DIR;
   TempFile written;
   Result r = run_tool_on("", Out::file,
-                         {"--plan=3", "--write-sides=" + written.path, "--network",
-                          dir + "/units.txt", dir + "/trunks.txt"});
+                         {"--plan=3", "--min-rate=4.75", "--write-sides=" + written.path,
+                          "--network", dir + "/units.txt", dir + "/trunks.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(
       r.out.ends_with("calls on immediate links (I, O): before 188.75, after 195.75 "
@@ -299,9 +299,9 @@ TEST(EndToEndReview, WriteSidesKeepsCommentsAndLineEndings) {
       "core-3g UMTS_AMR_2 12");
   TempFile links("edge core 30\ncore core-3g 7\n");
   TempFile written;
-  Result r = run_tool_on(
-      "", Out::file,
-      {"--json", "--plan=1", "--write-sides=" + written.path, "--network", sides.path, links.path});
+  Result r = run_tool_on("", Out::file,
+                         {"--json", "--plan=1", "--min-rate=4.75", "--write-sides=" + written.path,
+                          "--network", sides.path, links.path});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(written.path),
             "# units\r\n"

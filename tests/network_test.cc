@@ -237,7 +237,9 @@ TEST(Network, HandMadeNetworkEveryLinkTotalAndBestPlanFromDecide) {
   for (std::size_t k : {1u, 2u, 3u, 6u}) {
     const BruteForce& best = bests[k];
     for (unsigned threads : {1u, 0u}) {
-      Plan plan = plan_network(network, {k, threads});
+      PlanOptions options{k, threads};
+      options.min_rate = 4750;  // the brute force lets every change through
+      Plan plan = plan_network(network, options);
       EXPECT_TRUE(plan.optimal) << k;
       EXPECT_EQ(plan.before, at_once);
       EXPECT_EQ(plan.after, best.calls) << k;
@@ -339,7 +341,9 @@ TEST(Network, PlanIsTheOptimumOnSmallRandomNetworks) {
     std::size_t sides = 2 + rng() % 4;
     Network network = random_network(rng, sides, 2 + rng() % 7, sides >= 5 ? 2 : 3, true);
     std::size_t k = 1 + rng() % 3;
-    Plan plan = plan_network(network, {k, 1});
+    PlanOptions options{k, 1};
+    options.min_rate = 4750;  // the brute force lets every change through
+    Plan plan = plan_network(network, options);
     BruteForce best = brute_force(network, k);
     ASSERT_TRUE(plan.optimal) << round;
     ++exhaustive;
@@ -820,6 +824,18 @@ TEST(Network, CommandLineMistakesAndUnreadableFiles) {
       {{"--plan", "--plan-time=1.2345", "--network", "a", "b"},
        "tfo-decide: invalid argument '1.2345' for '--plan-time' (valid: 0 to 86400 seconds)" +
            kTry},
+      {{"--min-rate=7.4", "--network", "a", "b"}, "tfo-decide: --min-rate needs --plan" + kTry},
+      {{"--plan", "--min-rate=23.851", "--network", "a", "b"},
+       "tfo-decide: invalid argument '23.851' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=-4.75", "--network", "a", "b"},
+       "tfo-decide: invalid argument '-4.75' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=4.7501", "--network", "a", "b"},
+       "tfo-decide: invalid argument '4.7501' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=", "--network", "a", "b"},
+       "tfo-decide: invalid argument '' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=12.2 kbit/s", "--network", "a", "b"},
+       "tfo-decide: invalid argument '12.2 kbit/s' for '--min-rate' (valid: 0 to 23.85 kbit/s)" +
+           kTry},
       {{"--batch", "--network", "a", "b"},
        "tfo-decide: --batch and --network exclude each other" + kTry},
       {{"--suggest", "--network", "a", "b"},
@@ -975,7 +991,7 @@ TEST(Network, ControlBytesOfLabelsEscapedInTextKeptInJson) {
   const std::string title = "zz\x1b]0;title\a";  // would retitle the terminal
   const std::string files_sides = title + " HR_AMR 1\nb\\s UMTS_AMR_2 12\n";
   const std::string files_links = title + " b\\s 7\n";
-  fuzz::Run text = run_network_files({files_sides, files_links}, {"--plan=1"});
+  fuzz::Run text = run_network_files({files_sides, files_links}, {"--plan=1", "--min-rate=4.75"});
   EXPECT_EQ(text.status, 0) << text.err;
   for (char c : text.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
   const std::string shown = "zz\\e]0;title\\x07";  // 16 columns
@@ -992,7 +1008,7 @@ TEST(Network, ControlBytesOfLabelsEscapedInTextKeptInJson) {
   // The plan's broken links name their labels as shown.
   fuzz::Run broken = run_network_files({title + " FR_AMR 13\np1 FR_AMR 2\np2 FR_AMR 12\n",
                                         title + " p1 10\n" + title + " p2 1\np2 " + title + " 1\n"},
-                                       {"--plan=1"});
+                                       {"--plan=1", "--min-rate=4.75"});
   EXPECT_EQ(broken.status, 0) << broken.err;
   EXPECT_NE(broken.out.find("\n  1  " + shown +
                             "  ACS -x--xx-x -> -----x--  MACS 4 -> 1  gained 10"
@@ -1045,7 +1061,7 @@ TEST(Network, CsvOfTheLinksOrOfThePlan) {
             "p2,\"a,b\",1.5,I,immediate_same_ACS,10.2 6.70 5.90 4.75,10.2 6.70 5.90 4.75\n"
             "wb,zz\x1b,0.125,I,immediate_no_modification,12.65 8.85 6.60,12.65 8.85 6.60\n"
             "g,g,1,I,immediate_same_gsm,,\n");
-  fuzz::Run plan = run_network_files({sides, links}, {"--csv", "--plan=1"});
+  fuzz::Run plan = run_network_files({sides, links}, {"--csv", "--plan=1", "--min-rate=4.75"});
   EXPECT_EQ(plan.err, "");
   EXPECT_EQ(plan.status, 0);
   EXPECT_EQ(plan.out,

@@ -19,6 +19,7 @@
 #include "tfo/network.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
+#include "tfo/types.h"
 
 namespace tfo {
 namespace {
@@ -41,9 +42,20 @@ Calls immediate_calls(const Network& network, const std::vector<Side>& sides) {
   return calls;
 }
 
+// The rate of a set's highest mode: its top bit's (bit 0 the lowest mode).
+Rate top_rate(const Side& side) {
+  for (int bit = 7; bit >= 0; --bit) {
+    if ((side.ACS >> bit & 1) != 0) {
+      return mode_rate(static_cast<ModeSet>(1 << bit), is_wb_type(side.type));
+    }
+  }
+  return 0;
+}
+
 // What a side may become: a non-empty ACS within its SCS, MACS 1 to 8, what
-// validates, by rising ACS then MACS, today's left out.
-std::vector<Side> changes_of(const Side& today) {
+// validates, by rising ACS then MACS, today's left out; its highest mode not
+// below today's or `min_rate`, whichever is lower.
+std::vector<Side> changes_of(const Side& today, Rate min_rate = kKeepRates) {
   std::vector<Side> found;
   if (!is_amr_type(today.type)) return found;
   for (int acs = 1; acs < 256; ++acs) {
@@ -52,7 +64,10 @@ std::vector<Side> changes_of(const Side& today) {
       Side s = today;
       s.ACS = static_cast<ModeSet>(acs);
       s.MACS = macs;
-      if (validate(s, s) == CaseError::none && !(s == today)) found.push_back(s);
+      if (validate(s, s) == CaseError::none && !(s == today) &&
+          top_rate(s) >= std::min(top_rate(today), min_rate)) {
+        found.push_back(s);
+      }
     }
   }
   return found;
@@ -67,7 +82,7 @@ struct Best {
   std::size_t changes = 0;
 };
 
-Best brute_force(const Network& network, std::size_t max_changes) {
+Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate = kKeepRates) {
   std::size_t n = network.sides.size();
   std::vector<std::size_t> by_label(n);
   for (std::size_t i = 0; i < n; ++i) by_label[i] = i;
@@ -75,7 +90,7 @@ Best brute_force(const Network& network, std::size_t max_changes) {
     return network.sides[a].label < network.sides[b].label;
   });
   std::vector<std::vector<Side>> options(n);
-  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side);
+  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side, min_rate);
   std::vector<std::size_t> pick(n, 0);
   Best best;
   std::vector<std::size_t> best_key;
@@ -192,16 +207,24 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
     std::size_t sides = 1 + rng() % 5;
     Network network = random_network(rng, sides, 1 + rng() % 9);
     std::size_t k = 1 + rng() % 5;
-    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k));
-    Best best = brute_force(network, k);
+    // The floors of the modes random_side takes (4.75, 5.90, 6.70, 7.40), or none.
+    const Rate floors[] = {kKeepRates, 4750, 5900, 6700, 7400};
+    Rate min_rate = floors[rng() % 5];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k) + ", min rate " +
+                 std::to_string(min_rate));
+    Best best = brute_force(network, k, min_rate);
     ++rounds;
     for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
       PlanOptions options;
       options.max_changes = k;
       options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
       Plan plan = plan_network_with(network, options, search);
       expect_consistent(network, plan, k);
+      for (const PlanChange& change : plan.changes) {
+        EXPECT_GE(top_rate(change.after), std::min(top_rate(change.before), min_rate));
+      }
       EXPECT_LE(plan.after, best.calls);
       EXPECT_GE(plan.bound, best.calls);
       if (plan.optimal) {
@@ -373,6 +396,85 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
   }
   EXPECT_FALSE(greedy.solver);
   EXPECT_FALSE(greedy.solver_proved);
+}
+
+// The rate a link runs TFO at between the two, 0 when it does not at once:
+// the highest mode of iACS, or the type's own rate for two GSM sides.
+Rate link_rate(const Side& local, const Side& distant) {
+  Decision d = decide(local, distant);
+  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
+  if (is_gsm_type(local.type)) return gsm_rate(local.type);
+  return highest_mode_rate(d.iACS, is_wb_type(local.type));
+}
+
+// The README's network, where the best single change (core to 4.75 alone)
+// makes core-3g's 7 calls immediate but moves north's 100 calls from 7.40
+// to 4.75: --min-rate=4.75 takes it, the default plan keeps every rate.
+TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
+  NetworkRead read = read_network("units",
+                                  "north FR_AMR 1\n"
+                                  "south UMTS_AMR_2 -----x-x x--x-x-x 2 y\n"
+                                  "core HR_AMR 1\n"
+                                  "core-3g UMTS_AMR_2 12\n"
+                                  "edge HR_AMR 0\n"
+                                  "gsm GSM_EFR 0\n",
+                                  "trunks",
+                                  "north core 100\nnorth south 12.5\nsouth north\n"
+                                  "core core-3g 7\ncore-3g south 2.25\nsouth edge 40\n"
+                                  "edge core 30\ngsm gsm 3\ngsm north 5\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  const Side& north = network.sides[0].side;
+  const Side& core = network.sides[2].side;
+  const Side& core_3g = network.sides[3].side;
+  // The best of every single change, with and without the rule.
+  auto best_single = [&](Rate min_rate) {
+    std::vector<Side> sides;
+    for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+    Calls best = immediate_calls(network, sides);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      for (const Side& option : changes_of(network.sides[i].side, min_rate)) {
+        sides[i] = option;
+        best = std::max(best, immediate_calls(network, sides));
+      }
+      sides[i] = network.sides[i].side;
+    }
+    return best;
+  };
+  PlanOptions loose;
+  loose.max_changes = 1;
+  loose.min_rate = 4750;
+  Plan lowered = plan_network(network, loose);
+  ASSERT_EQ(lowered.changes.size(), 1u);
+  const Side& low_core = lowered.changes[0].after;
+  EXPECT_EQ(lowered.changes[0].label, "core");
+  EXPECT_EQ(low_core.ACS, ModeSet{1});  // 4.75 alone
+  EXPECT_EQ(lowered.after, best_single(4750));
+  EXPECT_EQ(lowered.after - lowered.before, 7000);
+  EXPECT_EQ(link_rate(core, core_3g), 0);
+  EXPECT_EQ(link_rate(low_core, core_3g), 4750);
+  EXPECT_EQ(link_rate(north, core), 7400);
+  EXPECT_EQ(link_rate(north, low_core), 4750);
+  for (std::size_t k : {1u, 3u}) {
+    PlanOptions kept_options;
+    kept_options.max_changes = k;
+    kept_options.time_limit = kUntilProven;
+    Plan kept = plan_network(network, kept_options);
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(kept.optimal);
+    EXPECT_LT(kept.after, lowered.after);
+    if (k == 1) {
+      EXPECT_EQ(kept.after, best_single(kKeepRates));
+    }
+    std::vector<Side> after = applied(network, kept);
+    for (const NetworkLink& link : network.links) {
+      Rate was = link_rate(network.sides[link.local].side, network.sides[link.distant].side);
+      Rate now = link_rate(after[link.local], after[link.distant]);
+      if (was != 0 && now != 0) {
+        EXPECT_GE(now, was);
+      }
+    }
+  }
 }
 
 // A small network's plan is the same whatever the time limit, whether the

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -244,6 +245,9 @@ struct PlanProgress {
 /// --plan=K and for every other caller that takes K from a user.
 inline constexpr std::size_t kMaxPlanChanges = 1000;
 
+/// PlanOptions::min_rate that lets no change lower a side's highest mode.
+inline constexpr Rate kKeepRates = std::numeric_limits<Rate>::max();
+
 /// How to search.
 struct PlanOptions {
   std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
@@ -256,6 +260,10 @@ struct PlanOptions {
   /// Told now and then while the solver searches (on the calling thread);
   /// may be empty.
   std::function<void(const PlanProgress&)> progress{};
+  /// A changed side keeps the highest mode of its ACS (mode_rate) at least at
+  /// this rate, or at today's when that is lower: kKeepRates (the default)
+  /// lets no change lower it, 4750 (4.75 kbit/s) lets every change through.
+  Rate min_rate = kKeepRates;
 };
 
 /// The changes, in the order they are applied, and the calls on immediate

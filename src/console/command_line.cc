@@ -87,6 +87,9 @@ constexpr std::string_view kUsage =
     "                 than the greedy one and prove it best (default 10, 0 to 86400;\n"
     "                 0 runs no solver); on a terminal, standard error shows\n"
     "                 how far it is\n"
+    "      --min-rate=RATE\n"
+    "                 with --plan: a changed side's highest mode may go down to RATE\n"
+    "                 kbit/s, not below (default: not at all; 4.75 lets every change)\n"
     "      --write-sides=FILE\n"
     "                 with --plan: also write SIDES with the plan applied to FILE (each\n"
     "                 changed line written out, its old fields in a comment after it)\n"
@@ -129,6 +132,7 @@ enum : int {
   network_option,
   plan_option,
   plan_time_option,
+  min_rate_option,
   first_line_option,
   strict_option,
   write_sides_option,
@@ -139,6 +143,8 @@ enum : int {
 constexpr long kMaxJobs = 1024;
 // The most changes --plan takes.
 constexpr long kMaxChanges = static_cast<long>(kMaxPlanChanges);
+// The highest rate --min-rate takes: AMR-WB's highest mode, 23.85 kbit/s.
+constexpr Calls kMaxMinRate = 23'850;
 // The longest search --plan-time takes, in seconds.
 constexpr Calls kMaxPlanSeconds = 86'400;
 
@@ -163,6 +169,7 @@ constexpr option kLongOptions[] = {
     {"network", required_argument, nullptr, network_option},
     {"plan", optional_argument, nullptr, plan_option},
     {"plan-time", required_argument, nullptr, plan_time_option},
+    {"min-rate", required_argument, nullptr, min_rate_option},
     {"first-line", required_argument, nullptr, first_line_option},
     {"strict", no_argument, nullptr, strict_option},
     {"write-sides", required_argument, nullptr, write_sides_option},
@@ -304,6 +311,16 @@ std::string parse_options(int argc, char** argv, Options& options) {
         options.plan_time = true;
         break;
       }
+      case min_rate_option: {
+        // kbit/s with at most three decimals, held in thousandths as a Rate.
+        std::optional<Calls> thousandths = parse_calls(optarg);
+        if (!thousandths || *thousandths > kMaxMinRate) {
+          return "invalid argument '" + std::string(optarg) +
+                 "' for '--min-rate' (valid: 0 to 23.85 kbit/s)";
+        }
+        options.min_rate = static_cast<Rate>(*thousandths);
+        break;
+      }
       case color_option: {
         std::string_view when = optarg == nullptr ? "always" : optarg;
         if (when == "auto") {
@@ -399,6 +416,7 @@ std::string parse_options(int argc, char** argv, Options& options) {
   }
   if (options.plan && !options.network) return "--plan needs --network";
   if (options.plan_time && !options.plan) return "--plan-time needs --plan";
+  if (options.min_rate != kKeepRates && !options.plan) return "--min-rate needs --plan";
   if (std::string wrong = check_review_options(options); !wrong.empty()) return wrong;
   if (options.network) {
     if (options.list || options.matrix) {
@@ -466,6 +484,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.plan = options.plan;
     request.max_changes = options.max_changes;
     request.plan_seconds = options.plan_seconds;
+    request.min_rate = options.min_rate;
     request.write_sides = options.write_sides;
     request.compare = options.compare;
     request.threads = static_cast<unsigned>(options.jobs);

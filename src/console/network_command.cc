@@ -51,6 +51,7 @@ Plan search_plan(const NetworkRequest& request, const Network& network, int err_
   options.max_changes = request.max_changes;
   options.threads = request.threads;
   options.time_limit = request.plan_seconds;
+  options.min_rate = request.min_rate;
   bool shown = false;
   if (::isatty(err_fd) == 1) {
     options.progress = [&](const PlanProgress& p) {

@@ -93,8 +93,11 @@ class Planner {
           by_key.try_emplace(side_key(side), static_cast<std::uint32_t>(side_options.size()));
       if (fresh) {
         SideOptions o{side, {}};
+        // The highest mode of a changed side's ACS goes down to the floor at most.
+        bool wideband = is_wb_type(side.type);
+        Rate floor = std::min(highest_mode_rate(side.ACS, wideband), options.min_rate);
         for (const Side& v : side_variants(side)) {
-          if (!(v == side)) o.variants.push_back(v);
+          if (!(v == side) && highest_mode_rate(v.ACS, wideband) >= floor) o.variants.push_back(v);
         }
         side_options.push_back(std::move(o));
       }
