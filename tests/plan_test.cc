@@ -73,6 +73,27 @@ std::vector<Side> changes_of(const Side& today, Rate min_rate = kKeepRates) {
   return found;
 }
 
+// The rate a link runs TFO at between the two, 0 when it does not at once:
+// the highest mode of iACS, or the type's own rate for two GSM sides.
+Rate link_rate(const Side& local, const Side& distant) {
+  Decision d = decide(local, distant);
+  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
+  if (is_gsm_type(local.type)) return gsm_rate(local.type);
+  return highest_mode_rate(d.iACS, is_wb_type(local.type));
+}
+
+// Whether the sides keep the rule on every link with calls that runs TFO
+// today: if it still runs TFO, at today's rate or `min_rate` at least.
+bool keeps_rates(const Network& network, const std::vector<Side>& sides, Rate min_rate) {
+  for (const NetworkLink& link : network.links) {
+    if (link.calls == 0) continue;
+    Rate today = link_rate(network.sides[link.local].side, network.sides[link.distant].side);
+    Rate now = link_rate(sides[link.local], sides[link.distant]);
+    if (today != 0 && now != 0 && now < std::min(today, min_rate)) return false;
+  }
+  return true;
+}
+
 // The first plan of most calls, then fewest changes, then label order (at
 // the first side by label that two plans treat differently, the one that
 // changes it, to the option enumerated first).
@@ -82,7 +103,9 @@ struct Best {
   std::size_t changes = 0;
 };
 
-Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate = kKeepRates) {
+// With `link_rule` false, only the changed sides' highest modes are held.
+Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate = kKeepRates,
+                 bool link_rule = true) {
   std::size_t n = network.sides.size();
   std::vector<std::size_t> by_label(n);
   for (std::size_t i = 0; i < n; ++i) by_label[i] = i;
@@ -101,7 +124,7 @@ Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate 
       sides[i] = pick[i] == 0 ? network.sides[i].side : options[i][pick[i] - 1];
       changes += pick[i] != 0 ? 1 : 0;
     }
-    if (changes <= max_changes) {
+    if (changes <= max_changes && (!link_rule || keeps_rates(network, sides, min_rate))) {
       Calls calls = immediate_calls(network, sides);
       std::vector<std::size_t> key;
       for (std::size_t r = 0; r < n; ++r) {
@@ -124,19 +147,24 @@ Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate 
 
 // A small AMR side (modes of four, so that a brute force stays short), now
 // and then a GSM or AMR-WB one that cannot change.
-Side random_side(std::mt19937& rng) {
+constexpr int kModes[] = {0, 2, 3, 4};
+constexpr int kManyModes[] = {0, 1, 2, 4};
+
+Side random_side(std::mt19937& rng, int max_modes = 2) {
   if (rng() % 6 == 0) {
     auto type = static_cast<CodecType>(std::uniform_int_distribution<int>(5, 11)(rng));
     std::vector<PreferredConfig> configs = preferred_configs(type);
     return configs[rng() % configs.size()].side;
   }
-  constexpr int kModes[] = {0, 2, 3, 4};
+  // 4.75, 5.90, 6.70, 7.40; with more modes 5.15 in place of 6.70, where
+  // dropping a mode lowers a link's rate most often.
+  const int* modes_of = max_modes > 2 ? kManyModes : kModes;
   for (;;) {
     Side s;
     s.type = static_cast<CodecType>(std::uniform_int_distribution<int>(0, 4)(rng));
     s.SCS = 0;
-    int modes = 1 + static_cast<int>(rng() % 2);
-    for (int m = 0; m < modes; ++m) s.SCS |= static_cast<ModeSet>(1 << kModes[rng() % 4]);
+    int modes = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_modes));
+    for (int m = 0; m < modes; ++m) s.SCS |= static_cast<ModeSet>(1 << modes_of[rng() % 4]);
     s.ACS = static_cast<ModeSet>(s.SCS & rng());
     s.MACS = std::uniform_int_distribution<int>(1, 4)(rng);
     s.OM = static_cast<std::int32_t>(rng() % 2);
@@ -146,11 +174,11 @@ Side random_side(std::mt19937& rng) {
 
 // Networks of every shape: sides sharing configurations, links of a side to
 // itself, links without calls, every link of one call (ties everywhere).
-Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links) {
+Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links, int max_modes = 2) {
   bool ties = rng() % 3 == 0;
   std::vector<NetworkSide> given;
   for (std::size_t i = 0; i < sides; ++i) {
-    Side side = i > 0 && rng() % 3 == 0 ? given[rng() % i].side : random_side(rng);
+    Side side = i > 0 && rng() % 3 == 0 ? given[rng() % i].side : random_side(rng, max_modes);
     given.push_back({"u" + std::to_string(rng() % 100), side, 0});
     for (std::size_t j = 0; j < i; ++j) {
       if (given[j].label == given[i].label) given[i].label += "x" + std::to_string(i);
@@ -225,6 +253,7 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
       for (const PlanChange& change : plan.changes) {
         EXPECT_GE(top_rate(change.after), std::min(top_rate(change.before), min_rate));
       }
+      EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
       EXPECT_LE(plan.after, best.calls);
       EXPECT_GE(plan.bound, best.calls);
       if (plan.optimal) {
@@ -248,6 +277,47 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
   if (plan_solver_available()) {
     EXPECT_EQ(solver_proven, rounds);
   }
+}
+
+// The rate rule on sides of up to four modes: each search keeps it and
+// agrees with the brute force that keeps it; the bound holds for it. (The
+// rule on links binds in few such networks: the hand-made one below is its
+// case.)
+TEST(Plan, RateRuleAgainstTheBruteForce) {
+  std::mt19937 rng(4750);
+  int binding = 0;
+  for (int round = 0; round < 150; ++round) {
+    Network network = random_network(rng, 2 + rng() % 2, 1 + rng() % 6, 4);
+    std::size_t k = 1 + rng() % 3;
+    const Rate floors[] = {kKeepRates, 5900, 6700};
+    Rate min_rate = floors[rng() % 3];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k) + ", min rate " +
+                 std::to_string(min_rate));
+    Best best = brute_force(network, k, min_rate);
+    binding += best.calls < brute_force(network, k, 4750).calls ? 1 : 0;
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k;
+      options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
+      Plan plan = plan_network_with(network, options, search);
+      expect_consistent(network, plan, k);
+      EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
+      EXPECT_LE(plan.after, best.calls);
+      EXPECT_GE(plan.bound, best.calls);
+      if (plan.optimal) {
+        EXPECT_EQ(plan.after, best.calls);
+      }
+      if (search != PlanSearch::greedy) {
+        EXPECT_TRUE(plan.optimal);
+      }
+      if (search == PlanSearch::full) {
+        EXPECT_EQ(applied(network, plan), best.sides);
+      }
+    }
+  }
+  EXPECT_GT(binding, 0);
 }
 
 // K = 0 changes nothing and is optimal; K above the number of sides is K = n.
@@ -398,15 +468,6 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
   EXPECT_FALSE(greedy.solver_proved);
 }
 
-// The rate a link runs TFO at between the two, 0 when it does not at once:
-// the highest mode of iACS, or the type's own rate for two GSM sides.
-Rate link_rate(const Side& local, const Side& distant) {
-  Decision d = decide(local, distant);
-  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
-  if (is_gsm_type(local.type)) return gsm_rate(local.type);
-  return highest_mode_rate(d.iACS, is_wb_type(local.type));
-}
-
 // The README's network, where the best single change (core to 4.75 alone)
 // makes core-3g's 7 calls immediate but moves north's 100 calls from 7.40
 // to 4.75: --min-rate=4.75 takes it, the default plan keeps every rate.
@@ -435,7 +496,9 @@ TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
     for (std::size_t i = 0; i < sides.size(); ++i) {
       for (const Side& option : changes_of(network.sides[i].side, min_rate)) {
         sides[i] = option;
-        best = std::max(best, immediate_calls(network, sides));
+        if (keeps_rates(network, sides, min_rate)) {
+          best = std::max(best, immediate_calls(network, sides));
+        }
       }
       sides[i] = network.sides[i].side;
     }
@@ -466,12 +529,63 @@ TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
     if (k == 1) {
       EXPECT_EQ(kept.after, best_single(kKeepRates));
     }
-    std::vector<Side> after = applied(network, kept);
-    for (const NetworkLink& link : network.links) {
-      Rate was = link_rate(network.sides[link.local].side, network.sides[link.distant].side);
-      Rate now = link_rate(after[link.local], after[link.distant]);
-      if (was != 0 && now != 0) {
-        EXPECT_GE(now, was);
+    EXPECT_TRUE(keeps_rates(network, applied(network, kept), kKeepRates));
+  }
+}
+
+// A change that keeps its side's highest mode and still lowers a link's
+// rate, worked out from decide: a (7.40 5.15 4.75) to 7.40 4.75 makes a-c
+// immediate (10 calls) and keeps a-b immediate, but at 4.75 where it ran at
+// 5.15 (100 calls). The default plan takes no change; down to 5.15, a may
+// drop 7.40 instead (5.15 4.75 keeps a-b at 5.15); below 5.15 anything goes.
+TEST(Plan, LinkRateKeptWhereTheSideKeepsItsHighestMode) {
+  NetworkRead read = read_network("sides",
+                                  "a HR_AMR ---x--xx ---x--xx 4 n\n"
+                                  "b HR_AMR ------xx ------xx 4 n\n"
+                                  "c HR_AMR ---x---x ---x---x 4 n\n",
+                                  "links", "a b 100\na c 10\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  const Side& a = network.sides[0].side;
+  const Side& b = network.sides[1].side;
+  Side lowered = a;
+  lowered.ACS = static_cast<ModeSet>(1 << 4 | 1);  // 7.40 4.75
+  EXPECT_EQ(link_rate(a, b), 5150);
+  EXPECT_EQ(link_rate(lowered, b), 4750);
+  EXPECT_EQ(link_rate(a, network.sides[2].side), 0);
+  EXPECT_NE(link_rate(lowered, network.sides[2].side), 0);
+  EXPECT_EQ(top_rate(lowered), top_rate(a));
+  struct Case {
+    Rate min_rate;
+    Calls after;
+  };
+  for (Case c :
+       {Case{kKeepRates, 100'000}, Case{5150, 110'000}, Case{5149, 110'000}, Case{4750, 110'000}}) {
+    SCOPED_TRACE(c.min_rate);
+    for (auto [k, search] : {std::pair{1u, PlanSearch::full},
+                             {2u, PlanSearch::greedy},
+                             {2u, PlanSearch::solver},
+                             {2u, PlanSearch::full}}) {
+      SCOPED_TRACE("K " + std::to_string(k) + ", search " +
+                   std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k;
+      options.min_rate = c.min_rate;
+      options.time_limit = kUntilProven;
+      Plan plan = plan_network_with(network, options, search);
+      Best best = brute_force(network, k, c.min_rate);
+      if (search != PlanSearch::greedy || k == 1) {
+        EXPECT_TRUE(plan.optimal);
+      }
+      EXPECT_EQ(plan.after, c.after);
+      EXPECT_EQ(best.calls, c.after);
+      EXPECT_EQ(applied(network, plan), best.sides);
+      std::vector<Side> after = applied(network, plan);
+      EXPECT_TRUE(keeps_rates(network, after, c.min_rate));
+      if (c.min_rate == kKeepRates) {
+        EXPECT_TRUE(plan.changes.empty());
+        // The rule on the sides alone would take a to 7.40 4.75.
+        EXPECT_EQ(brute_force(network, k, c.min_rate, false).calls, 110'000);
       }
     }
   }

@@ -261,8 +261,10 @@ struct PlanOptions {
   /// may be empty.
   std::function<void(const PlanProgress&)> progress{};
   /// A changed side keeps the highest mode of its ACS (mode_rate) at least at
-  /// this rate, or at today's when that is lower: kKeepRates (the default)
-  /// lets no change lower it, 4750 (4.75 kbit/s) lets every change through.
+  /// this rate, or at today's when that is lower; so does a link with calls
+  /// that runs TFO today (LinkResult::rate) while it still runs TFO.
+  /// kKeepRates (the default) lets no change lower either, 4750 (4.75
+  /// kbit/s) lets every change through.
   Rate min_rate = kKeepRates;
 };
 

@@ -14,17 +14,8 @@ namespace {
 
 // The rates TFO runs at on a link so decided, now and after the optimisation.
 void set_rates(LinkResult& result, CodecType local_type) {
-  const Decision& d = result.decision;
-  if (!is_immediate_kind(result.kind)) return;
-  if (d.pair_class == PairClass::same_gsm) {
-    result.rate = result.rate_after = gsm_rate(local_type);
-    return;
-  }
-  bool wideband =
-      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
-  result.rate = highest_mode_rate(d.iACS, wideband);
-  result.rate_after =
-      result.kind == OutcomeKind::optimised ? highest_mode_rate(d.oACS, wideband) : result.rate;
+  result.rate = decided_rate(result.decision, local_type);
+  result.rate_after = decided_rate(result.decision, local_type, true);
 }
 
 // A calls-weighted sum of rates, exact: each rate is split into its whole

@@ -13,6 +13,18 @@
 
 namespace tfo {
 
+/// The rate TFO runs at on a link so decided, in thousandths of a kbit/s,
+/// 0 when it does not run at once: the highest mode of iACS (or, `after`,
+/// of oACS for kind O), the fixed rate of two sides of one GSM type.
+inline Rate decided_rate(const Decision& d, CodecType local_type, bool after = false) {
+  OutcomeKind kind = outcome_kind(d.verdict);
+  if (kind != OutcomeKind::immediate && kind != OutcomeKind::optimised) return 0;
+  if (d.pair_class == PairClass::same_gsm) return gsm_rate(local_type);
+  bool wideband =
+      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  return highest_mode_rate(after && kind == OutcomeKind::optimised ? d.oACS : d.iACS, wideband);
+}
+
 /// A side that validates as a number of 25 bits: equal sides, equal keys.
 inline std::uint32_t side_key(const Side& s) {
   return static_cast<std::uint32_t>(s.type & 15) | static_cast<std::uint32_t>(s.ACS) << 4 |
@@ -30,6 +42,10 @@ class PairMemo {
     auto [it, fresh] = memo.try_emplace(key);
     if (fresh) it->second = decide(local, distant);
     return it->second;
+  }
+  /// decided_rate of the two.
+  Rate rate(const Side& local, const Side& distant) {
+    return decided_rate(decision(local, distant), local.type);
   }
   /// True when TFO runs at once between the two (kinds I and O).
   bool immediate(const Side& local, const Side& distant) {
