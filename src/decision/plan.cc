@@ -612,24 +612,26 @@ PlanModelResult Planner::solve() {
               table.forbidden[r * table.columns + c] = floor != 0 && rate != 0 && rate < floor;
             }
           }
-          // A cell as a number: immediate, forbidden.
-          auto cell = [&](std::size_t r, std::size_t c) {
+          // A row or a column as bits: each cell's immediate, then its forbidden.
+          auto put = [&](std::vector<bool>& bits, std::size_t r, std::size_t c) {
             std::size_t at = r * table.columns + c;
-            return static_cast<std::uint8_t>((table.immediate[at] ? 1 : 0) |
-                                             (table.forbidden[at] ? 2 : 0));
+            bits.push_back(table.immediate[at]);
+            bits.push_back(table.forbidden[at]);
           };
-          std::map<std::vector<std::uint8_t>, std::uint32_t> ids;
+          std::map<std::vector<bool>, std::uint32_t> ids;
           for (std::size_t r = 0; r < table.rows; ++r) {
-            std::vector<std::uint8_t> row(table.columns);
-            for (std::size_t c = 0; c < table.columns; ++c) row[c] = cell(r, c);
+            std::vector<bool> row;
+            row.reserve(2 * table.columns);
+            for (std::size_t c = 0; c < table.columns; ++c) put(row, r, c);
             table.row_id.push_back(
                 ids.try_emplace(std::move(row), static_cast<std::uint32_t>(ids.size()))
                     .first->second);
           }
           ids.clear();
           for (std::size_t c = 0; c < table.columns; ++c) {
-            std::vector<std::uint8_t> column(table.rows);
-            for (std::size_t r = 0; r < table.rows; ++r) column[r] = cell(r, c);
+            std::vector<bool> column;
+            column.reserve(2 * table.rows);
+            for (std::size_t r = 0; r < table.rows; ++r) put(column, r, c);
             table.column_id.push_back(
                 ids.try_emplace(std::move(column), static_cast<std::uint32_t>(ids.size()))
                     .first->second);
