@@ -911,6 +911,14 @@ void bind_network(py::module_& m) {
           "lost", [](const PyChange& c) { return calls_value(*c.data->network, c.change().lost); },
           "Calls on links it stops being immediate.")
       .def_property_readonly(
+          "rate_up",
+          [](const PyChange& c) { return calls_value(*c.data->network, c.change().rate_up); },
+          "Calls on links that run TFO before and after it, at a higher rate after it.")
+      .def_property_readonly(
+          "rate_down",
+          [](const PyChange& c) { return calls_value(*c.data->network, c.change().rate_down); },
+          "Calls on links that run TFO before and after it, at a lower rate after it.")
+      .def_property_readonly(
           "made", [](const PyChange& c) { return c.change().made; },
           "The links made immediate, as indices into Network.links, rising.")
       .def_property_readonly(
@@ -976,6 +984,17 @@ void bind_network(py::module_& m) {
           },
           "The rate in kbit/s a change may lower a side's highest mode and a TFO link's rate "
           "to, a decimal.Decimal; None: no change lowers either.")
+      .def_property_readonly(
+          "mean_rate",
+          [](const PyPlan& p) { return rate_value(*p.data->network, p.data->plan.mean_rate); },
+          "The calls-weighted mean rate of the links running TFO before the changes, in "
+          "kbit/s (Network.mean_rate); None without such calls.")
+      .def_property_readonly(
+          "mean_rate_after",
+          [](const PyPlan& p) {
+            return rate_value(*p.data->network, p.data->plan.mean_rate_after);
+          },
+          "The same after every change.")
       .def_property_readonly(
           "time_limit", [](const PyPlan& p) { return p.data->time_limit; },
           "The seconds the solver could search (0: none ran).")

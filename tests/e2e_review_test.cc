@@ -273,7 +273,8 @@ TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(
       r.out.ends_with("calls on immediate links (I, O): before 188.75, after 195.75 "
-                      "(optimal)\n"))
+                      "(optimal)\nmean rate of the links running TFO: before 6.368, after "
+                      "4.957\n"))
       << r.out;
   std::string units = read_file(dir + "/units.txt");
   std::string want = units;

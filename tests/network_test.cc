@@ -874,7 +874,8 @@ TEST(Network, EmptyFilesGiveAnEmptyReport) {
             "network: 0 sides, 0 links, 0 calls, 0 on immediate links (I, O)\n"
             "\n"
             "plan: at most 10 changes, 0 found, optimal\n"
-            "calls on immediate links (I, O): before 0, after 0 (optimal)\n");
+            "calls on immediate links (I, O): before 0, after 0 (optimal)\n"
+            "mean rate of the links running TFO: before -, after -\n");
   fuzz::Run json = run_network_files({"", "\n"}, {"--json", "--plan=2"});
   EXPECT_EQ(json.out,
             "{\"summary\":{\"sides\":0,\"links\":0,\"calls\":0,\"immediate_calls\":0,"
@@ -891,7 +892,8 @@ TEST(Network, EmptyFilesGiveAnEmptyReport) {
             "\"mean_rate\":null,\"mean_rate_after\":null}},"
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
-            "\"bound\":0,\"solver\":\"none\",\"nodes\":0}}\n");
+            "\"bound\":0,\"mean_rate\":null,\"mean_rate_after\":null,\"solver\":\"none\","
+            "\"nodes\":0}}\n");
 }
 
 // The header counts sides, links and calls in the singular for exactly one,
@@ -1013,7 +1015,7 @@ TEST(Network, ControlBytesOfLabelsEscapedInTextKeptInJson) {
   EXPECT_NE(broken.out.find("\n  1  " + shown +
                             "  ACS -x--xx-x -> -----x--  MACS 4 -> 1  gained 10"
                             "  lost 2 (broken: " +
-                            shown + " p2, p2 " + shown + ")\n"),
+                            shown + " p2, p2 " + shown + ")  rate up 0 down 0\n"),
             std::string::npos)
       << broken.out;
   fuzz::Run json = run_network_files({files_sides, files_links}, {"--json"});

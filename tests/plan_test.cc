@@ -205,14 +205,42 @@ void expect_consistent(const Network& network, const Plan& plan, std::size_t k) 
   EXPECT_EQ(immediate_calls(network, sides), plan.before);
   std::vector<bool> seen(sides.size(), false);
   Calls calls = plan.before;
+  // The calls-weighted mean rate of the links running TFO, rounded half up
+  // (the sums fit: the networks here carry few calls).
+  auto mean_rate = [&](const std::vector<Side>& now) {
+    std::int64_t weighted = 0;
+    std::int64_t total = 0;
+    for (const NetworkLink& link : network.links) {
+      Rate rate = link_rate(now[link.local], now[link.distant]);
+      if (rate == 0) continue;
+      weighted += link.calls * rate;
+      total += link.calls;
+    }
+    return total == 0 ? Rate{0} : static_cast<Rate>((2 * weighted + total) / (2 * total));
+  };
+  EXPECT_EQ(plan.mean_rate, mean_rate(sides));
   for (const PlanChange& change : plan.changes) {
     ASSERT_LT(change.side, sides.size());
     EXPECT_FALSE(seen[change.side]);
     seen[change.side] = true;
     EXPECT_EQ(change.before, sides[change.side]);
+    std::vector<Side> was = sides;
     sides[change.side] = change.after;
     calls += change.gained - change.lost;
+    // The links that keep TFO through the change, at a higher or lower rate.
+    Calls up = 0;
+    Calls down = 0;
+    for (const NetworkLink& link : network.links) {
+      Rate before = link_rate(was[link.local], was[link.distant]);
+      Rate after = link_rate(sides[link.local], sides[link.distant]);
+      if (before == 0 || after == 0) continue;
+      up += after > before ? link.calls : 0;
+      down += after < before ? link.calls : 0;
+    }
+    EXPECT_EQ(change.rate_up, up);
+    EXPECT_EQ(change.rate_down, down);
   }
+  EXPECT_EQ(plan.mean_rate_after, mean_rate(sides));
   EXPECT_EQ(calls, plan.after);
   EXPECT_EQ(immediate_calls(network, sides), plan.after);
   EXPECT_GE(plan.bound, plan.after);
@@ -514,6 +542,9 @@ TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
   EXPECT_EQ(low_core.ACS, ModeSet{1});  // 4.75 alone
   EXPECT_EQ(lowered.after, best_single(4750));
   EXPECT_EQ(lowered.after - lowered.before, 7000);
+  EXPECT_EQ(lowered.changes[0].rate_down, 100'000);  // north-core, 7.40 to 4.75
+  EXPECT_EQ(lowered.changes[0].rate_up, 0);
+  EXPECT_EQ(lowered.mean_rate, analyse_network(network).mean_rate);
   EXPECT_EQ(link_rate(core, core_3g), 0);
   EXPECT_EQ(link_rate(low_core, core_3g), 4750);
   EXPECT_EQ(link_rate(north, core), 7400);

@@ -229,6 +229,10 @@ struct PlanChange {
   Side after;        ///< the side after it
   Calls gained = 0;  ///< calls on links that become immediate (I or O) with this change
   Calls lost = 0;    ///< calls on links that stop being immediate with it
+  /// Calls on links that run TFO before this change and after it, at a
+  /// higher rate (LinkResult::rate) after it, and at a lower one.
+  Calls rate_up = 0;
+  Calls rate_down = 0;
   std::vector<std::uint32_t> made;    ///< those links, indices into Network::links, rising
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
@@ -280,6 +284,10 @@ struct Plan {
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
   Calls bound = 0;
+  /// The calls-weighted mean rate of the links that run TFO before the
+  /// changes (NetworkReport::mean_rate) and after them all; 0 without calls.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;
   bool solver = false;         ///< true when the mixed-integer solver searched
   bool solver_proved = false;  ///< true when it proved the plan optimal
   std::size_t nodes = 0;       ///< the nodes of its search tree

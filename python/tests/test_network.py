@@ -261,6 +261,10 @@ def test_min_rate_and_time_limit_as_the_tool_takes_them():
     lowered = tfo.plan(n, 3, min_rate=Decimal("4.75"))
     assert kept.min_rate is None and kept.time_limit == 10 and kept.changes == []
     assert [c.label for c in lowered.changes] == ["core"]
+    # north-core's 100 calls go from 7.40 to 4.75 kbit/s.
+    assert (lowered.changes[0].rate_up, lowered.changes[0].rate_down) == (0, 100)
+    assert (lowered.mean_rate, lowered.mean_rate_after) == (n.mean_rate, Decimal("4.957"))
+    assert kept.mean_rate == kept.mean_rate_after == n.mean_rate
     assert lowered.min_rate == Decimal("4.75") and lowered.after == Decimal("195.75")
     assert tfo.plan(n, 3, min_rate=4.75).after == lowered.after
     greedy = tfo.plan(n, 3, min_rate=0, time_limit=0)

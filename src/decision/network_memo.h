@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "tfo/decide.h"
+#include "tfo/network.h"
 #include "tfo/outcome.h"
 #include "tfo/types.h"
 
@@ -24,6 +25,35 @@ inline Rate decided_rate(const Decision& d, CodecType local_type, bool after = f
       d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
   return highest_mode_rate(after && kind == OutcomeKind::optimised ? d.oACS : d.iACS, wideband);
 }
+
+// A calls-weighted sum of rates, exact: each rate is split into its whole
+// kbit/s and its thousandths, so that for calls of at most kMaxTotalCalls in
+// all and any Rate (below 2,148 kbit/s) neither sum passes 2.2 * 10^18.
+/// (The report's and the plan's means.)
+struct RateSum {
+  Calls calls = 0;
+  Calls whole = 0;        // calls times whole kbit/s
+  Calls thousandths = 0;  // calls times the thousandths below them
+
+  void add(Calls c, Rate rate) {
+    calls += c;
+    whole += c * (rate / 1000);
+    thousandths += c * (rate % 1000);
+  }
+  void add(const RateSum& other) {
+    calls += other.calls;
+    whole += other.whole;
+    thousandths += other.thousandths;
+  }
+  // The mean rounded to the nearest thousandth, a half up; 0 without calls.
+  // (1000 * whole + thousandths) / calls, with whole split by calls first so
+  // that no product passes 2 * 10^18.
+  Rate mean() const {
+    if (calls == 0) return 0;
+    Calls rest = 1000 * (whole % calls) + thousandths + calls / 2;
+    return static_cast<Rate>(1000 * (whole / calls) + rest / calls);
+  }
+};
 
 /// A side that validates as a number of 25 bits: equal sides, equal keys.
 inline std::uint32_t side_key(const Side& s) {

@@ -155,6 +155,11 @@ class Planner {
     const NetworkLink& link = network.links[e];
     return memo.immediate(current(link.local), current(link.distant));
   }
+  // The rate link `e` runs TFO at now; 0 when it does not at once.
+  Rate link_rate(PairMemo& memo, std::uint32_t e) const {
+    const NetworkLink& link = network.links[e];
+    return memo.rate(current(link.local), current(link.distant));
+  }
   Calls immediate_calls(PairMemo& memo) const {
     Calls calls = 0;
     for (std::uint32_t e = 0; e < network.links.size(); ++e) {
@@ -1076,7 +1081,11 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
     change.before = current(side);
     std::vector<std::uint32_t> links = incident[side];
     std::vector<bool> was(links.size());
-    for (std::size_t i = 0; i < links.size(); ++i) was[i] = link_immediate(memo, links[i]);
+    std::vector<Rate> was_rate(links.size());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      was[i] = link_immediate(memo, links[i]);
+      was_rate[i] = link_rate(memo, links[i]);
+    }
     state[side] = target[side];
     change.after = current(side);
     for (std::size_t i = 0; i < links.size(); ++i) {
@@ -1088,12 +1097,28 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
       } else if (was[i] && !now) {
         change.lost += c;
         change.broken.push_back(links[i]);
+      } else if (now) {
+        Rate rate = link_rate(memo, links[i]);
+        if (rate > was_rate[i]) change.rate_up += c;
+        if (rate < was_rate[i]) change.rate_down += c;
       }
     }
     calls += change.gained - change.lost;
     plan.changes.push_back(std::move(change));
   }
   plan.after = calls;
+  RateSum after;
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    if (Rate rate = link_rate(memo, e); rate != 0) after.add(network.links[e].calls, rate);
+  }
+  plan.mean_rate_after = after.mean();
+  std::fill(state.begin(), state.end(), -1);
+  RateSum today;
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    if (Rate rate = link_rate(memo, e); rate != 0) today.add(network.links[e].calls, rate);
+  }
+  plan.mean_rate = today.mean();
+  state = target;
   plan.optimal = optimal;
   plan.bound = optimal ? calls : std::max(bound, calls);
   return plan;
