@@ -290,7 +290,8 @@ TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
 }
 
 // A file with comments, a blank line and CR LF endings keeps them; the
-// changed line keeps its leading blanks, its comment and its CR.
+// changed line keeps its leading blanks, its comment and its CR. Every way
+// out writes it (--csv once wrote nothing).
 TEST(EndToEndReview, WriteSidesKeepsCommentsAndLineEndings) {
   TempFile sides(
       "# units\r\n"
@@ -299,17 +300,20 @@ TEST(EndToEndReview, WriteSidesKeepsCommentsAndLineEndings) {
       "  core HR_AMR 1 # the core\r\n"
       "core-3g UMTS_AMR_2 12");
   TempFile links("edge core 30\ncore core-3g 7\n");
-  TempFile written;
-  Result r = run_tool_on("", Out::file,
-                         {"--json", "--plan=1", "--min-rate=4.75", "--write-sides=" + written.path,
-                          "--network", sides.path, links.path});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(written.path),
-            "# units\r\n"
-            "edge  HR_AMR 0\r\n"
-            "\r\n"
-            "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
-            "core-3g UMTS_AMR_2 12");
+  for (const char* mode : {"--json", "--csv", "--html", "--color=never"}) {
+    SCOPED_TRACE(mode);
+    TempFile written;
+    Result r = run_tool_on("", Out::file,
+                           {mode, "--plan=1", "--min-rate=4.75", "--write-sides=" + written.path,
+                            "--network", sides.path, links.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(written.path),
+              "# units\r\n"
+              "edge  HR_AMR 0\r\n"
+              "\r\n"
+              "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
+              "core-3g UMTS_AMR_2 12");
+  }
 }
 
 }  // namespace

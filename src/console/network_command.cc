@@ -184,7 +184,8 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   } else if (request.csv) {
     // One table: the changes with --plan, else the links.
     if (request.plan) {
-      put_csv_plan(out, network, search_plan(request, network, err_fd));
+      plan = search_plan(request, network, err_fd);
+      put_csv_plan(out, network, *plan);
     } else {
       put_csv_network(out, network, report, request.threads);
     }
