@@ -10,6 +10,7 @@
 #   RUNS=3 SIDES=10000 LINKS=1000000 PLAN_SIDES=2000 PLAN_LINKS=100000 K=20 bench/network.sh
 #   BUILD=build/release bench/network.sh    # an existing build with tfo-workload
 #   PLAN_TIME=0 bench/network.sh            # the greedy plan alone (default: 10 s of solver)
+#   MIN_RATE=4.75 bench/network.sh          # --min-rate=4.75: every change (default: no rate lowered)
 #
 # Needs cmake, g++ and /usr/bin/time (Debian package time); the default build
 # is the bench preset's (libbenchmark-dev). Nothing here asserts a time.
@@ -23,6 +24,9 @@ plan_sides=${PLAN_SIDES:-2000}
 plan_links=${PLAN_LINKS:-100000}
 k=${K:-20}
 plan_time=${PLAN_TIME:-10}
+# --min-rate=RATE when MIN_RATE is set.
+rate_rule=()
+[ -z "${MIN_RATE:-}" ] || rate_rule=(--min-rate="$MIN_RATE")
 seed=${SEED:-20261226}
 
 if [ -z "${BUILD:-}" ]; then
@@ -55,7 +59,7 @@ p=$dir/plan
 report_json() { "$tool" --network "$r/sides" "$r/links" --json >"$dir/out"; }
 cases_json() { "$tool" --json <"$r/cases" >"$dir/out"; }
 small_report() { "$tool" --network "$p/sides" "$p/links" >"$dir/out"; }
-small_plan() { "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" >"$dir/out"; }
+small_plan() { "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" "${rate_rule[@]}" >"$dir/out"; }
 
 # Runs both commands in turn, `runs` times, and prints the medians of their
 # wall and CPU times and the median of the pairwise wall ratios.
@@ -87,9 +91,9 @@ echo "  output: report $(report_json && wc -c <"$dir/out") bytes, cases $(cases_
 echo "  peak RSS: report $(peak_rss "$tool" --network "$r/sides" "$r/links" --json) KiB," \
   "cases $(peak_rss "$tool" --json <"$r/cases") KiB"
 compare "plan --plan=$k --plan-time=$plan_time (first) against the report of the same network (second)" small_plan small_report
-echo "  peak RSS: plan $(peak_rss "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time") KiB"
+echo "  peak RSS: plan $(peak_rss "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" "${rate_rule[@]}") KiB"
 # The plan's totals and how far from its upper bound it can be.
-"$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" --json | grep '^{"plan"' | awk '{
+"$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" "${rate_rule[@]}" --json | grep '^{"plan"' | awk '{
   print "  " $0
   match($0, /"after":[0-9.]+/); after = substr($0, RSTART + 8, RLENGTH - 8)
   match($0, /"bound":[0-9.]+/); bound = substr($0, RSTART + 8, RLENGTH - 8)

@@ -45,6 +45,8 @@ struct PlanData {
   std::shared_ptr<NetworkData> network;
   tfo::Plan plan;
   std::size_t k = 0;
+  tfo::Rate min_rate = tfo::kKeepRates;
+  double time_limit = 10;
 };
 
 struct PyNetwork {
@@ -405,13 +407,48 @@ std::size_t changes_of(const py::object& k) {
   return static_cast<std::size_t>(n);
 }
 
-PyPlan make_plan(const PyNetwork& network, const py::object& k, const std::optional<int>& threads) {
+// min_rate: None (no rate lowered) or kbit/s, 0 to 23.85 with at most three
+// decimals, read as --min-rate reads it.
+tfo::Rate min_rate_of(const py::object& rate) {
+  if (rate.is_none()) return tfo::kKeepRates;
+  if (PyBool_Check(rate.ptr()) || py::isinstance<py::str>(rate) ||
+      PyNumber_Check(rate.ptr()) == 0) {
+    throw py::type_error("min_rate: a number or None, not " + type_name_of(rate));
+  }
+  std::string text = py::str(rate).cast<std::string>();
+  std::optional<tfo::Calls> thousandths = tfo::parse_calls(text);
+  if (!thousandths || *thousandths > 23'850) {
+    throw py::value_error("min_rate must be 0 to 23.85 kbit/s, not " + text);
+  }
+  return static_cast<tfo::Rate>(*thousandths);
+}
+
+// time_limit: seconds, 0 to 86400, as --plan-time takes them.
+double time_limit_of(const py::object& seconds) {
+  if (PyBool_Check(seconds.ptr()) || py::isinstance<py::str>(seconds) ||
+      PyNumber_Check(seconds.ptr()) == 0) {
+    throw py::type_error("time_limit: a number, not " + type_name_of(seconds));
+  }
+  double value = py::float_(seconds).cast<double>();
+  if (!(value >= 0 && value <= 86'400)) {
+    throw py::value_error("time_limit must be 0 to 86400 seconds, not " +
+                          py::str(seconds).cast<std::string>());
+  }
+  return value;
+}
+
+PyPlan make_plan(const PyNetwork& network, const py::object& k, const std::optional<int>& threads,
+                 const py::object& min_rate, const py::object& time_limit) {
   tfo::PlanOptions options;
   options.max_changes = changes_of(k);
   options.threads = threads_of(threads);
+  options.min_rate = min_rate_of(min_rate);
+  options.time_limit = time_limit_of(time_limit);
   auto data = std::make_shared<PlanData>();
   data->network = network.data;
   data->k = options.max_changes;
+  data->min_rate = options.min_rate;
+  data->time_limit = options.time_limit;
   {
     py::gil_scoped_release release;
     data->plan = tfo::plan_network(network.data->network, options);
@@ -874,6 +911,14 @@ void bind_network(py::module_& m) {
           "lost", [](const PyChange& c) { return calls_value(*c.data->network, c.change().lost); },
           "Calls on links it stops being immediate.")
       .def_property_readonly(
+          "rate_up",
+          [](const PyChange& c) { return calls_value(*c.data->network, c.change().rate_up); },
+          "Calls on links that run TFO before and after it, at a higher rate after it.")
+      .def_property_readonly(
+          "rate_down",
+          [](const PyChange& c) { return calls_value(*c.data->network, c.change().rate_down); },
+          "Calls on links that run TFO before and after it, at a lower rate after it.")
+      .def_property_readonly(
           "made", [](const PyChange& c) { return c.change().made; },
           "The links made immediate, as indices into Network.links, rising.")
       .def_property_readonly(
@@ -904,10 +949,13 @@ void bind_network(py::module_& m) {
 
   py::class_<PyPlan>(m, "Plan",
                      "At most K changes that bring the most calls to immediate TFO: made by "
-                     "Plan(network, k=10, threads=None) or tfo.plan(). It pickles as its "
-                     "network and K, and is searched again when loaded (the same plan).")
+                     "Plan(network, k=10, threads=None, min_rate=None, time_limit=10) or "
+                     "tfo.plan(). It pickles as its network, K, min_rate and time_limit, and "
+                     "is searched again when loaded (the same plan where it is optimal or "
+                     "time_limit is 0).")
       .def(py::init(&make_plan), py::arg("network"), py::arg("k") = 10,
-           py::arg("threads") = py::none())
+           py::arg("threads") = py::none(), py::arg("min_rate") = py::none(),
+           py::arg("time_limit") = 10)
       .def_property_readonly(
           "changes", [](const PyPlan& p) { return View<PyChange>(p.data); },
           "The changes, a tfo.Change each, in the order they apply: a tfo.Changes sequence.")
@@ -928,6 +976,33 @@ void bind_network(py::module_& m) {
           "No plan of at most K changes brings more calls to immediate links.")
       .def_property_readonly(
           "k", [](const PyPlan& p) { return p.data->k; }, "K: the most changes it may have.")
+      .def_property_readonly(
+          "min_rate",
+          [](const PyPlan& p) -> py::object {
+            if (p.data->min_rate == tfo::kKeepRates) return py::none();
+            return p.data->network->decimal(tfo::rate_text(p.data->min_rate));
+          },
+          "The rate in kbit/s a change may lower a side's highest mode and a TFO link's rate "
+          "to, a decimal.Decimal; None: no change lowers either.")
+      .def_property_readonly(
+          "mean_rate",
+          [](const PyPlan& p) { return rate_value(*p.data->network, p.data->plan.mean_rate); },
+          "The calls-weighted mean rate of the links running TFO before the changes, in "
+          "kbit/s (Network.mean_rate); None without such calls.")
+      .def_property_readonly(
+          "mean_rate_after",
+          [](const PyPlan& p) {
+            return rate_value(*p.data->network, p.data->plan.mean_rate_after);
+          },
+          "The same after every change.")
+      .def_property_readonly(
+          "time_limit", [](const PyPlan& p) { return p.data->time_limit; },
+          "The seconds the solver could search (0: none ran).")
+      .def_property_readonly(
+          "found", [](const PyPlan& p) { return std::string(tfo::plan_found_text(p.data->plan)); },
+          "How it was found, as tfo-decide says it: 'found and proven optimal by a solver', "
+          "'found, optimal', 'found by a solver within its time limit', 'found by a greedy "
+          "search and swaps' (', without a solver' where none is built in).")
       .def("write_sides", &write_sides, py::arg("path"),
            "Writes the side file with the changes applied to `path` (str, bytes or "
            "os.PathLike), as tfo-decide --write-sides does: every line of the file the network "
@@ -944,8 +1019,13 @@ void bind_network(py::module_& m) {
            })
       .def("__reduce__", [](const py::object& self) {
         const PyPlan& p = py::cast<const PyPlan&>(self);
+        py::object min_rate = py::none();
+        if (p.data->min_rate != tfo::kKeepRates) {
+          min_rate = p.data->network->decimal(tfo::rate_text(p.data->min_rate));
+        }
         return py::make_tuple(py::type::handle_of(self),
-                              py::make_tuple(PyNetwork{p.data->network}, p.data->k));
+                              py::make_tuple(PyNetwork{p.data->network}, p.data->k, py::none(),
+                                             min_rate, p.data->time_limit));
       });
 
   py::class_<PySideDifference>(m, "SideDifference",
@@ -1029,10 +1109,13 @@ void bind_network(py::module_& m) {
       "Searches for at most k changes that bring the most calls to immediate TFO, as "
       "tfo-decide --plan=K does (k 1 to " +
       std::to_string(tfo::kMaxPlanChanges) +
-      ", else ValueError); the same plan on any number of threads (all cores when None). The "
-      "interpreter's lock is released while it searches.";
+      ", else ValueError); the same plan on any number of threads (all cores when None). "
+      "min_rate (kbit/s, 0 to 23.85, as --min-rate=RATE) lets changes lower a side's highest "
+      "mode and a TFO link's rate down to it (None: not at all); time_limit is --plan-time's "
+      "seconds for the solver (0 to 86400; 0: none). The interpreter's lock is released while "
+      "it searches.";
   m.def("plan", make_plan, py::arg("network"), py::arg("k") = 10, py::arg("threads") = py::none(),
-        plan_doc.c_str());
+        py::arg("min_rate") = py::none(), py::arg("time_limit") = 10, plan_doc.c_str());
 }
 
 }  // namespace tfo_python

@@ -27,7 +27,7 @@ trap 'rm -rf "$dir"' EXIT
 touch "$dir/cases-1.txt" "$dir/cases-2.txt"
 check "--version" tfo-decide --ver
 check "--batch" tfo-decide --b
-check "-b --batch --json --html --csv --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= --first-line= --strict --network --plan --plan= --plan-time= --write-sides= --compare= -h --help -V --version --" tfo-decide -
+check "-b --batch --json --html --csv --no-edit --explain --suggest -j --jobs= --list --matrix --color --color= --first-line= --strict --network --plan --plan= --plan-time= --min-rate= --write-sides= --compare= -h --help -V --version --" tfo-decide -
 check "--explain" tfo-decide --ex
 check "--list" tfo-decide --li
 check "--matrix" tfo-decide --ma

@@ -262,18 +262,19 @@ TEST(EndToEndReview, ComparePageEscapesLabels) {
   EXPECT_NE(r.out.find("<tr><td>&lt;b&gt;&amp;x</td>"), std::string::npos);
 }
 
-// The README's network, planned with at most 3 changes and written out: the
+// The README's network, planned with at most 3 changes (down to 4.75 kbit/s) and written out: the
 // one changed line, and the file read back gives the plan's after.
 TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
   const std::string dir = TFO_EXAMPLES_DIR;
   TempFile written;
   Result r = run_tool_on("", Out::file,
-                         {"--plan=3", "--write-sides=" + written.path, "--network",
-                          dir + "/units.txt", dir + "/trunks.txt"});
+                         {"--plan=3", "--min-rate=4.75", "--write-sides=" + written.path,
+                          "--network", dir + "/units.txt", dir + "/trunks.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(
       r.out.ends_with("calls on immediate links (I, O): before 188.75, after 195.75 "
-                      "(optimal)\n"))
+                      "(optimal)\nmean rate of the links running TFO: before 6.368, after "
+                      "4.957\n"))
       << r.out;
   std::string units = read_file(dir + "/units.txt");
   std::string want = units;
@@ -289,7 +290,8 @@ TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
 }
 
 // A file with comments, a blank line and CR LF endings keeps them; the
-// changed line keeps its leading blanks, its comment and its CR.
+// changed line keeps its leading blanks, its comment and its CR. Every way
+// out writes it (--csv once wrote nothing).
 TEST(EndToEndReview, WriteSidesKeepsCommentsAndLineEndings) {
   TempFile sides(
       "# units\r\n"
@@ -298,17 +300,20 @@ TEST(EndToEndReview, WriteSidesKeepsCommentsAndLineEndings) {
       "  core HR_AMR 1 # the core\r\n"
       "core-3g UMTS_AMR_2 12");
   TempFile links("edge core 30\ncore core-3g 7\n");
-  TempFile written;
-  Result r = run_tool_on(
-      "", Out::file,
-      {"--json", "--plan=1", "--write-sides=" + written.path, "--network", sides.path, links.path});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(written.path),
-            "# units\r\n"
-            "edge  HR_AMR 0\r\n"
-            "\r\n"
-            "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
-            "core-3g UMTS_AMR_2 12");
+  for (const char* mode : {"--json", "--csv", "--html", "--color=never"}) {
+    SCOPED_TRACE(mode);
+    TempFile written;
+    Result r = run_tool_on("", Out::file,
+                           {mode, "--plan=1", "--min-rate=4.75", "--write-sides=" + written.path,
+                            "--network", sides.path, links.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(written.path),
+              "# units\r\n"
+              "edge  HR_AMR 0\r\n"
+              "\r\n"
+              "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
+              "core-3g UMTS_AMR_2 12");
+  }
 }
 
 }  // namespace

@@ -148,6 +148,18 @@ TEST(NetworkCommand, CommandLineMistakesAndUnreadableFiles) {
       {{"--plan", "--plan-time=1.2345", "--network", "a", "b"},
        "tfo-decide: invalid argument '1.2345' for '--plan-time' (valid: 0 to 86400 seconds)" +
            kTry},
+      {{"--min-rate=7.4", "--network", "a", "b"}, "tfo-decide: --min-rate needs --plan" + kTry},
+      {{"--plan", "--min-rate=23.851", "--network", "a", "b"},
+       "tfo-decide: invalid argument '23.851' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=-4.75", "--network", "a", "b"},
+       "tfo-decide: invalid argument '-4.75' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=4.7501", "--network", "a", "b"},
+       "tfo-decide: invalid argument '4.7501' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=", "--network", "a", "b"},
+       "tfo-decide: invalid argument '' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+      {{"--plan", "--min-rate=12.2 kbit/s", "--network", "a", "b"},
+       "tfo-decide: invalid argument '12.2 kbit/s' for '--min-rate' (valid: 0 to 23.85 kbit/s)" +
+           kTry},
       {{"--batch", "--network", "a", "b"},
        "tfo-decide: --batch and --network exclude each other" + kTry},
       {{"--suggest", "--network", "a", "b"},
@@ -186,7 +198,8 @@ TEST(NetworkCommand, EmptyFilesGiveAnEmptyReport) {
             "network: 0 sides, 0 links, 0 calls, 0 on immediate links (I, O)\n"
             "\n"
             "plan: at most 10 changes, 0 found, optimal\n"
-            "calls on immediate links (I, O): before 0, after 0 (optimal)\n");
+            "calls on immediate links (I, O): before 0, after 0 (optimal)\n"
+            "mean rate of the links running TFO: before -, after -\n");
   fuzz::Run json = run_network_files({"", "\n"}, {"--json", "--plan=2"});
   EXPECT_EQ(json.out,
             "{\"summary\":{\"sides\":0,\"links\":0,\"calls\":0,\"immediate_calls\":0,"
@@ -203,7 +216,8 @@ TEST(NetworkCommand, EmptyFilesGiveAnEmptyReport) {
             "\"mean_rate\":null,\"mean_rate_after\":null}},"
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
-            "\"bound\":0,\"solver\":\"none\",\"nodes\":0}}\n");
+            "\"bound\":0,\"mean_rate\":null,\"mean_rate_after\":null,\"solver\":\"none\","
+            "\"nodes\":0}}\n");
 }
 
 // The real output, text and JSON, byte for byte the same with -j1 and on

@@ -207,7 +207,9 @@ TEST(Network, HandMadeNetworkEveryLinkTotalAndBestPlanFromDecide) {
   for (std::size_t k : {1u, 2u, 3u, 6u}) {
     const BruteForce& best = bests[k];
     for (unsigned threads : {1u, 0u}) {
-      Plan plan = plan_network(network, {k, threads});
+      PlanOptions options{k, threads};
+      options.min_rate = 4750;  // the brute force lets every change through
+      Plan plan = plan_network(network, options);
       EXPECT_TRUE(plan.optimal) << k;
       EXPECT_EQ(plan.before, at_once);
       EXPECT_EQ(plan.after, best.calls) << k;
@@ -264,7 +266,9 @@ TEST(Network, PlanIsTheOptimumOnSmallRandomNetworks) {
     std::size_t sides = 2 + rng() % 4;
     Network network = random_network(rng, sides, 2 + rng() % 7, sides >= 5 ? 2 : 3, true);
     std::size_t k = 1 + rng() % 3;
-    Plan plan = plan_network(network, {k, 1});
+    PlanOptions options{k, 1};
+    options.min_rate = 4750;  // the brute force lets every change through
+    Plan plan = plan_network(network, options);
     BruteForce best = brute_force(network, k);
     ASSERT_TRUE(plan.optimal) << round;
     ++exhaustive;

@@ -102,7 +102,7 @@ TEST(NetworkViews, ControlBytesOfLabelsEscapedInTextKeptInJson) {
   const std::string title = "zz\x1b]0;title\a";  // would retitle the terminal
   const std::string files_sides = title + " HR_AMR 1\nb\\s UMTS_AMR_2 12\n";
   const std::string files_links = title + " b\\s 7\n";
-  fuzz::Run text = run_network_files({files_sides, files_links}, {"--plan=1"});
+  fuzz::Run text = run_network_files({files_sides, files_links}, {"--plan=1", "--min-rate=4.75"});
   EXPECT_EQ(text.status, 0) << text.err;
   for (char c : text.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
   const std::string shown = "zz\\e]0;title\\x07";  // 16 columns
@@ -119,12 +119,12 @@ TEST(NetworkViews, ControlBytesOfLabelsEscapedInTextKeptInJson) {
   // The plan's broken links name their labels as shown.
   fuzz::Run broken = run_network_files({title + " FR_AMR 13\np1 FR_AMR 2\np2 FR_AMR 12\n",
                                         title + " p1 10\n" + title + " p2 1\np2 " + title + " 1\n"},
-                                       {"--plan=1"});
+                                       {"--plan=1", "--min-rate=4.75"});
   EXPECT_EQ(broken.status, 0) << broken.err;
   EXPECT_NE(broken.out.find("\n  1  " + shown +
                             "  ACS -x--xx-x -> -----x--  MACS 4 -> 1  gained 10"
                             "  lost 2 (broken: " +
-                            shown + " p2, p2 " + shown + ")\n"),
+                            shown + " p2, p2 " + shown + ")  rate up 0 down 0\n"),
             std::string::npos)
       << broken.out;
   fuzz::Run json = run_network_files({files_sides, files_links}, {"--json"});
@@ -151,7 +151,7 @@ TEST(NetworkViews, CsvOfTheLinksOrOfThePlan) {
             "p2,\"a,b\",1.5,I,immediate_same_ACS,10.2 6.70 5.90 4.75,10.2 6.70 5.90 4.75\n"
             "wb,zz\x1b,0.125,I,immediate_no_modification,12.65 8.85 6.60,12.65 8.85 6.60\n"
             "g,g,1,I,immediate_same_gsm,,\n");
-  fuzz::Run plan = run_network_files({sides, links}, {"--csv", "--plan=1"});
+  fuzz::Run plan = run_network_files({sides, links}, {"--csv", "--plan=1", "--min-rate=4.75"});
   EXPECT_EQ(plan.err, "");
   EXPECT_EQ(plan.status, 0);
   EXPECT_EQ(plan.out,

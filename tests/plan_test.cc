@@ -20,6 +20,7 @@
 #include "tfo/network_read.h"
 #include "tfo/outcome.h"
 #include "tfo/parse.h"
+#include "tfo/types.h"
 
 namespace tfo {
 namespace {
@@ -42,9 +43,20 @@ Calls immediate_calls(const Network& network, const std::vector<Side>& sides) {
   return calls;
 }
 
+// The rate of a set's highest mode: its top bit's (bit 0 the lowest mode).
+Rate top_rate(const Side& side) {
+  for (int bit = 7; bit >= 0; --bit) {
+    if ((side.ACS >> bit & 1) != 0) {
+      return mode_rate(static_cast<ModeSet>(1 << bit), is_wb_type(side.type));
+    }
+  }
+  return 0;
+}
+
 // What a side may become: a non-empty ACS within its SCS, MACS 1 to 8, what
-// validates, by rising ACS then MACS, today's left out.
-std::vector<Side> changes_of(const Side& today) {
+// validates, by rising ACS then MACS, today's left out; its highest mode not
+// below today's or `min_rate`, whichever is lower.
+std::vector<Side> changes_of(const Side& today, Rate min_rate = kKeepRates) {
   std::vector<Side> found;
   if (!is_amr_type(today.type)) return found;
   for (int acs = 1; acs < 256; ++acs) {
@@ -53,10 +65,34 @@ std::vector<Side> changes_of(const Side& today) {
       Side s = today;
       s.ACS = static_cast<ModeSet>(acs);
       s.MACS = macs;
-      if (validate(s, s) == CaseError::none && !(s == today)) found.push_back(s);
+      if (validate(s, s) == CaseError::none && !(s == today) &&
+          top_rate(s) >= std::min(top_rate(today), min_rate)) {
+        found.push_back(s);
+      }
     }
   }
   return found;
+}
+
+// The rate a link runs TFO at between the two, 0 when it does not at once:
+// the highest mode of iACS, or the type's own rate for two GSM sides.
+Rate link_rate(const Side& local, const Side& distant) {
+  Decision d = decide(local, distant);
+  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
+  if (is_gsm_type(local.type)) return gsm_rate(local.type);
+  return highest_mode_rate(d.iACS, is_wb_type(local.type));
+}
+
+// Whether the sides keep the rule on every link with calls that runs TFO
+// today: if it still runs TFO, at today's rate or `min_rate` at least.
+bool keeps_rates(const Network& network, const std::vector<Side>& sides, Rate min_rate) {
+  for (const NetworkLink& link : network.links) {
+    if (link.calls == 0) continue;
+    Rate today = link_rate(network.sides[link.local].side, network.sides[link.distant].side);
+    Rate now = link_rate(sides[link.local], sides[link.distant]);
+    if (today != 0 && now != 0 && now < std::min(today, min_rate)) return false;
+  }
+  return true;
 }
 
 // The first plan of most calls, then fewest changes, then label order (at
@@ -68,7 +104,9 @@ struct Best {
   std::size_t changes = 0;
 };
 
-Best brute_force(const Network& network, std::size_t max_changes) {
+// With `link_rule` false, only the changed sides' highest modes are held.
+Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate = kKeepRates,
+                 bool link_rule = true) {
   std::size_t n = network.sides.size();
   std::vector<std::size_t> by_label(n);
   for (std::size_t i = 0; i < n; ++i) by_label[i] = i;
@@ -76,7 +114,7 @@ Best brute_force(const Network& network, std::size_t max_changes) {
     return network.sides[a].label < network.sides[b].label;
   });
   std::vector<std::vector<Side>> options(n);
-  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side);
+  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side, min_rate);
   std::vector<std::size_t> pick(n, 0);
   Best best;
   std::vector<std::size_t> best_key;
@@ -87,7 +125,7 @@ Best brute_force(const Network& network, std::size_t max_changes) {
       sides[i] = pick[i] == 0 ? network.sides[i].side : options[i][pick[i] - 1];
       changes += pick[i] != 0 ? 1 : 0;
     }
-    if (changes <= max_changes) {
+    if (changes <= max_changes && (!link_rule || keeps_rates(network, sides, min_rate))) {
       Calls calls = immediate_calls(network, sides);
       std::vector<std::size_t> key;
       for (std::size_t r = 0; r < n; ++r) {
@@ -110,19 +148,24 @@ Best brute_force(const Network& network, std::size_t max_changes) {
 
 // A small AMR side (modes of four, so that a brute force stays short), now
 // and then a GSM or AMR-WB one that cannot change.
-Side random_side(std::mt19937& rng) {
+constexpr int kModes[] = {0, 2, 3, 4};
+constexpr int kManyModes[] = {0, 1, 2, 4};
+
+Side random_side(std::mt19937& rng, int max_modes = 2) {
   if (rng() % 6 == 0) {
     auto type = static_cast<CodecType>(std::uniform_int_distribution<int>(5, 11)(rng));
     std::vector<PreferredConfig> configs = preferred_configs(type);
     return configs[rng() % configs.size()].side;
   }
-  constexpr int kModes[] = {0, 2, 3, 4};
+  // 4.75, 5.90, 6.70, 7.40; with more modes 5.15 in place of 6.70, where
+  // dropping a mode lowers a link's rate most often.
+  const int* modes_of = max_modes > 2 ? kManyModes : kModes;
   for (;;) {
     Side s;
     s.type = static_cast<CodecType>(std::uniform_int_distribution<int>(0, 4)(rng));
     s.SCS = 0;
-    int modes = 1 + static_cast<int>(rng() % 2);
-    for (int m = 0; m < modes; ++m) s.SCS |= static_cast<ModeSet>(1 << kModes[rng() % 4]);
+    int modes = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_modes));
+    for (int m = 0; m < modes; ++m) s.SCS |= static_cast<ModeSet>(1 << modes_of[rng() % 4]);
     s.ACS = static_cast<ModeSet>(s.SCS & rng());
     s.MACS = std::uniform_int_distribution<int>(1, 4)(rng);
     s.OM = static_cast<std::int32_t>(rng() % 2);
@@ -132,11 +175,11 @@ Side random_side(std::mt19937& rng) {
 
 // Networks of every shape: sides sharing configurations, links of a side to
 // itself, links without calls, every link of one call (ties everywhere).
-Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links) {
+Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links, int max_modes = 2) {
   bool ties = rng() % 3 == 0;
   std::vector<NetworkSide> given;
   for (std::size_t i = 0; i < sides; ++i) {
-    Side side = i > 0 && rng() % 3 == 0 ? given[rng() % i].side : random_side(rng);
+    Side side = i > 0 && rng() % 3 == 0 ? given[rng() % i].side : random_side(rng, max_modes);
     given.push_back({"u" + std::to_string(rng() % 100), side, 0});
     for (std::size_t j = 0; j < i; ++j) {
       if (given[j].label == given[i].label) given[i].label += "x" + std::to_string(i);
@@ -163,14 +206,42 @@ void expect_consistent(const Network& network, const Plan& plan, std::size_t k) 
   EXPECT_EQ(immediate_calls(network, sides), plan.before);
   std::vector<bool> seen(sides.size(), false);
   Calls calls = plan.before;
+  // The calls-weighted mean rate of the links running TFO, rounded half up
+  // (the sums fit: the networks here carry few calls).
+  auto mean_rate = [&](const std::vector<Side>& now) {
+    std::int64_t weighted = 0;
+    std::int64_t total = 0;
+    for (const NetworkLink& link : network.links) {
+      Rate rate = link_rate(now[link.local], now[link.distant]);
+      if (rate == 0) continue;
+      weighted += link.calls * rate;
+      total += link.calls;
+    }
+    return total == 0 ? Rate{0} : static_cast<Rate>((2 * weighted + total) / (2 * total));
+  };
+  EXPECT_EQ(plan.mean_rate, mean_rate(sides));
   for (const PlanChange& change : plan.changes) {
     ASSERT_LT(change.side, sides.size());
     EXPECT_FALSE(seen[change.side]);
     seen[change.side] = true;
     EXPECT_EQ(change.before, sides[change.side]);
+    std::vector<Side> was = sides;
     sides[change.side] = change.after;
     calls += change.gained - change.lost;
+    // The links that keep TFO through the change, at a higher or lower rate.
+    Calls up = 0;
+    Calls down = 0;
+    for (const NetworkLink& link : network.links) {
+      Rate before = link_rate(was[link.local], was[link.distant]);
+      Rate after = link_rate(sides[link.local], sides[link.distant]);
+      if (before == 0 || after == 0) continue;
+      up += after > before ? link.calls : 0;
+      down += after < before ? link.calls : 0;
+    }
+    EXPECT_EQ(change.rate_up, up);
+    EXPECT_EQ(change.rate_down, down);
   }
+  EXPECT_EQ(plan.mean_rate_after, mean_rate(sides));
   EXPECT_EQ(calls, plan.after);
   EXPECT_EQ(immediate_calls(network, sides), plan.after);
   EXPECT_GE(plan.bound, plan.after);
@@ -193,16 +264,25 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
     std::size_t sides = 1 + rng() % 5;
     Network network = random_network(rng, sides, 1 + rng() % 9);
     std::size_t k = 1 + rng() % 5;
-    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k));
-    Best best = brute_force(network, k);
+    // The floors of the modes random_side takes (4.75, 5.90, 6.70, 7.40), or none.
+    const Rate floors[] = {kKeepRates, 4750, 5900, 6700, 7400};
+    Rate min_rate = floors[rng() % 5];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k) + ", min rate " +
+                 std::to_string(min_rate));
+    Best best = brute_force(network, k, min_rate);
     ++rounds;
     for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
       PlanOptions options;
       options.max_changes = k;
       options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
       Plan plan = plan_network_with(network, options, search);
       expect_consistent(network, plan, k);
+      for (const PlanChange& change : plan.changes) {
+        EXPECT_GE(top_rate(change.after), std::min(top_rate(change.before), min_rate));
+      }
+      EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
       EXPECT_LE(plan.after, best.calls);
       EXPECT_GE(plan.bound, best.calls);
       if (plan.optimal) {
@@ -226,6 +306,47 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
   if (plan_solver_available()) {
     EXPECT_EQ(solver_proven, rounds);
   }
+}
+
+// The rate rule on sides of up to four modes: each search keeps it and
+// agrees with the brute force that keeps it; the bound holds for it. (The
+// rule on links binds in few such networks: the hand-made one below is its
+// case.)
+TEST(Plan, RateRuleAgainstTheBruteForce) {
+  std::mt19937 rng(4750);
+  int binding = 0;
+  for (int round = 0; round < 150; ++round) {
+    Network network = random_network(rng, 2 + rng() % 2, 1 + rng() % 6, 4);
+    std::size_t k = 1 + rng() % 3;
+    const Rate floors[] = {kKeepRates, 5900, 6700};
+    Rate min_rate = floors[rng() % 3];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k) + ", min rate " +
+                 std::to_string(min_rate));
+    Best best = brute_force(network, k, min_rate);
+    binding += best.calls < brute_force(network, k, 4750).calls ? 1 : 0;
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k;
+      options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
+      Plan plan = plan_network_with(network, options, search);
+      expect_consistent(network, plan, k);
+      EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
+      EXPECT_LE(plan.after, best.calls);
+      EXPECT_GE(plan.bound, best.calls);
+      if (plan.optimal) {
+        EXPECT_EQ(plan.after, best.calls);
+      }
+      if (search != PlanSearch::greedy) {
+        EXPECT_TRUE(plan.optimal);
+      }
+      if (search == PlanSearch::full) {
+        EXPECT_EQ(applied(network, plan), best.sides);
+      }
+    }
+  }
+  EXPECT_GT(binding, 0);
 }
 
 // K = 0 changes nothing and is optimal; K above the number of sides is K = n.
@@ -374,6 +495,132 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
   }
   EXPECT_FALSE(greedy.solver);
   EXPECT_FALSE(greedy.solver_proved);
+}
+
+// The README's network, where the best single change (core to 4.75 alone)
+// makes core-3g's 7 calls immediate but moves north's 100 calls from 7.40
+// to 4.75: --min-rate=4.75 takes it, the default plan keeps every rate.
+TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
+  NetworkRead read = read_network("units",
+                                  "north FR_AMR 1\n"
+                                  "south UMTS_AMR_2 -----x-x x--x-x-x 2 y\n"
+                                  "core HR_AMR 1\n"
+                                  "core-3g UMTS_AMR_2 12\n"
+                                  "edge HR_AMR 0\n"
+                                  "gsm GSM_EFR 0\n",
+                                  "trunks",
+                                  "north core 100\nnorth south 12.5\nsouth north\n"
+                                  "core core-3g 7\ncore-3g south 2.25\nsouth edge 40\n"
+                                  "edge core 30\ngsm gsm 3\ngsm north 5\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  const Side& north = network.sides[0].side;
+  const Side& core = network.sides[2].side;
+  const Side& core_3g = network.sides[3].side;
+  // The best of every single change, with and without the rule.
+  auto best_single = [&](Rate min_rate) {
+    std::vector<Side> sides;
+    for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+    Calls best = immediate_calls(network, sides);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      for (const Side& option : changes_of(network.sides[i].side, min_rate)) {
+        sides[i] = option;
+        if (keeps_rates(network, sides, min_rate)) {
+          best = std::max(best, immediate_calls(network, sides));
+        }
+      }
+      sides[i] = network.sides[i].side;
+    }
+    return best;
+  };
+  PlanOptions loose;
+  loose.max_changes = 1;
+  loose.min_rate = 4750;
+  Plan lowered = plan_network(network, loose);
+  ASSERT_EQ(lowered.changes.size(), 1u);
+  const Side& low_core = lowered.changes[0].after;
+  EXPECT_EQ(lowered.changes[0].label, "core");
+  EXPECT_EQ(low_core.ACS, ModeSet{1});  // 4.75 alone
+  EXPECT_EQ(lowered.after, best_single(4750));
+  EXPECT_EQ(lowered.after - lowered.before, 7000);
+  EXPECT_EQ(lowered.changes[0].rate_down, 100'000);  // north-core, 7.40 to 4.75
+  EXPECT_EQ(lowered.changes[0].rate_up, 0);
+  EXPECT_EQ(lowered.mean_rate, analyse_network(network).mean_rate);
+  EXPECT_EQ(link_rate(core, core_3g), 0);
+  EXPECT_EQ(link_rate(low_core, core_3g), 4750);
+  EXPECT_EQ(link_rate(north, core), 7400);
+  EXPECT_EQ(link_rate(north, low_core), 4750);
+  for (std::size_t k : {1u, 3u}) {
+    PlanOptions kept_options;
+    kept_options.max_changes = k;
+    kept_options.time_limit = kUntilProven;
+    Plan kept = plan_network(network, kept_options);
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(kept.optimal);
+    EXPECT_LT(kept.after, lowered.after);
+    if (k == 1) {
+      EXPECT_EQ(kept.after, best_single(kKeepRates));
+    }
+    EXPECT_TRUE(keeps_rates(network, applied(network, kept), kKeepRates));
+  }
+}
+
+// A change that keeps its side's highest mode and still lowers a link's
+// rate, worked out from decide: a (7.40 5.15 4.75) to 7.40 4.75 makes a-c
+// immediate (10 calls) and keeps a-b immediate, but at 4.75 where it ran at
+// 5.15 (100 calls). The default plan takes no change; down to 5.15, a may
+// drop 7.40 instead (5.15 4.75 keeps a-b at 5.15); below 5.15 anything goes.
+TEST(Plan, LinkRateKeptWhereTheSideKeepsItsHighestMode) {
+  NetworkRead read = read_network("sides",
+                                  "a HR_AMR ---x--xx ---x--xx 4 n\n"
+                                  "b HR_AMR ------xx ------xx 4 n\n"
+                                  "c HR_AMR ---x---x ---x---x 4 n\n",
+                                  "links", "a b 100\na c 10\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  const Side& a = network.sides[0].side;
+  const Side& b = network.sides[1].side;
+  Side lowered = a;
+  lowered.ACS = static_cast<ModeSet>(1 << 4 | 1);  // 7.40 4.75
+  EXPECT_EQ(link_rate(a, b), 5150);
+  EXPECT_EQ(link_rate(lowered, b), 4750);
+  EXPECT_EQ(link_rate(a, network.sides[2].side), 0);
+  EXPECT_NE(link_rate(lowered, network.sides[2].side), 0);
+  EXPECT_EQ(top_rate(lowered), top_rate(a));
+  struct Case {
+    Rate min_rate;
+    Calls after;
+  };
+  for (Case c :
+       {Case{kKeepRates, 100'000}, Case{5150, 110'000}, Case{5149, 110'000}, Case{4750, 110'000}}) {
+    SCOPED_TRACE(c.min_rate);
+    for (auto [k, search] : {std::pair{1u, PlanSearch::full},
+                             {2u, PlanSearch::greedy},
+                             {2u, PlanSearch::solver},
+                             {2u, PlanSearch::full}}) {
+      SCOPED_TRACE("K " + std::to_string(k) + ", search " +
+                   std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k;
+      options.min_rate = c.min_rate;
+      options.time_limit = kUntilProven;
+      Plan plan = plan_network_with(network, options, search);
+      Best best = brute_force(network, k, c.min_rate);
+      if (search != PlanSearch::greedy || k == 1) {
+        EXPECT_TRUE(plan.optimal);
+      }
+      EXPECT_EQ(plan.after, c.after);
+      EXPECT_EQ(best.calls, c.after);
+      EXPECT_EQ(applied(network, plan), best.sides);
+      std::vector<Side> after = applied(network, plan);
+      EXPECT_TRUE(keeps_rates(network, after, c.min_rate));
+      if (c.min_rate == kKeepRates) {
+        EXPECT_TRUE(plan.changes.empty());
+        // The rule on the sides alone would take a to 7.40 4.75.
+        EXPECT_EQ(brute_force(network, k, c.min_rate, false).calls, 110'000);
+      }
+    }
+  }
 }
 
 // A small network's plan is the same whatever the time limit, whether the

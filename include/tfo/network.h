@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,10 @@ struct PlanChange {
   Side after;        ///< the side after it
   Calls gained = 0;  ///< calls on links that become immediate (I or O) with this change
   Calls lost = 0;    ///< calls on links that stop being immediate with it
+  /// Calls on links that run TFO before this change and after it, at a
+  /// higher rate (LinkResult::rate) after it, and at a lower one.
+  Calls rate_up = 0;
+  Calls rate_down = 0;
   std::vector<std::uint32_t> made;    ///< those links, indices into Network::links, rising
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
@@ -148,6 +153,9 @@ struct PlanProgress {
 /// --plan=K and for every other caller that takes K from a user.
 inline constexpr std::size_t kMaxPlanChanges = 1000;
 
+/// PlanOptions::min_rate that lets no change lower a side's highest mode.
+inline constexpr Rate kKeepRates = std::numeric_limits<Rate>::max();
+
 /// How to search.
 struct PlanOptions {
   std::size_t max_changes = 10;  ///< K: at most this many changes, each of a different side
@@ -160,6 +168,12 @@ struct PlanOptions {
   /// Told now and then while the solver searches (on the calling thread);
   /// may be empty.
   std::function<void(const PlanProgress&)> progress{};
+  /// A changed side keeps the highest mode of its ACS (mode_rate) at least at
+  /// this rate, or at today's when that is lower; so does a link with calls
+  /// that runs TFO today (LinkResult::rate) while it still runs TFO.
+  /// kKeepRates (the default) lets no change lower either, 4750 (4.75
+  /// kbit/s) lets every change through.
+  Rate min_rate = kKeepRates;
 };
 
 /// The changes, in the order they are applied, and the calls on immediate
@@ -174,6 +188,10 @@ struct Plan {
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
   Calls bound = 0;
+  /// The calls-weighted mean rate of the links that run TFO before the
+  /// changes (NetworkReport::mean_rate) and after them all; 0 without calls.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;
   bool solver = false;         ///< true when the mixed-integer solver searched
   bool solver_proved = false;  ///< true when it proved the plan optimal
   std::size_t nodes = 0;       ///< the nodes of its search tree

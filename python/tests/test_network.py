@@ -6,6 +6,7 @@ exact texts."""
 import itertools
 import json
 import os
+import pickle
 import subprocess
 from decimal import Decimal
 
@@ -128,7 +129,7 @@ SMALL_LINKS = [("a", "b", 10), ("b", "c", "2.5"), ("c", "a", 4), ("a", "a", 1), 
 @pytest.mark.parametrize("k", [1, 2])
 def test_the_plan_is_the_best_of_every_plan_of_k_changes(k):
     n = tfo.network(SMALL, SMALL_LINKS)
-    p = tfo.plan(n, k)
+    p = tfo.plan(n, k, min_rate=0)  # the brute force below keeps no rate
     options = {label: candidates(side) for label, side in SMALL.items()
                if side.type in ("FR_AMR", "HR_AMR", "UMTS_AMR_2")}
     best = n.immediate_calls
@@ -170,8 +171,9 @@ def test_each_change_gains_and_loses_what_the_decisions_say():
 def test_the_same_plan_on_one_thread_and_all_cores(workload_network):
     sides, links = workload_network
     n = tfo.load_network(sides, links)
-    one = tfo.plan(n, 5, threads=1)
-    every = tfo.plan(n, 5)
+    # No solver: one cut short by its time limit would depend on the machine.
+    one = tfo.plan(n, 5, threads=1, time_limit=0)
+    every = tfo.plan(n, 5, time_limit=0)
     assert [(c.label, c.after, c.gained, c.lost) for c in one.changes] == \
         [(c.label, c.after, c.gained, c.lost) for c in every.changes]
     assert (one.before, one.after, one.optimal, one.bound) == \
@@ -243,3 +245,53 @@ def test_missing_file_and_bad_arguments(tmp_path):
     empty = tfo.network({}, [])
     assert (len(empty), empty.total_calls, empty.kinds[tfo.OutcomeKind.immediate].share) == (0, 0, 0.0)
     assert tfo.plan(empty).changes == []
+
+
+def test_min_rate_and_time_limit_as_the_tool_takes_them():
+    """The README's network: core to 4.75 alone only with min_rate 4.75, as --min-rate=4.75."""
+    sides = {"north": tfo.preferred("FR_AMR", 1),
+             "south": tfo.parse_side("UMTS_AMR_2 -----x-x x--x-x-x 2 y"),
+             "core": tfo.preferred("HR_AMR", 1), "core-3g": tfo.preferred("UMTS_AMR_2", 12),
+             "edge": tfo.preferred("HR_AMR", 0), "gsm": tfo.Side("GSM_EFR")}
+    links = [("north", "core", 100), ("north", "south", "12.5"), ("south", "north", 1),
+             ("core", "core-3g", 7), ("core-3g", "south", "2.25"), ("south", "edge", 40),
+             ("edge", "core", 30), ("gsm", "gsm", 3), ("gsm", "north", 5)]
+    n = tfo.network(sides, links)
+    kept = tfo.plan(n, 3)
+    lowered = tfo.plan(n, 3, min_rate=Decimal("4.75"))
+    assert kept.min_rate is None and kept.time_limit == 10 and kept.changes == []
+    assert [c.label for c in lowered.changes] == ["core"]
+    # north-core's 100 calls go from 7.40 to 4.75 kbit/s.
+    assert (lowered.changes[0].rate_up, lowered.changes[0].rate_down) == (0, 100)
+    assert (lowered.mean_rate, lowered.mean_rate_after) == (n.mean_rate, Decimal("4.957"))
+    assert kept.mean_rate == kept.mean_rate_after == n.mean_rate
+    assert lowered.min_rate == Decimal("4.75") and lowered.after == Decimal("195.75")
+    assert tfo.plan(n, 3, min_rate=4.75).after == lowered.after
+    greedy = tfo.plan(n, 3, min_rate=0, time_limit=0)
+    assert greedy.found == "found, optimal" and greedy.after == lowered.after
+    assert lowered.found in ("found and proven optimal by a solver", "found, optimal")
+    again = pickle.loads(pickle.dumps(lowered))
+    assert (again.min_rate, again.time_limit, again.after) == (lowered.min_rate, 10, lowered.after)
+    assert pickle.loads(pickle.dumps(greedy)).time_limit == 0
+
+
+@pytest.mark.parametrize("call, error, text", [
+    (lambda n: tfo.plan(n, min_rate=23.851), ValueError,
+     "min_rate must be 0 to 23.85 kbit/s, not 23.851"),
+    (lambda n: tfo.plan(n, min_rate=-1), ValueError, "min_rate must be 0 to 23.85 kbit/s, not -1"),
+    (lambda n: tfo.plan(n, min_rate=Decimal("4.7501")), ValueError,
+     "min_rate must be 0 to 23.85 kbit/s, not 4.7501"),
+    (lambda n: tfo.plan(n, min_rate="4.75"), TypeError, "min_rate: a number or None, not str"),
+    (lambda n: tfo.plan(n, min_rate=True), TypeError, "min_rate: a number or None, not bool"),
+    (lambda n: tfo.plan(n, time_limit=86400.5), ValueError,
+     "time_limit must be 0 to 86400 seconds, not 86400.5"),
+    (lambda n: tfo.plan(n, time_limit=-0.001), ValueError,
+     "time_limit must be 0 to 86400 seconds, not -0.001"),
+    (lambda n: tfo.plan(n, time_limit=float("nan")), ValueError,
+     "time_limit must be 0 to 86400 seconds, not nan"),
+    (lambda n: tfo.plan(n, time_limit=None), TypeError, "time_limit: a number, not NoneType"),
+])
+def test_bad_min_rate_and_time_limit_refused_whole(call, error, text):
+    with pytest.raises(error) as caught:
+        call(tfo.network({"a": tfo.preferred("FR_AMR", 1)}, []))
+    assert str(caught.value) == text

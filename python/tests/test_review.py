@@ -7,6 +7,7 @@ import json
 import os
 import random
 import subprocess
+from decimal import Decimal
 
 import pytest
 
@@ -90,7 +91,7 @@ def written_fields(side):
 def test_write_sides_of_the_readmes_network(tmp_path):
     network = tfo.load_network(os.path.join(EXAMPLES, "units.txt"),
                                os.path.join(EXAMPLES, "trunks.txt"))
-    plan = tfo.plan(network, k=3)
+    plan = tfo.plan(network, k=3, min_rate=Decimal("4.75"))
     plan.write_sides(str(tmp_path / "planned.txt"))
     want = read(os.path.join(EXAMPLES, "units.txt")).replace(
         "core     HR_AMR      1\n", "core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1\n")

@@ -125,7 +125,7 @@ def test_the_readme_network_example_runs_and_passes_mypy_strict(tmp_path):
     assert n.links[0].kind.letter == "M" and n.links[0].kind is n.links[0].decision.kind
     assert (p.before, p.after, p.bound) == (0, Decimal("13.5"), Decimal("13.5"))
     assert p.optimal and p.changes[0].made == [0, 1]
-    assert (p.changes[0].after.acs.names, p.changes[0].after.macs) == (("6.70",), 1)
+    assert (p.changes[0].after.acs.names, p.changes[0].after.macs) == (("12.2", "6.70"), 2)
     pytest.importorskip("mypy")
     env = dict(os.environ, MYPYPATH=str(PACKAGE.parent))
     result = subprocess.run(

@@ -93,6 +93,10 @@ constexpr std::string_view kUsage =
     "                 than the greedy one and prove it best (default 10, 0 to 86400;\n"
     "                 0 runs no solver); on a terminal, standard error shows\n"
     "                 how far it is\n"
+    "      --min-rate=RATE\n"
+    "                 with --plan: a changed side's highest mode, and the rate of a\n"
+    "                 link running TFO today, may go down to RATE kbit/s, not below\n"
+    "                 (default: not at all; 4.75 lets every change)\n"
     "      --write-sides=FILE\n"
     "                 with --plan: also write SIDES with the plan applied to FILE (each\n"
     "                 changed line written out, its old fields in a comment after it)\n"
@@ -135,6 +139,7 @@ enum : int {
   network_option,
   plan_option,
   plan_time_option,
+  min_rate_option,
   first_line_option,
   strict_option,
   write_sides_option,
@@ -145,6 +150,8 @@ enum : int {
 constexpr long kMaxJobs = 1024;
 // The most changes --plan takes.
 constexpr long kMaxChanges = static_cast<long>(kMaxPlanChanges);
+// The highest rate --min-rate takes: AMR-WB's highest mode, 23.85 kbit/s.
+constexpr Calls kMaxMinRate = 23'850;
 // The longest search --plan-time takes, in seconds.
 constexpr Calls kMaxPlanSeconds = 86'400;
 
@@ -169,6 +176,7 @@ constexpr option kLongOptions[] = {
     {"network", required_argument, nullptr, network_option},
     {"plan", optional_argument, nullptr, plan_option},
     {"plan-time", required_argument, nullptr, plan_time_option},
+    {"min-rate", required_argument, nullptr, min_rate_option},
     {"first-line", required_argument, nullptr, first_line_option},
     {"strict", no_argument, nullptr, strict_option},
     {"write-sides", required_argument, nullptr, write_sides_option},
@@ -255,6 +263,7 @@ enum class Flag : std::uint8_t {
   network,
   plan,
   plan_time,
+  min_rate,
   write_sides,
   compare,
   explain,
@@ -263,8 +272,9 @@ enum class Flag : std::uint8_t {
 };
 
 constexpr std::string_view kFlagNames[] = {
-    "--batch", "--json",      "--html",        "--csv",     "--list",    "--matrix",  "--network",
-    "--plan",  "--plan-time", "--write-sides", "--compare", "--explain", "--suggest", "--strict",
+    "--batch",       "--json",    "--html",    "--csv",       "--list",
+    "--matrix",      "--network", "--plan",    "--plan-time", "--min-rate",
+    "--write-sides", "--compare", "--explain", "--suggest",   "--strict",
 };
 
 bool given(const Options& o, Flag flag) {
@@ -287,6 +297,8 @@ bool given(const Options& o, Flag flag) {
       return o.plan;
     case Flag::plan_time:
       return o.plan_time;
+    case Flag::min_rate:
+      return o.min_rate != kKeepRates;
     case Flag::write_sides:
       return !o.write_sides.empty();
     case Flag::compare:
@@ -325,6 +337,7 @@ constexpr OptionRule kOptionRules[] = {
     {Rule::excludes, Flag::csv, {Flag::html}, 1},
     {Rule::needs, Flag::plan, {Flag::network}, 1},
     {Rule::needs, Flag::plan_time, {Flag::plan}, 1},
+    {Rule::needs, Flag::min_rate, {Flag::plan}, 1},
     {Rule::needs, Flag::write_sides, {Flag::plan}, 1},
     {Rule::needs, Flag::compare, {Flag::network}, 1},
     {Rule::excludes, Flag::compare, {Flag::plan}, 1},
@@ -466,6 +479,15 @@ std::string take_option(int c, int argc, char** argv, Options& options) {
       options.plan_time = true;
       return "";
     }
+    case min_rate_option: {
+      // kbit/s with at most three decimals, held in thousandths as a Rate.
+      std::optional<Calls> thousandths = parse_calls(optarg);
+      if (!thousandths || *thousandths > kMaxMinRate) {
+        return invalid_argument(optarg, "--min-rate", "valid: 0 to 23.85 kbit/s");
+      }
+      options.min_rate = static_cast<Rate>(*thousandths);
+      return "";
+    }
     case 'j':
       return take_count(optarg, "--jobs", kMaxJobs, options.jobs);
     case color_option: {
@@ -572,6 +594,7 @@ int run_options(int argc, char** argv, int in_fd, int out_fd, int err_fd) {
     request.plan = options.plan;
     request.max_changes = options.max_changes;
     request.plan_seconds = options.plan_seconds;
+    request.min_rate = options.min_rate;
     request.write_sides = options.write_sides;
     request.compare = options.compare;
     request.threads = static_cast<unsigned>(options.jobs);

@@ -41,6 +41,7 @@ struct Options {
   std::size_t max_changes = 10;    ///< --plan=K
   bool plan_time = false;          ///< --plan-time was given
   double plan_seconds = 10;        ///< --plan-time=SECONDS
+  Rate min_rate = kKeepRates;      ///< --min-rate=RATE, in thousandths of a kbit/s
   std::string_view write_sides;    ///< --write-sides=FILE: the side file with the plan applied
   std::string_view compare;        ///< --compare=NEW_SIDES: the side file compared with SIDES
   std::size_t first_line = 1;      ///< --first-line: the number of the first line read

@@ -54,6 +54,7 @@ Plan search_plan(const NetworkRequest& request, const Network& network, int err_
   options.max_changes = request.max_changes;
   options.threads = request.threads;
   options.time_limit = request.plan_seconds;
+  options.min_rate = request.min_rate;
   bool shown = false;
   if (::isatty(err_fd) == 1) {
     options.progress = [&](const PlanProgress& p) {
@@ -186,7 +187,8 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
   } else if (request.csv) {
     // One table: the changes with --plan, else the links.
     if (request.plan) {
-      put_csv_plan(out, network, search_plan(request, network, err_fd));
+      plan = search_plan(request, network, err_fd);
+      put_csv_plan(out, network, *plan);
     } else {
       put_csv_network(out, network, report, request.threads);
     }

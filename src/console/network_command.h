@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/matrix_command.h"
+#include "tfo/network.h"
 
 namespace tfo {
 
@@ -20,6 +21,7 @@ struct NetworkRequest {
   bool plan = false;             ///< --plan: search for changes
   std::size_t max_changes = 10;  ///< --plan=K
   double plan_seconds = 10;      ///< --plan-time=SECONDS
+  Rate min_rate = kKeepRates;    ///< --min-rate=RATE
   std::string_view write_sides;  ///< --write-sides=FILE: "" for none
   std::string_view compare;      ///< --compare=NEW_SIDES: "" for none
   unsigned threads = 0;          ///< 0: every core

@@ -14,45 +14,9 @@ namespace {
 
 // The rates TFO runs at on a link so decided, now and after the optimisation.
 void set_rates(LinkResult& result, CodecType local_type) {
-  const Decision& d = result.decision;
-  if (!is_immediate_kind(result.kind)) return;
-  if (d.pair_class == PairClass::same_gsm) {
-    result.rate = result.rate_after = gsm_rate(local_type);
-    return;
-  }
-  bool wideband = is_wideband(d.pair_class);
-  result.rate = highest_mode_rate(d.iACS, wideband);
-  result.rate_after =
-      result.kind == OutcomeKind::optimised ? highest_mode_rate(d.oACS, wideband) : result.rate;
+  result.rate = decided_rate(result.decision, local_type);
+  result.rate_after = decided_rate(result.decision, local_type, true);
 }
-
-// A calls-weighted sum of rates, exact: each rate is split into its whole
-// kbit/s and its thousandths, so that for calls of at most kMaxTotalCalls in
-// all and any Rate (below 2,148 kbit/s) neither sum passes 2.2 * 10^18.
-struct RateSum {
-  Calls calls = 0;
-  Calls whole = 0;        // calls times whole kbit/s
-  Calls thousandths = 0;  // calls times the thousandths below them
-
-  void add(Calls c, Rate rate) {
-    calls += c;
-    whole += c * (rate / 1000);
-    thousandths += c * (rate % 1000);
-  }
-  void add(const RateSum& other) {
-    calls += other.calls;
-    whole += other.whole;
-    thousandths += other.thousandths;
-  }
-  // The mean rounded to the nearest thousandth, a half up; 0 without calls.
-  // (1000 * whole + thousandths) / calls, with whole split by calls first so
-  // that no product passes 2 * 10^18.
-  Rate mean() const {
-    if (calls == 0) return 0;
-    Calls rest = 1000 * (whole % calls) + thousandths + calls / 2;
-    return static_cast<Rate>(1000 * (whole / calls) + rest / calls);
-  }
-};
 
 }  // namespace
 

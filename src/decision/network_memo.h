@@ -8,10 +8,52 @@
 #include <unordered_map>
 
 #include "tfo/decide.h"
+#include "tfo/network.h"
 #include "tfo/outcome.h"
 #include "tfo/types.h"
 
 namespace tfo {
+
+/// The rate TFO runs at on a link so decided, in thousandths of a kbit/s,
+/// 0 when it does not run at once: the highest mode of iACS (or, `after`,
+/// of oACS for kind O), the fixed rate of two sides of one GSM type.
+inline Rate decided_rate(const Decision& d, CodecType local_type, bool after = false) {
+  OutcomeKind kind = outcome_kind(d.verdict);
+  if (kind != OutcomeKind::immediate && kind != OutcomeKind::optimised) return 0;
+  if (d.pair_class == PairClass::same_gsm) return gsm_rate(local_type);
+  bool wideband =
+      d.pair_class == PairClass::wb_fixed_rate || d.pair_class == PairClass::wb_adaptive;
+  return highest_mode_rate(after && kind == OutcomeKind::optimised ? d.oACS : d.iACS, wideband);
+}
+
+// A calls-weighted sum of rates, exact: each rate is split into its whole
+// kbit/s and its thousandths, so that for calls of at most kMaxTotalCalls in
+// all and any Rate (below 2,148 kbit/s) neither sum passes 2.2 * 10^18.
+/// (The report's and the plan's means.)
+struct RateSum {
+  Calls calls = 0;
+  Calls whole = 0;        // calls times whole kbit/s
+  Calls thousandths = 0;  // calls times the thousandths below them
+
+  void add(Calls c, Rate rate) {
+    calls += c;
+    whole += c * (rate / 1000);
+    thousandths += c * (rate % 1000);
+  }
+  void add(const RateSum& other) {
+    calls += other.calls;
+    whole += other.whole;
+    thousandths += other.thousandths;
+  }
+  // The mean rounded to the nearest thousandth, a half up; 0 without calls.
+  // (1000 * whole + thousandths) / calls, with whole split by calls first so
+  // that no product passes 2 * 10^18.
+  Rate mean() const {
+    if (calls == 0) return 0;
+    Calls rest = 1000 * (whole % calls) + thousandths + calls / 2;
+    return static_cast<Rate>(1000 * (whole / calls) + rest / calls);
+  }
+};
 
 /// A side that validates as a number of 25 bits: equal sides, equal keys.
 inline std::uint32_t side_key(const Side& s) {
@@ -30,6 +72,10 @@ class PairMemo {
     auto [it, fresh] = memo.try_emplace(key);
     if (fresh) it->second = decide(local, distant);
     return it->second;
+  }
+  /// decided_rate of the two.
+  Rate rate(const Side& local, const Side& distant) {
+    return decided_rate(decision(local, distant), local.type);
   }
   /// True when TFO runs at once between the two (kinds I and O).
   bool immediate(const Side& local, const Side& distant) {

@@ -7,7 +7,10 @@
 // a depth-first search in label order where the sides that can change are few,
 // else by moving single changes earlier in that order while the calls stay.
 // Without the solver's proof, the bound is the better of the solver's and one
-// from what each side's links could gain at most.
+// from what each side's links could gain at most. Every search keeps the
+// rate rule: a changed side's options keep its highest mode (down to the
+// floor asked), and no move joins the ends of a link that runs TFO today at
+// a rate below its floor (today's, or the one asked when lower).
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -93,8 +96,11 @@ class Planner {
           by_key.try_emplace(side_key(side), static_cast<std::uint32_t>(side_options.size()));
       if (fresh) {
         SideOptions o{side, {}};
+        // The highest mode of a changed side's ACS goes down to the floor at most.
+        bool wideband = is_wb_type(side.type);
+        Rate floor = std::min(highest_mode_rate(side.ACS, wideband), options.min_rate);
         for (const Side& v : side_variants(side)) {
-          if (!(v == side)) o.variants.push_back(v);
+          if (!(v == side) && highest_mode_rate(v.ACS, wideband) >= floor) o.variants.push_back(v);
         }
         side_options.push_back(std::move(o));
       }
@@ -118,6 +124,20 @@ class Planner {
     state.assign(n, -1);
     thread_total = thread_count(options.threads, n);
     caches.resize(thread_total);
+    // Each link with calls that runs TFO today keeps its rate, or goes down
+    // to the floor at most, while it runs TFO: its floor, 0 for the others.
+    floor_of.assign(network.links.size(), 0);
+    guarded.resize(n);
+    for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+      const NetworkLink& link = network.links[e];
+      if (link.calls == 0) continue;
+      Rate today =
+          caches[0].memo.rate(network.sides[link.local].side, network.sides[link.distant].side);
+      floor_of[e] = std::min(today, options.min_rate);
+      if (floor_of[e] == 0) continue;
+      guarded[link.local].push_back(e);
+      if (link.distant != link.local) guarded[link.distant].push_back(e);
+    }
   }
 
   Plan run();
@@ -134,6 +154,11 @@ class Planner {
   bool link_immediate(PairMemo& memo, std::uint32_t e) const {
     const NetworkLink& link = network.links[e];
     return memo.immediate(current(link.local), current(link.distant));
+  }
+  // The rate link `e` runs TFO at now; 0 when it does not at once.
+  Rate link_rate(PairMemo& memo, std::uint32_t e) const {
+    const NetworkLink& link = network.links[e];
+    return memo.rate(current(link.local), current(link.distant));
   }
   Calls immediate_calls(PairMemo& memo) const {
     Calls calls = 0;
@@ -156,6 +181,29 @@ class Planner {
     }
     state[side] = was;
     return after - before;
+  }
+  // Whether link `e` may join the two: it runs no TFO between them, or at its floor or above.
+  bool allowed(PairMemo& memo, std::uint32_t e, const Side& local, const Side& distant) const {
+    if (floor_of[e] == 0) return true;
+    Rate rate = memo.rate(local, distant);
+    return rate == 0 || rate >= floor_of[e];
+  }
+  // The floor of the links between sides of configurations `a` and `b`.
+  Rate pair_floor(std::uint32_t a, std::uint32_t b) const {
+    const Side& local = side_options[a].base;
+    return std::min(decided_rate(decide(local, side_options[b].base), local.type),
+                    options.min_rate);
+  }
+  // Whether `side` may take `choice` with its far ends as they are now.
+  bool may_take(PairMemo& memo, std::uint32_t side, std::int32_t choice) const {
+    const Side& mine = options_side(side, choice);
+    for (std::uint32_t e : guarded[side]) {
+      const NetworkLink& link = network.links[e];
+      const Side& local = link.local == side ? mine : current(link.local);
+      const Side& distant = link.distant == side ? mine : current(link.distant);
+      if (!allowed(memo, e, local, distant)) return false;
+    }
+    return true;
   }
   const Flags& flags(Cache& cache, std::uint32_t side, const Side& other, bool local);
   std::vector<Calls> variant_gains(Cache& cache, std::uint32_t side);
@@ -184,7 +232,9 @@ class Planner {
   std::vector<std::int32_t> state;  // -1: the base
   std::vector<std::uint32_t> changed;
   std::vector<Choice> best_of;
-  Calls outer_bound = -1;  // upper_bound's, once worked out
+  std::vector<Rate> floor_of;                       // per link
+  std::vector<std::vector<std::uint32_t>> guarded;  // per side, its links with a floor
+  Calls outer_bound = -1;                           // upper_bound's, once worked out
   unsigned thread_total = 1;
   std::vector<Cache> caches;
 };
@@ -255,7 +305,9 @@ Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
   if (state[side] >= 0 || variant_count(side) == 0 || incident[side].empty()) return best;
   std::vector<Calls> gain = variant_gains(cache, side);
   for (std::size_t v = 0; v < gain.size(); ++v) {
-    if (gain[v] > best.gain) best = {gain[v], static_cast<std::int32_t>(v)};
+    if (gain[v] > best.gain && may_take(cache.memo, side, static_cast<std::int32_t>(v))) {
+      best = {gain[v], static_cast<std::int32_t>(v)};
+    }
   }
   return best;
 }
@@ -307,6 +359,7 @@ bool Planner::swap_round() {
   PairMemo& memo = caches[0].memo;
   for (std::size_t i = 0; i < changed.size(); ++i) {
     std::uint32_t side = changed[i];
+    if (!may_take(memo, side, -1)) continue;
     std::int32_t was = state[side];
     Calls undo = delta(memo, side, -1);  // what undoing it brings (negative when it loses)
     state[side] = -1;
@@ -331,7 +384,7 @@ void Planner::drop_idle_changes() {
   PairMemo& memo = caches[0].memo;
   for (std::size_t i = changed.size(); i-- > 0;) {
     std::uint32_t side = changed[i];
-    if (delta(memo, side, -1) >= 0) {
+    if (delta(memo, side, -1) >= 0 && may_take(memo, side, -1)) {
       state[side] = -1;
       changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -373,13 +426,16 @@ bool Planner::exhaustive(std::size_t node_budget) {
         const NetworkLink& link = network.links[e];
         if (link.local == link.distant) {
           signature.push_back(memo.immediate(mine, mine));
+          signature.push_back(allowed(memo, e, mine, mine));
           continue;
         }
         std::uint32_t far = link.local == side ? link.distant : link.local;
         for (std::int32_t f = -1; f < static_cast<std::int32_t>(variant_count(far)); ++f) {
           const Side& other = options_side(far, f);
-          signature.push_back(link.local == side ? memo.immediate(mine, other)
-                                                 : memo.immediate(other, mine));
+          const Side& local = link.local == side ? mine : other;
+          const Side& distant = link.local == side ? other : mine;
+          signature.push_back(memo.immediate(local, distant));
+          if (floor_of[e] != 0) signature.push_back(allowed(memo, e, local, distant));
         }
       }
       if (seen.insert(std::move(signature)).second && c >= 0) choices[side].push_back(c);
@@ -398,6 +454,7 @@ bool Planner::exhaustive(std::size_t node_budget) {
     std::uint32_t link;
     std::size_t columns;
     std::vector<bool> immediate;
+    std::vector<bool> forbidden;  // pairs that lower the link's rate below its floor
   };
   std::vector<std::vector<Table>> settled(levels.size());
   Calls fixed = 0;
@@ -413,14 +470,17 @@ bool Planner::exhaustive(std::size_t node_budget) {
     }
     const std::vector<std::int32_t>& rows = choices[link.local];
     const std::vector<std::int32_t>& columns = choices[link.distant];
-    Table table{e, columns.size(), std::vector<bool>(rows.size() * columns.size())};
+    Table table{e, columns.size(), std::vector<bool>(rows.size() * columns.size()),
+                std::vector<bool>(rows.size() * columns.size())};
     bool any = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       for (std::size_t c = 0; c < columns.size(); ++c) {
         if (link.local == link.distant && r != c) continue;
-        bool immediate = memo.immediate(options_side(link.local, rows[r]),
-                                        options_side(link.distant, columns[c]));
+        const Side& local = options_side(link.local, rows[r]);
+        const Side& distant = options_side(link.distant, columns[c]);
+        bool immediate = memo.immediate(local, distant);
         table.immediate[r * columns.size() + c] = immediate;
+        table.forbidden[r * columns.size() + c] = !allowed(memo, e, local, distant);
         any = any || immediate;
       }
     }
@@ -442,11 +502,14 @@ bool Planner::exhaustive(std::size_t node_budget) {
     if (changes != best_changes) return changes < best_changes;
     return best_seeded;
   };
-  auto settle = [&](std::size_t d) {
+  // The calls of the links settled at depth d; -1 when one of them is forbidden.
+  auto settle = [&](std::size_t d) -> Calls {
     Calls calls = 0;
     for (const Table& t : settled[d]) {
       const NetworkLink& link = network.links[t.link];
-      if (t.immediate[pick[link.local] * t.columns + pick[link.distant]]) calls += link.calls;
+      std::size_t cell = pick[link.local] * t.columns + pick[link.distant];
+      if (t.forbidden[cell]) return -1;
+      if (t.immediate[cell]) calls += link.calls;
     }
     return calls;
   };
@@ -471,11 +534,13 @@ bool Planner::exhaustive(std::size_t node_budget) {
     if (changes < options.max_changes) {
       for (std::size_t c = 1; c < choices[side].size(); ++c) {
         pick[side] = c;
-        self(self, d + 1, calls + settle(d), changes + 1);
+        Calls settled_calls = settle(d);
+        if (settled_calls >= 0) self(self, d + 1, calls + settled_calls, changes + 1);
       }
     }
     pick[side] = 0;
-    self(self, d + 1, calls + settle(d), changes);
+    Calls settled_calls = settle(d);
+    if (settled_calls >= 0) self(self, d + 1, calls + settled_calls, changes);
   };
   search(search, 0, fixed, 0);
   if (!best_seeded) {
@@ -503,6 +568,9 @@ PlanModelResult Planner::solve() {
     std::size_t rows = 0;
     std::size_t columns = 0;
     std::vector<bool> immediate;
+    // Pairs that lower the rate of a link of these ends below its floor (the
+    // links of one pair of configurations share today's rate, so the floor).
+    std::vector<bool> forbidden;
     // The rows' and the columns' contents as numbers: equal rows, equal numbers.
     std::vector<std::uint32_t> row_id;
     std::vector<std::uint32_t> column_id;
@@ -538,26 +606,37 @@ PlanModelResult Planner::solve() {
           table.rows = option_count(pairs[t].first);
           table.columns = option_count(pairs[t].second);
           table.immediate.assign(table.rows * table.columns, false);
+          table.forbidden.assign(table.rows * table.columns, false);
+          Rate floor = pair_floor(pairs[t].first, pairs[t].second);
           for (std::size_t r = 0; r < table.rows; ++r) {
             for (std::size_t c = 0; c < table.columns; ++c) {
-              table.immediate[r * table.columns + c] =
-                  immediate_pair(option_of(pairs[t].first, r), option_of(pairs[t].second, c));
+              const Side& local = option_of(pairs[t].first, r);
+              Decision d = decide(local, option_of(pairs[t].second, c));
+              Rate rate = decided_rate(d, local.type);
+              table.immediate[r * table.columns + c] = is_immediate_kind(outcome_kind(d.verdict));
+              table.forbidden[r * table.columns + c] = floor != 0 && rate != 0 && rate < floor;
             }
           }
+          // A row or a column as bits: each cell's immediate, then its forbidden.
+          auto put = [&](std::vector<bool>& bits, std::size_t r, std::size_t c) {
+            std::size_t at = r * table.columns + c;
+            bits.push_back(table.immediate[at]);
+            bits.push_back(table.forbidden[at]);
+          };
           std::map<std::vector<bool>, std::uint32_t> ids;
           for (std::size_t r = 0; r < table.rows; ++r) {
-            std::vector<bool> row(
-                table.immediate.begin() + static_cast<std::ptrdiff_t>(r * table.columns),
-                table.immediate.begin() + static_cast<std::ptrdiff_t>((r + 1) * table.columns));
+            std::vector<bool> row;
+            row.reserve(2 * table.columns);
+            for (std::size_t c = 0; c < table.columns; ++c) put(row, r, c);
             table.row_id.push_back(
                 ids.try_emplace(std::move(row), static_cast<std::uint32_t>(ids.size()))
                     .first->second);
           }
           ids.clear();
           for (std::size_t c = 0; c < table.columns; ++c) {
-            std::vector<bool> column(table.rows);
-            for (std::size_t r = 0; r < table.rows; ++r)
-              column[r] = table.immediate[r * table.columns + c];
+            std::vector<bool> column;
+            column.reserve(2 * table.rows);
+            for (std::size_t r = 0; r < table.rows; ++r) put(column, r, c);
             table.column_id.push_back(
                 ids.try_emplace(std::move(column), static_cast<std::uint32_t>(ids.size()))
                     .first->second);
@@ -598,7 +677,8 @@ PlanModelResult Planner::solve() {
         signature.push_back(local ? tables[t].row_id[i] : tables[t].column_id[i]);
       if (self) {
         std::uint32_t t = table_of.at({options_index[side], options_index[side]});
-        signature.push_back(tables[t].immediate[i * tables[t].columns + i] ? 1 : 0);
+        std::size_t at = i * tables[t].columns + i;
+        signature.push_back((tables[t].immediate[at] ? 1 : 0) | (tables[t].forbidden[at] ? 2 : 0));
       }
       auto [it, fresh] =
           seen.try_emplace(std::move(signature), static_cast<std::uint32_t>(first_of[side].size()));
@@ -661,6 +741,19 @@ PlanModelResult Planner::solve() {
     }
     return memo.immediate(option_of(a, i), option_of(b, j));
   };
+  // Whether option i of one side and option j of the other lower the rate of
+  // a link between them below its floor.
+  auto forbidden = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
+    std::uint32_t a = options_index[local];
+    std::uint32_t b = options_index[distant];
+    if (full) {
+      const Table& table = tables[table_of.at({a, b})];
+      return static_cast<bool>(table.forbidden[i * table.columns + j]);
+    }
+    Rate floor = std::min(memo.rate(option_of(a, 0), option_of(b, 0)), options.min_rate);
+    Rate rate = memo.rate(option_of(a, i), option_of(b, j));
+    return floor != 0 && rate != 0 && rate < floor;
+  };
   auto movable = [&](std::uint32_t side) { return first_of[side].size() >= 2; };
   // The model: its sides, the calls of their classes on links to fixed ends
   // and to themselves, and the links between two of them, merged by ends.
@@ -673,6 +766,7 @@ PlanModelResult Planner::solve() {
     index[side] = static_cast<std::int64_t>(sides.size());
     sides.push_back(side);
     model.class_calls.emplace_back(first_of[side].size(), 0);
+    model.class_forbidden.emplace_back(first_of[side].size(), false);
   }
   Calls fixed = 0;
   std::map<std::pair<std::uint32_t, std::uint32_t>, Calls> between;
@@ -687,12 +781,14 @@ PlanModelResult Planner::solve() {
     }
     if (link.local == link.distant || !b || !a) {
       std::uint32_t side = a ? link.local : link.distant;
-      std::vector<Calls>& calls = model.class_calls[static_cast<std::size_t>(index[side])];
+      auto at = static_cast<std::size_t>(index[side]);
+      std::vector<Calls>& calls = model.class_calls[at];
       for (std::size_t c = 0; c < calls.size(); ++c) {
         std::size_t mine = first_of[side][c];
         std::size_t r = link.local == link.distant ? mine : a ? mine : 0;
         std::size_t k = link.local == link.distant ? mine : a ? 0 : mine;
         if (on(link.local, r, link.distant, k)) calls[c] += link.calls;
+        if (forbidden(link.local, r, link.distant, k)) model.class_forbidden[at][c] = true;
       }
       continue;
     }
@@ -710,18 +806,26 @@ PlanModelResult Planner::solve() {
     std::size_t rows = first_of[l].size();
     std::size_t columns = first_of[d].size();
     link.immediate.resize(rows * columns);
+    link.forbidden.resize(rows * columns);
     bool any = false;
     bool all = true;
+    bool any_forbidden = false;
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t c = 0; c < columns; ++c) {
         bool marked = on(l, first_of[l][r], d, first_of[d][c]);
+        bool barred = forbidden(l, first_of[l][r], d, first_of[d][c]);
         link.immediate[r * columns + c] = marked;
+        link.forbidden[r * columns + c] = barred;
         any = any || marked;
         all = all && marked;
+        any_forbidden = any_forbidden || barred;
       }
     }
-    if (all) fixed += calls;
-    if (all || !any) continue;
+    if (!any_forbidden) {
+      if (all) fixed += calls;
+      if (all || !any) continue;
+      link.forbidden.clear();
+    }
     linked[ends.first] = linked[ends.second] = true;
     model.links.push_back(std::move(link));
   }
@@ -735,14 +839,16 @@ PlanModelResult Planner::solve() {
     if (linked[s]) continue;
     std::size_t best = 0;
     for (std::size_t c = 1; c < calls.size(); ++c) {
-      if (calls[c] > calls[best]) best = c;
+      if (calls[c] > calls[best] && !model.class_forbidden[s][c]) best = c;
     }
     if (best == 0) {
       kept[s] = {0};
       calls = {calls[0]};
+      model.class_forbidden[s] = {false};
     } else {
       kept[s] = {0, static_cast<std::uint32_t>(best)};
       calls = {calls[0], calls[best]};
+      model.class_forbidden[s] = {false, false};
     }
   }
   // Sides left with one class are fixed: their calls are constant.
@@ -758,6 +864,7 @@ PlanModelResult Planner::solve() {
     renumber[s] = static_cast<std::int64_t>(reduced_sides.size());
     reduced_sides.push_back(static_cast<std::uint32_t>(s));
     reduced.class_calls.push_back(std::move(model.class_calls[s]));
+    reduced.class_forbidden.push_back(std::move(model.class_forbidden[s]));
   }
   for (PlanModel::Link& link : model.links) {
     link.local = static_cast<std::uint32_t>(renumber[link.local]);
@@ -819,7 +926,11 @@ PlanModelResult Planner::solve() {
     changed.push_back(side);
   }
   Calls calls = immediate_calls(memo);
-  if (calls < was_calls || (calls == was_calls && changed.size() > was_changed.size())) {
+  bool kept_rates = std::all_of(changed.begin(), changed.end(), [&](std::uint32_t side) {
+    return may_take(memo, side, state[side]);
+  });
+  if (!kept_rates || calls < was_calls ||
+      (calls == was_calls && changed.size() > was_changed.size())) {
     state = std::move(was);
     changed = std::move(was_changed);
     result.proven = false;
@@ -841,7 +952,7 @@ void Planner::canonicalise() {
       std::vector<Calls> gain = variant_gains(caches[0], side);
       auto was = static_cast<std::size_t>(state[side]);
       for (std::size_t c = 0; c < was; ++c) {
-        if (gain[c] >= gain[was]) {
+        if (gain[c] >= gain[was] && may_take(memo, side, static_cast<std::int32_t>(c))) {
           state[side] = static_cast<std::int32_t>(c);
           moved = true;
           break;
@@ -850,6 +961,7 @@ void Planner::canonicalise() {
     }
     for (std::size_t i = 0; i < changed.size() && !moved; ++i) {
       std::uint32_t side = changed[i];
+      if (!may_take(memo, side, -1)) continue;
       std::int32_t was = state[side];
       Calls undo = delta(memo, side, -1);
       state[side] = -1;
@@ -858,7 +970,7 @@ void Planner::canonicalise() {
         if (state[other] >= 0 || variant_count(other) == 0) continue;
         std::vector<Calls> gain = variant_gains(caches[0], other);
         for (std::size_t c = 0; c < gain.size(); ++c) {
-          if (undo + gain[c] >= 0) {
+          if (undo + gain[c] >= 0 && may_take(memo, other, static_cast<std::int32_t>(c))) {
             state[other] = static_cast<std::int32_t>(c);
             changed[i] = other;
             moved = true;
@@ -969,7 +1081,11 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
     change.before = current(side);
     std::vector<std::uint32_t> links = incident[side];
     std::vector<bool> was(links.size());
-    for (std::size_t i = 0; i < links.size(); ++i) was[i] = link_immediate(memo, links[i]);
+    std::vector<Rate> was_rate(links.size());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      was[i] = link_immediate(memo, links[i]);
+      was_rate[i] = link_rate(memo, links[i]);
+    }
     state[side] = target[side];
     change.after = current(side);
     for (std::size_t i = 0; i < links.size(); ++i) {
@@ -981,12 +1097,28 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
       } else if (was[i] && !now) {
         change.lost += c;
         change.broken.push_back(links[i]);
+      } else if (now) {
+        Rate rate = link_rate(memo, links[i]);
+        if (rate > was_rate[i]) change.rate_up += c;
+        if (rate < was_rate[i]) change.rate_down += c;
       }
     }
     calls += change.gained - change.lost;
     plan.changes.push_back(std::move(change));
   }
   plan.after = calls;
+  RateSum after;
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    if (Rate rate = link_rate(memo, e); rate != 0) after.add(network.links[e].calls, rate);
+  }
+  plan.mean_rate_after = after.mean();
+  std::fill(state.begin(), state.end(), -1);
+  RateSum today;
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    if (Rate rate = link_rate(memo, e); rate != 0) today.add(network.links[e].calls, rate);
+  }
+  plan.mean_rate = today.mean();
+  state = target;
   plan.optimal = optimal;
   plan.bound = optimal ? calls : std::max(bound, calls);
   return plan;

@@ -23,11 +23,16 @@ struct PlanModel {
   std::vector<std::vector<Calls>> class_calls;
   /// A link (or several of the same ends and direction) between two sides of
   /// the model: immediate when the pair of classes is marked.
+  /// Per side, per class: true when the class may not be taken (it lowers
+  /// the rate of a link to a fixed side or to itself below the link's floor).
+  std::vector<std::vector<bool>> class_forbidden;
   struct Link {
     std::uint32_t local = 0;  ///< index into class_calls
     std::uint32_t distant = 0;
     Calls calls = 0;
     std::vector<bool> immediate;  ///< row by the local class, column by the distant
+    /// Pairs of classes that may not be taken together (as `immediate`); empty: none.
+    std::vector<bool> forbidden;
   };
   std::vector<Link> links;
   std::size_t max_changes = 0;

@@ -7,6 +7,8 @@
 // immediate) <= 1. The objective is the calls of the sides' classes and of
 // those links, less 1/(K+1) a change, so that of two plans with as many calls
 // the one with fewer changes wins and no change is ever worth a call.
+// Classes and pairs of classes that would lower a link's rate below its
+// floor are held out: a column bound of 0, a row x[i] + x[j] <= 1.
 #include <CbcEventHandler.hpp>
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
@@ -98,6 +100,10 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
     for (std::size_t c = 0; c < model.class_calls[s].size(); ++c) {
       objective[first[s] + c] =
           -static_cast<double>(model.class_calls[s][c]) + (c > 0 ? penalty : 0);
+      // A class that would lower a link's rate below its floor is never taken.
+      if (s < model.class_forbidden.size() && model.class_forbidden[s][c]) {
+        column_high[first[s] + c] = 0;
+      }
     }
   }
   for (std::size_t l = 0; l < model.links.size(); ++l) {
@@ -166,6 +172,19 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
         }
         add_row(-COIN_DBL_MAX, 1);
       }
+    }
+  }
+
+  // Pairs of classes that would lower a link's rate below its floor: at most one of the two.
+  for (const PlanModel::Link& link : model.links) {
+    std::size_t cols = model.class_calls[link.distant].size();
+    for (std::size_t cell = 0; cell < link.forbidden.size(); ++cell) {
+      if (!link.forbidden[cell]) continue;
+      indices.push_back(static_cast<int>(first[link.local] + cell / cols));
+      values.push_back(1);
+      indices.push_back(static_cast<int>(first[link.distant] + cell % cols));
+      values.push_back(1);
+      add_row(-COIN_DBL_MAX, 1);
     }
   }
 

@@ -186,6 +186,7 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
     b += calls_text(plan->bound);
     b += ",\"found\":";
     append_json_string(b, plan_found_text(*plan));
+    append_mean_rates(b, plan->mean_rate, plan->mean_rate_after);
     b += ",\"changes\":[";
     for (std::size_t c = 0; c < plan->changes.size(); ++c) {
       const PlanChange& change = plan->changes[c];
@@ -200,6 +201,10 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
       b += calls_text(change.gained);
       b += ",\"lost\":";
       b += calls_text(change.lost);
+      b += ",\"rate_up\":";
+      b += calls_text(change.rate_up);
+      b += ",\"rate_down\":";
+      b += calls_text(change.rate_down);
       b += ",\"made\":";
       append_indices(b, change.made);
       b += ",\"broken\":";

@@ -314,14 +314,20 @@ const tfoNetwork = (function () {
       $('plan-totals').textContent = 'Calls on links with immediate TFO: ' + calls(P.before) + ' before, ' +
           calls(P.after) + ' after ' + P.changes.length + (P.changes.length === 1 ? ' change' : ' changes') +
           (P.optimal ? ' (optimal)' : ' (no plan brings more than ' + calls(P.bound) + ')') +
-          '; ' + P.found + '.';
+          '; ' + P.found + '. Mean rate of the links running TFO: ' +
+          (P.mean_rate === null ? '-' : rateText(P.mean_rate)) +
+          ' before, ' +
+          (P.mean_rate_after === null ? '-' : rateText(P.mean_rate_after)) +
+          ' after (kbit/s).';
       const list = $('plan');
       const modes = (side) => 'ACS ' + (side.ACS.length ? side.ACS.join(' ') : 'none') + ', MACS ' + side.MACS;
       P.changes.forEach((c, n) => {
         const li = make('li');
         li.append(make('span', 'label', label(c.side)), make('span', '', ': ' + modes(c.before) + ' \u2192 ' +
                   modes(c.after)), make('span', 'gain', ' +' + calls(c.gained)),
-                  make('span', 'loss', c.lost > 0 ? ' \u2212' + calls(c.lost) : ''));
+                  make('span', 'loss', c.lost > 0 ? ' \u2212' + calls(c.lost) : ''),
+                  make('span', '', (c.rate_up > 0 ? ', rate up for ' + calls(c.rate_up) : '') +
+                       (c.rate_down > 0 ? ', rate down for ' + calls(c.rate_down) : '')));
         const count = c.made.length + c.broken.length;
         const show = make('button', 'show', count === 1 ? 'show its link' : 'show its ' + count + ' links');
         show.type = 'button';

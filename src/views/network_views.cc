@@ -394,7 +394,8 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
       }
       b += ')';
     }
-    b += '\n';
+    // The calls of the links that keep TFO at another rate.
+    b += "  rate up " + calls_text(change.rate_up) + " down " + calls_text(change.rate_down) + '\n';
     out.spill_if_full();
   }
   b += "calls on immediate links (I, O): before " + calls_text(plan.before) + ", after " +
@@ -405,6 +406,8 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
     b += ", at most " + calls_text(plan.bound) + " with any " + std::to_string(max_changes) +
          (max_changes == 1 ? " change\n" : " changes\n");
   }
+  b += "mean rate of the links running TFO: before " + mean_rate_text(plan.mean_rate, 0, false) +
+       ", after " + mean_rate_text(plan.mean_rate_after, 0, false) + '\n';
 }
 
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
@@ -417,7 +420,8 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
     append_json_modes(b, change.after.ACS, false);
     b += ",\"MACS\":" + std::to_string(change.after.MACS) +
          ",\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
-         ",\"before\":";
+         ",\"rate_up\":" + calls_text(change.rate_up) +
+         ",\"rate_down\":" + calls_text(change.rate_down) + ",\"before\":";
     append_json_side(b, change.before);
     b += ",\"after\":";
     append_json_side(b, change.after);
@@ -437,7 +441,11 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
   b += "{\"plan\":{\"max_changes\":" + std::to_string(max_changes) +
        ",\"before\":" + calls_text(plan.before) + ",\"after\":" + calls_text(plan.after) +
        ",\"optimal\":" + (plan.optimal ? "true" : "false") +
-       ",\"bound\":" + calls_text(plan.bound) + ",\"solver\":\"" +
+       ",\"bound\":" + calls_text(plan.bound) + ",\"mean_rate\":";
+  append_json_rate(b, plan.mean_rate);
+  b += ",\"mean_rate_after\":";
+  append_json_rate(b, plan.mean_rate_after);
+  b += std::string(",\"solver\":\"") +
        (plan.solver_proved ? "proved"
         : plan.solver      ? "stopped"
                            : "none") +

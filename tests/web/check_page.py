@@ -634,7 +634,7 @@ def check_network_report(driver, tool, directory, sides, links, hows, changes):
         # The page says it has no solver where the plan is not proven.
         found = "found, optimal." if plan["optimal"] else \
             "found by a greedy search and swaps, without a solver."
-        if not shown["plan_totals"].endswith("; " + found):
+        if "; " + found + " Mean rate of the links running TFO: " not in shown["plan_totals"]:
             fail("%s: the plan says %r, not how it was found" % (name, shown["plan_totals"]))
     # All the rest as the tool's own page shows it.
     page = os.path.join(directory, "tool-report.html")
@@ -786,7 +786,7 @@ return [document.body, document.getElementById('network-report')].map((e) =>
         "greedy search and swaps, without a solver." % tuple(
             calls_text(json.dumps(plan[k])) for k in ("before", "after", "bound"))
     shown = driver.find_element(By.ID, "plan-totals").text
-    if not shown.endswith(figures):
+    if figures not in shown:
         fail("the plan of the 2,000-unit network: %r, --json: %r" % (shown, plan))
     check_log(driver, "the network tab, 2,000 units")
     print("network tab: %d links of 5 pairs of files (chosen, dropped, pasted; CR LF and a byte "
