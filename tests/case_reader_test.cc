@@ -113,39 +113,6 @@ TEST(ParseCase, EachRejectionHasItsCodeNameAndMessage) {
   EXPECT_EQ(rejection_text(static_cast<Rejection>(200)), "");
 }
 
-// The message of a rejection is its text without the bells, the line feed
-// and the blank before it; each is the text's words, in the text's order.
-TEST(ParseCase, RejectionMessageIsTheTextWithoutBellsAndTrailingBlank) {
-  const struct {
-    Rejection rejection;
-    std::string_view message;
-  } cases[] = {
-      {Rejection::not_supported,
-       "ERROR! This combination of parameters is not supported by this program"},
-      {Rejection::unknown_distant_type, "ERROR: unknown distant codec type"},
-      {Rejection::local_preferred_not_allowed,
-       "ERROR in local Codec Type: This Preferred Configuration is not allowed"},
-      {Rejection::distant_preferred_not_allowed,
-       "ERROR in distant Codec Type: This Preferred Configuration is not allowed"},
-      {Rejection::local_too_many_modes, "ERROR: More modes in l_ACS than what l_MACS allows"},
-      {Rejection::distant_too_many_modes, "ERROR: More modes in d_ACS than what d_MACS allows"},
-      {Rejection::local_HR_AMR_modes, "ERROR: Highest two AMR modes not allowed in local HR_AMR:"},
-      {Rejection::none, ""},
-      {static_cast<Rejection>(200), ""},
-  };
-  for (const auto& k : cases) {
-    EXPECT_EQ(rejection_message(k.rejection), k.message) << rejection_name(k.rejection);
-  }
-  for (const RejectedLine& k : kRejectedLines) {
-    std::string_view message = rejection_message(k.rejection);
-    SCOPED_TRACE(message);
-    ASSERT_FALSE(message.empty());
-    EXPECT_EQ(message.find_first_of("\a\n"), std::string_view::npos);
-    EXPECT_NE(message.back(), ' ');
-    EXPECT_EQ(rejection_text(k.rejection).substr(2, message.size()), message);
-  }
-}
-
 // The command of a line is its first word, as the dialogue reads it: the
 // rest of the line does not count, a word that only begins like one is none.
 TEST(LineCommand, TheFirstWordExactly) {

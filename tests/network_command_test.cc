@@ -22,6 +22,23 @@ using test::random_network;
 using test::run_network_files;
 using test::side_line;
 
+// A command line the tool refuses, with its whole error.
+struct RefusedLine {
+  std::vector<std::string> args;
+  std::string err;
+};
+
+// Each line refused with its error on standard error, nothing on standard
+// output and status 2.
+void expect_refused(const std::vector<RefusedLine>& rows) {
+  for (const RefusedLine& row : rows) {
+    fuzz::Run run = fuzz::run_tool(row.args, "");
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2) << row.args[0];
+  }
+}
+
 TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
   struct Row {
     std::string name;
@@ -29,11 +46,11 @@ TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
     std::string err;
     int status;
   };
-  const std::string kGood = "A FR_AMR 1\nB HR_AMR 2\n";
-  const std::string kBadCalls = "' (a non-negative decimal, at most 3 decimals and 10^9)\n";
+  const std::string good = "A FR_AMR 1\nB HR_AMR 2\n";
+  const std::string bad_calls = "' (a non-negative decimal, at most 3 decimals and 10^9)\n";
   const std::vector<Row> rows = {
       {"unknown label",
-       {kGood, "A B\nA Q 2\nZ Y\n"},
+       {good, "A B\nA Q 2\nZ Y\n"},
        "tfo-decide: links:2: unknown label 'Q'\n"
        "tfo-decide: links:3: unknown label 'Z'\n",
        1},
@@ -42,12 +59,12 @@ TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
        "tfo-decide: sides:4: duplicate label 'A' (first on line 1)\n",
        1},
       {"bad numbers",
-       {kGood, "A B -1\nA B 1e3\nA B 1.2345\nA B 1000000001\nA B 1,5\nA B 2.125\n"},
-       "tfo-decide: links:1: bad number of calls '-1" + kBadCalls +
-           "tfo-decide: links:2: bad number of calls '1e3" + kBadCalls +
-           "tfo-decide: links:3: bad number of calls '1.2345" + kBadCalls +
-           "tfo-decide: links:4: bad number of calls '1000000001" + kBadCalls +
-           "tfo-decide: links:5: bad number of calls '1,5" + kBadCalls,
+       {good, "A B -1\nA B 1e3\nA B 1.2345\nA B 1000000001\nA B 1,5\nA B 2.125\n"},
+       "tfo-decide: links:1: bad number of calls '-1" + bad_calls +
+           "tfo-decide: links:2: bad number of calls '1e3" + bad_calls +
+           "tfo-decide: links:3: bad number of calls '1.2345" + bad_calls +
+           "tfo-decide: links:4: bad number of calls '1000000001" + bad_calls +
+           "tfo-decide: links:5: bad number of calls '1,5" + bad_calls,
        1},
       {"sides the decision rejects",
        {"A FR_AMR 99\nB HR_AMR x--x-x-x xxxxxxxx 4 y\nC FR_AMR x--x-x-x xxxxxxxx 5 y\n", "A B\n"},
@@ -89,9 +106,9 @@ TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
       // quoted by its first 40 bytes and its size; a line of more than 253
       // bytes is refused with its size alone.
       {"hostile bytes",
-       {kGood + "zz\x1b]0;title\a GSM_FR 0\n", "A zz\x1b]0;title\a\nA zz\x1b]0;title\x07x\nA B " +
-                                                   std::string(200, '9') + "\nA " +
-                                                   std::string(300, 'q') + "\n"},
+       {good + "zz\x1b]0;title\a GSM_FR 0\n", "A zz\x1b]0;title\a\nA zz\x1b]0;title\x07x\nA B " +
+                                                  std::string(200, '9') + "\nA " +
+                                                  std::string(300, 'q') + "\n"},
        "tfo-decide: links:2: unknown label 'zz\\e]0;title\\x07x'\n"
        "tfo-decide: links:3: bad number of calls '" +
            std::string(40, '9') +
@@ -99,7 +116,7 @@ TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
            "tfo-decide: links:4: line too long: 302 bytes\n",
        1},
       {"fields",
-       {"A FR_AMR\n" + kGood, "A\nA B 1 2\n"},
+       {"A FR_AMR\n" + good, "A\nA B 1 2\n"},
        "tfo-decide: sides:1: FR_AMR needs a configuration number after it (0 to 15) or its ACS, "
        "SCS, MACS and OM\n"
        "tfo-decide: links:1: expected LOCAL DISTANT [CALLS], found 1 field\n"
@@ -111,7 +128,7 @@ TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
        {"A FR_AMR 1\nB FR_AMR 99\n", "A B\nA C x\n"},
        "tfo-decide: sides:2: FR_AMR has no preferred configuration 99; it has 0 to 15\n"
        "tfo-decide: links:2: bad number of calls 'x" +
-           kBadCalls,
+           bad_calls,
        1},
   };
   for (const Row& row : rows) {
@@ -127,60 +144,55 @@ TEST(NetworkCommand, BadInputsEachWithItsExactErrorAndNothingOnStandardOutput) {
 }
 
 TEST(NetworkCommand, CommandLineMistakesAndUnreadableFiles) {
-  struct Row {
-    std::vector<std::string> args;
-    std::string err;
-  };
-  const std::string kTry = "\nTry 'tfo-decide --help'.\n";
-  const std::vector<Row> rows = {
-      {{"--plan"}, "tfo-decide: --plan needs --network" + kTry},
-      {{"--network", "a"}, "tfo-decide: option '--network' requires two arguments" + kTry},
+  const std::string try_help = "\nTry 'tfo-decide --help'.\n";
+  const std::vector<RefusedLine> rows = {
+      {{"--plan"}, "tfo-decide: --plan needs --network" + try_help},
+      {{"--network", "a"}, "tfo-decide: option '--network' requires two arguments" + try_help},
       {{"--plan=0", "--network", "a", "b"},
-       "tfo-decide: invalid argument '0' for '--plan' (valid: 1 to 1000)" + kTry},
+       "tfo-decide: invalid argument '0' for '--plan' (valid: 1 to 1000)" + try_help},
       {{"--plan=x", "--network", "a", "b"},
-       "tfo-decide: invalid argument 'x' for '--plan' (valid: 1 to 1000)" + kTry},
-      {{"--plan-time=5", "--network", "a", "b"}, "tfo-decide: --plan-time needs --plan" + kTry},
+       "tfo-decide: invalid argument 'x' for '--plan' (valid: 1 to 1000)" + try_help},
+      {{"--plan-time=5", "--network", "a", "b"}, "tfo-decide: --plan-time needs --plan" + try_help},
       {{"--plan", "--plan-time=86400.001", "--network", "a", "b"},
        "tfo-decide: invalid argument '86400.001' for '--plan-time' (valid: 0 to 86400 seconds)" +
-           kTry},
+           try_help},
       {{"--plan", "--plan-time=-1", "--network", "a", "b"},
-       "tfo-decide: invalid argument '-1' for '--plan-time' (valid: 0 to 86400 seconds)" + kTry},
+       "tfo-decide: invalid argument '-1' for '--plan-time' (valid: 0 to 86400 seconds)" +
+           try_help},
       {{"--plan", "--plan-time=1.2345", "--network", "a", "b"},
        "tfo-decide: invalid argument '1.2345' for '--plan-time' (valid: 0 to 86400 seconds)" +
-           kTry},
-      {{"--min-rate=7.4", "--network", "a", "b"}, "tfo-decide: --min-rate needs --plan" + kTry},
+           try_help},
+      {{"--min-rate=7.4", "--network", "a", "b"}, "tfo-decide: --min-rate needs --plan" + try_help},
       {{"--plan", "--min-rate=23.851", "--network", "a", "b"},
-       "tfo-decide: invalid argument '23.851' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+       "tfo-decide: invalid argument '23.851' for '--min-rate' (valid: 0 to 23.85 kbit/s)" +
+           try_help},
       {{"--plan", "--min-rate=-4.75", "--network", "a", "b"},
-       "tfo-decide: invalid argument '-4.75' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+       "tfo-decide: invalid argument '-4.75' for '--min-rate' (valid: 0 to 23.85 kbit/s)" +
+           try_help},
       {{"--plan", "--min-rate=4.7501", "--network", "a", "b"},
-       "tfo-decide: invalid argument '4.7501' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+       "tfo-decide: invalid argument '4.7501' for '--min-rate' (valid: 0 to 23.85 kbit/s)" +
+           try_help},
       {{"--plan", "--min-rate=", "--network", "a", "b"},
-       "tfo-decide: invalid argument '' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + kTry},
+       "tfo-decide: invalid argument '' for '--min-rate' (valid: 0 to 23.85 kbit/s)" + try_help},
       {{"--plan", "--min-rate=12.2 kbit/s", "--network", "a", "b"},
        "tfo-decide: invalid argument '12.2 kbit/s' for '--min-rate' (valid: 0 to 23.85 kbit/s)" +
-           kTry},
+           try_help},
       {{"--batch", "--network", "a", "b"},
-       "tfo-decide: --batch and --network exclude each other" + kTry},
+       "tfo-decide: --batch and --network exclude each other" + try_help},
       {{"--suggest", "--network", "a", "b"},
-       "tfo-decide: --suggest and --network exclude each other" + kTry},
+       "tfo-decide: --suggest and --network exclude each other" + try_help},
       {{"--matrix", "FR_AMR", "FR_AMR", "--network", "a", "b"},
-       "tfo-decide: --matrix and --network exclude each other" + kTry},
-      {{"--network", "a", "b", "c"}, "tfo-decide: extra operand 'c'" + kTry},
+       "tfo-decide: --matrix and --network exclude each other" + try_help},
+      {{"--network", "a", "b", "c"}, "tfo-decide: extra operand 'c'" + try_help},
       {{"--network", "-", "-"},
-       "tfo-decide: only one file of --network can be read from standard input" + kTry},
+       "tfo-decide: only one file of --network can be read from standard input" + try_help},
       {{"--network", "/nonexistent/sides", "-"},
        "tfo-decide: /nonexistent/sides: No such file or directory\n"},
       {{"--network", ".", "."}, "tfo-decide: .: Is a directory\n"},
       {{"--plan=1001", "--network", "a", "b"},
-       "tfo-decide: invalid argument '1001' for '--plan' (valid: 1 to 1000)" + kTry},
+       "tfo-decide: invalid argument '1001' for '--plan' (valid: 1 to 1000)" + try_help},
   };
-  for (const Row& row : rows) {
-    fuzz::Run run = fuzz::run_tool(row.args, "");
-    EXPECT_EQ(run.err, row.err) << row.args[0];
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.status, 2) << row.args[0];
-  }
+  expect_refused(rows);
   // Standard input for one of the files.
   fuzz::write_file(fuzz::temp_dir() + "/stdin-sides", "A GSM_FR 0\n");
   fuzz::Run run = fuzz::run_tool({"--network", fuzz::temp_dir() + "/stdin-sides", "-"}, "A A 2\n");
@@ -244,12 +256,8 @@ TEST(NetworkCommand, OutputSameWithOneJobAndEveryCore) {
 }
 
 TEST(NetworkCommand, CommandLineOfTheReviewFiles) {
-  struct Row {
-    std::vector<std::string> args;
-    std::string err;
-  };
   const std::string try_help = "\nTry 'tfo-decide --help'.\n";
-  const std::vector<Row> rows = {
+  const std::vector<RefusedLine> rows = {
       {{"--write-sides=x", "--network", "a", "b"},
        "tfo-decide: --write-sides needs --plan" + try_help},
       {{"--compare=x"}, "tfo-decide: --compare needs --network" + try_help},
@@ -262,12 +270,7 @@ TEST(NetworkCommand, CommandLineOfTheReviewFiles) {
       {{"--compare=-", "--network", "a", "-"},
        "tfo-decide: only one file of --network can be read from standard input" + try_help},
   };
-  for (const Row& row : rows) {
-    fuzz::Run run = fuzz::run_tool(row.args, "");
-    EXPECT_EQ(run.err, row.err) << row.args[0];
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.status, 2) << row.args[0];
-  }
+  expect_refused(rows);
   const std::string dir = fuzz::temp_dir();
   fuzz::write_file(dir + "/review-sides", "A FR_AMR 1\nB HR_AMR 1\n");
   fuzz::write_file(dir + "/review-links", "A B 3\nB B 2\n");

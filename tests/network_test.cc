@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "network_fixtures.h"
+#include "side_changes.h"
 #include "tfo/decide.h"
 #include "tfo/network_compare.h"
 #include "tfo/network_read.h"
@@ -24,41 +25,13 @@
 namespace tfo {
 namespace {
 
+using test::changes_of;
+using test::immediate;
+using test::immediate_calls;
 using test::kLinks;
 using test::kSides;
 using test::random_network;
 using test::side_of;
-
-bool immediate(const Side& local, const Side& distant) {
-  OutcomeKind kind = outcome_kind(decide(local, distant).verdict);
-  return kind == OutcomeKind::immediate || kind == OutcomeKind::optimised;
-}
-
-// What a side may become, written out here as the plan's contract says: a
-// non-empty ACS within its SCS, MACS 1 to 8, what validates; by rising ACS,
-// then MACS; today's configuration left out.
-std::vector<Side> changes_of(const Side& today) {
-  std::vector<Side> found;
-  if (!is_amr_type(today.type)) return found;
-  for (int acs = 1; acs < 256; ++acs) {
-    if ((acs & ~today.SCS) != 0) continue;
-    for (int macs = 1; macs <= 8; ++macs) {
-      Side s = today;
-      s.ACS = static_cast<ModeSet>(acs);
-      s.MACS = macs;
-      if (validate(s, s) == CaseError::none && !(s == today)) found.push_back(s);
-    }
-  }
-  return found;
-}
-
-Calls immediate_calls(const Network& network, const std::vector<Side>& sides) {
-  Calls calls = 0;
-  for (const NetworkLink& link : network.links) {
-    if (immediate(sides[link.local], sides[link.distant])) calls += link.calls;
-  }
-  return calls;
-}
 
 // The best plan by trying every one: most calls, then fewest changes, then
 // label order: at the first side by label that two plans treat differently,
@@ -78,7 +51,8 @@ std::vector<BruteForce> brute_force_all(const Network& network, std::size_t max_
     return network.sides[a].label < network.sides[b].label;
   });
   std::vector<std::vector<Side>> options(n);
-  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side);
+  // Every change: no rate kept, as the plans compared with it let every change through.
+  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side, 4750);
   // pick[i]: 0 today's side, 1 + v changes_of's v-th.
   std::vector<std::size_t> pick(n, 0);
   std::vector<BruteForce> bests(max_changes + 1);

@@ -14,6 +14,7 @@
 
 #include "decision/plan_model.h"
 #include "decision/plan_search.h"
+#include "side_changes.h"
 #include "tfo/codec_types.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
@@ -31,48 +32,10 @@ namespace {
 // the same nodes on every run).
 constexpr double kUntilProven = 86'400;
 
-bool immediate(const Side& local, const Side& distant) {
-  return is_immediate_kind(outcome_kind(decide(local, distant).verdict));
-}
-
-Calls immediate_calls(const Network& network, const std::vector<Side>& sides) {
-  Calls calls = 0;
-  for (const NetworkLink& link : network.links) {
-    if (immediate(sides[link.local], sides[link.distant])) calls += link.calls;
-  }
-  return calls;
-}
-
-// The rate of a set's highest mode: its top bit's (bit 0 the lowest mode).
-Rate top_rate(const Side& side) {
-  for (int bit = 7; bit >= 0; --bit) {
-    if ((side.ACS >> bit & 1) != 0) {
-      return mode_rate(static_cast<ModeSet>(1 << bit), is_wb_type(side.type));
-    }
-  }
-  return 0;
-}
-
-// What a side may become: a non-empty ACS within its SCS, MACS 1 to 8, what
-// validates, by rising ACS then MACS, today's left out; its highest mode not
-// below today's or `min_rate`, whichever is lower.
-std::vector<Side> changes_of(const Side& today, Rate min_rate = kKeepRates) {
-  std::vector<Side> found;
-  if (!is_amr_type(today.type)) return found;
-  for (int acs = 1; acs < 256; ++acs) {
-    if ((acs & ~today.SCS) != 0) continue;
-    for (int macs = 1; macs <= 8; ++macs) {
-      Side s = today;
-      s.ACS = static_cast<ModeSet>(acs);
-      s.MACS = macs;
-      if (validate(s, s) == CaseError::none && !(s == today) &&
-          top_rate(s) >= std::min(top_rate(today), min_rate)) {
-        found.push_back(s);
-      }
-    }
-  }
-  return found;
-}
+using test::changes_of;
+using test::immediate;
+using test::immediate_calls;
+using test::top_rate;
 
 // The rate a link runs TFO at between the two, 0 when it does not at once:
 // the highest mode of iACS, or the type's own rate for two GSM sides.
