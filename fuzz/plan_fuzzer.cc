@@ -9,7 +9,9 @@
 // - nothing crashes, no undefined behaviour, no leak;
 // - the plan is the same on one thread and on three, field for field;
 // - its before is the report's immediate calls; before <= after <= bound,
-//   and bound == after when it is optimal; at most K changes;
+//   and bound == after when it is optimal; at most K changes; with the
+//   solver too, which proves no plan optimal that the full search does not
+//   and changes none it finds optimal;
 // - its changes, applied in their order, each to a side no other change
 //   touches, go from the side as it is at that point to one of the side's
 //   variants (decision/side_variants.h); each makes immediate exactly the
@@ -42,6 +44,8 @@ namespace tfo::fuzz {
 namespace {
 
 constexpr unsigned kManyThreads = 3;
+// The lowest rate of any mode: a change may go down to it, as the brute force's do.
+constexpr Rate kEveryChange = 4750;
 // The brute force is tried when there are at most this many plans...
 constexpr std::size_t kMaxPlans = 20'000;
 // ...and the planner only when there are at most this many, and its links
@@ -292,9 +296,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return -1;
   }
 
-  Plan plan = plan_network(network, {k, 1});
-  Plan plan_many = plan_network(network, {k, kManyThreads});
+  // Every change let through (the brute force tries them all), the solver
+  // left out so that the plan does not hang on the machine's speed; then the
+  // same with the solver, which on networks this small may change nothing
+  // the full search settles.
+  PlanOptions options{k, 1, 0, {}, kEveryChange};
+  Plan plan = plan_network(network, options);
+  options.threads = kManyThreads;
+  Plan plan_many = plan_network(network, options);
   require(same_plan(plan, plan_many), "the same plan on one thread and on several");
+  options.time_limit = 5;
+  Plan solved = plan_network(network, options);
+  require(solved.before <= solved.after && solved.after <= solved.bound,
+          "before <= after <= bound with the solver", calls_text(solved.after));
+  require(!solved.optimal || plan.optimal, "the solver's plan optimal only where the search is");
+  require(!plan.optimal || same_plan(plan, solved), "an optimal plan the same with the solver");
   require(plan.before == analyse_network(network, 1).immediate_calls,
           "the plan starts from the report's immediate calls", calls_text(plan.before));
   require(plan.before <= plan.after && plan.after <= plan.bound, "before <= after <= bound",
@@ -307,6 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (best.plans(kMaxPlans) > kMaxPlans) return 0;
   best.search(0, 0);
   require(best.best_calls <= plan.bound, "no plan beats the bound", calls_text(best.best_calls));
+  require(best.best_calls <= solved.bound, "no plan beats the solver's bound",
+          calls_text(best.best_calls));
   if (!plan.optimal) return 0;
   require(best.best_calls == plan.after, "no plan beats an optimal one",
           calls_text(best.best_calls));
