@@ -164,6 +164,55 @@ TEST(NetworkViews, CsvOfTheLinksOrOfThePlan) {
   EXPECT_EQ(bad.status, 1);
 }
 
+// Changes that pay only together, shown as one step: the text numbers the
+// step once and gives its joint calls on its last line, the CSV on its last
+// row, --json a line for the step after its changes.
+TEST(NetworkViews, JointStepInTextCsvAndJson) {
+  const std::string sides =
+      "p UMTS_AMR_2 x------- x----x-x 1 n\nq UMTS_AMR_2 -------x ---x-x-x 1 n\n"
+      "x UMTS_AMR_2 x------- x----x-x 1 n\ny UMTS_AMR_2 ---x---- ---x-x-x 1 n\n";
+  const std::string links = "x y 10\np q 20\n";
+  const std::vector<std::string> plan = {"--plan=3", "--min-rate=4.75", "--plan-time=0"};
+  fuzz::Run text = run_network_files({sides, links}, plan);
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.substr(text.out.find("\nplan:")),
+            "\nplan: at most 3 changes, 3 found, optimal\n"
+            "  1  p  ACS x------- -> -------x  MACS 1 -> 1  gained 20  lost 0  rate up 0 down 0\n"
+            "  2  x  ACS x------- -> -------x  MACS 1 -> 1  and\n"
+            "     y  ACS ---x---- -> -------x  MACS 1 -> 1  together gained 10  lost 0"
+            "  rate up 0 down 0\n"
+            "calls on immediate links (I, O): before 0, after 30 (optimal)\n"
+            "mean rate of the links running TFO: before -, after 4.75\n");
+  std::vector<std::string> csv = plan;
+  csv.push_back("--csv");
+  fuzz::Run table = run_network_files({sides, links}, csv);
+  EXPECT_EQ(table.err, "");
+  EXPECT_EQ(table.out,
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n"
+            "1,p,x-------,-------x,1,1,20,0,,1\n"
+            "2,x,x-------,-------x,1,1,,,,2\n"
+            "3,y,---x----,-------x,1,1,10,0,,2\n");
+  std::vector<std::string> json = plan;
+  json.push_back("--json");
+  fuzz::Run lines = run_network_files({sides, links}, json);
+  EXPECT_EQ(lines.err, "");
+  std::size_t step = lines.out.find("{\"step\":");
+  ASSERT_NE(step, std::string::npos) << lines.out;
+  EXPECT_EQ(lines.out.substr(step, lines.out.find('\n', step) + 1 - step),
+            "{\"step\":{\"step\":2,\"labels\":[\"x\",\"y\"],\"gained\":10,\"lost\":0,"
+            "\"rate_up\":0,\"rate_down\":0,\"broken\":[]}}\n");
+  // Each change names its step, at the end of its object.
+  for (const auto& [label, number] :
+       std::vector<std::pair<std::string, int>>{{"p", 1}, {"x", 2}, {"y", 2}}) {
+    std::size_t at = lines.out.find("{\"change\":{\"label\":\"" + label + "\"");
+    ASSERT_NE(at, std::string::npos) << label;
+    std::string line = lines.out.substr(at, lines.out.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.rfind(",\"step\":")), ",\"step\":" + std::to_string(number) + "}}")
+        << label;
+  }
+}
+
 // A rate in JSON: null for none, else a number of at most three decimals
 // that reads back as the rate's thousandths.
 void expect_json_rate(const fuzz::Json& value, Rate rate) {
