@@ -449,6 +449,7 @@ TEST(Network, LargePlanSameOnOneThreadAndEveryCore) {
   EXPECT_EQ(immediate_calls(network, sides), a.before);
   for (const PlanChange& change : a.changes) sides[change.side] = change.after;
   EXPECT_EQ(immediate_calls(network, sides), a.after);
+  expect_steps_as_the_changes_make_them(network, a);
 }
 
 }  // namespace
