@@ -2,8 +2,8 @@
 // tfo.Plan and tfo.plan(): at most K changes of a network's sides that bring
 // the most calls to immediate TFO, searched by the library with the
 // interpreter's lock released; tfo.Change and the sequence tfo.Changes over
-// the plan's own vector; Plan.write_sides, the side file with the plan
-// applied. Here: the checks of k, min_rate and time_limit with their messages.
+// the plan's own vector, tfo.Step for changes that pay together; Plan.write_sides, the side file
+// with the plan applied. Here: the checks of k, min_rate and time_limit with their messages.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -101,6 +101,21 @@ void write_sides(const PyPlan& plan, const py::object& path) {
   throw py::value_error(quoting_text(target + ": " + wrong->message));
 }
 
+// One step of a plan: one change, or several that bring calls only together.
+struct PyStep {
+  std::shared_ptr<PlanData> data;
+  std::size_t index;
+  const tfo::PlanStep& step() const { return data->plan.steps[index]; }
+};
+
+// The step number (from 1) of change `index`.
+std::size_t step_of(const tfo::Plan& plan, std::size_t index) {
+  for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+    if (index < plan.steps[n].first + plan.steps[n].count) return n + 1;
+  }
+  return plan.steps.size();
+}
+
 }  // namespace
 
 void bind_plan(py::module_& m) {
@@ -136,6 +151,9 @@ void bind_plan(py::module_& m) {
       .def_property_readonly(
           "broken", [](const PyChange& c) { return c.change().broken; },
           "The links lost, as indices into Network.links, rising.")
+      .def_property_readonly(
+          "step", [](const PyChange& c) { return step_of(c.data->plan, c.index); },
+          "The number of its step in Plan.steps, from 1.")
       .def("__eq__",
            [](const PyChange& a, const PyChange& b) {
              const tfo::PlanChange& x = a.change();
@@ -159,6 +177,42 @@ void bind_plan(py::module_& m) {
                       "Plan.changes: the changes, a tfo.Change each, in the order they "
                       "apply; a sequence as Links is.");
 
+  py::class_<PyStep>(m, "Step",
+                     "One step of a Plan: one change, or several changes of which none brings "
+                     "calls alone where it stands but which together do. Its calls and links "
+                     "are the whole step's, from before its first change to after its last.")
+      .def_property_readonly(
+          "changes",
+          [](const PyStep& s) {
+            return View<PyChange>(View<PyChange>(s.data), static_cast<py::ssize_t>(s.step().first),
+                                  1, static_cast<py::ssize_t>(s.step().count));
+          },
+          "Its changes, in their order: a tfo.Changes sequence.")
+      .def_property_readonly(
+          "gained", [](const PyStep& s) { return calls_value(*s.data->network, s.step().gained); },
+          "Calls on links the step makes immediate (I or O).")
+      .def_property_readonly(
+          "lost", [](const PyStep& s) { return calls_value(*s.data->network, s.step().lost); },
+          "Calls on links that stop being immediate with it.")
+      .def_property_readonly(
+          "rate_up",
+          [](const PyStep& s) { return calls_value(*s.data->network, s.step().rate_up); },
+          "Calls on links that run TFO before and after it, at a higher rate after it.")
+      .def_property_readonly(
+          "rate_down",
+          [](const PyStep& s) { return calls_value(*s.data->network, s.step().rate_down); },
+          "Calls on links that run TFO before and after it, at a lower rate after it.")
+      .def_property_readonly(
+          "made", [](const PyStep& s) { return s.step().made; },
+          "The links made immediate, as indices into Network.links, rising.")
+      .def_property_readonly(
+          "broken", [](const PyStep& s) { return s.step().broken; },
+          "The links lost, as indices into Network.links, rising.")
+      .def("__repr__", [](const PyStep& s) {
+        return "<tfo.Step " + std::to_string(s.index + 1) + ", " +
+               counted(s.step().count, "change") + ">";
+      });
+
   py::class_<PyPlan>(m, "Plan",
                      "At most K changes that bring the most calls to immediate TFO: made by "
                      "Plan(network, k=10, threads=None, min_rate=None, time_limit=10) or "
@@ -171,6 +225,17 @@ void bind_plan(py::module_& m) {
       .def_property_readonly(
           "changes", [](const PyPlan& p) { return View<PyChange>(p.data); },
           "The changes, a tfo.Change each, in the order they apply: a tfo.Changes sequence.")
+      .def_property_readonly(
+          "steps",
+          [](const PyPlan& p) {
+            py::list steps;
+            for (std::size_t n = 0; n < p.data->plan.steps.size(); ++n) {
+              steps.append(PyStep{p.data, n});
+            }
+            return steps;
+          },
+          "The changes in steps, a list of tfo.Step in their order: changes that pay only "
+          "together are one step.")
       .def_property_readonly(
           "before",
           [](const PyPlan& p) { return calls_value(*p.data->network, p.data->plan.before); },

@@ -266,11 +266,15 @@ def check_small(tool, driver, work):
     items = driver.find_elements(By.CSS_SELECTOR, "#plan li .label")
     if [i.text for i in items] != [c["label"] for c in changes]:
         fail("the plan lists %r" % [i.text for i in items])
-    if changes:
-        driver.find_element(By.CSS_SELECTOR, "#plan button.show[data-change='0']").click()
-        made = data["plan"]["changes"][0]["made"] + data["plan"]["changes"][0]["broken"]
-        if sorted(shown(driver, "links")) != sorted(as_text[i] for i in made):
-            fail("the first change's links: %r" % shown(driver, "links"))
+    # Each step (one change, or several that pay only together) shows its links.
+    steps = data["plan"]["steps"]
+    if [c for st in steps for c in range(st["first"], st["first"] + st["count"])] != \
+            list(range(len(changes))):
+        fail("the page's steps %r do not take each change once" % steps)
+    for n, st in enumerate(steps):
+        driver.find_element(By.CSS_SELECTOR, "#plan button.show[data-step='%d']" % n).click()
+        if sorted(shown(driver, "links")) != sorted(as_text[i] for i in st["made"] + st["broken"]):
+            fail("step %d's links: %r" % (n + 1, shown(driver, "links")))
         driver.find_element(By.ID, "link-all").click()
         if len(shown(driver, "links")) != len(as_text):
             fail("all links again: %d rows" % len(shown(driver, "links")))

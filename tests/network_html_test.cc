@@ -38,5 +38,29 @@ TEST(NetworkHtml, PageDataIsTheHtmlPagesDataBlock) {
   }
 }
 
+// The page lists the plan by steps: each step's changes, calls and links,
+// so that "show its links" of a step of several changes shows the link they
+// make immediate together.
+TEST(NetworkHtml, PageDataHasThePlansSteps) {
+  NetworkRead read = read_network("s.txt",
+                                  "p UMTS_AMR_2 x------- x----x-x 1 n\n"
+                                  "q UMTS_AMR_2 -------x ---x-x-x 1 n\n"
+                                  "x UMTS_AMR_2 x------- x----x-x 1 n\n"
+                                  "y UMTS_AMR_2 ---x---- ---x-x-x 1 n\n",
+                                  "l.txt", "x y 10\np q 20\n");
+  ASSERT_TRUE(read);
+  NetworkReport report = analyse_network(read.network);
+  PlanOptions options{3, 1, 0};
+  options.min_rate = 4750;
+  Plan plan = plan_network(read.network, options);
+  std::string data = network_page_data("s.txt", "l.txt", read.network, report, &plan);
+  EXPECT_NE(data.find(",\"steps\":[{\"first\":0,\"count\":1,\"gained\":20,\"lost\":0,"
+                      "\"rate_up\":0,\"rate_down\":0,\"made\":[1],\"broken\":[]},"
+                      "{\"first\":1,\"count\":2,\"gained\":10,\"lost\":0,"
+                      "\"rate_up\":0,\"rate_down\":0,\"made\":[0],\"broken\":[]}]}"),
+            std::string::npos)
+      << data;
+}
+
 }  // namespace
 }  // namespace tfo

@@ -231,11 +231,125 @@ TEST(Network, HandMadeNetworkEveryLinkTotalAndBestPlanFromDecide) {
   }
 }
 
+// The plan's steps as its changes make them, from the network's report with
+// the sides as they are before and after each step: the steps take the
+// changes in their order, each once; a step's calls, rates and links are those
+// from before its first change to after its last; in a step of several no
+// change but the last brings the step calls, and the step brings some unless
+// it is the plan's last.
+void expect_steps_as_the_changes_make_them(const Network& network, const Plan& plan) {
+  Network now = network;
+  std::size_t next = 0;
+  for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+    const PlanStep& step = plan.steps[n];
+    ASSERT_EQ(step.first, next) << n;
+    ASSERT_GE(step.count, 1u) << n;
+    ASSERT_LE(step.first + step.count, plan.changes.size()) << n;
+    NetworkReport before = analyse_network(now);
+    Calls running = before.immediate_calls;
+    for (std::size_t i = step.first; i < step.first + step.count; ++i) {
+      const PlanChange& change = plan.changes[i];
+      EXPECT_EQ(change.before, now.sides[change.side].side) << n;
+      now.sides[change.side].side = change.after;
+      Calls calls = analyse_network(now).immediate_calls;
+      EXPECT_EQ(calls - running, change.gained - change.lost) << n;
+      if (i + 1 < step.first + step.count) {
+        EXPECT_LE(calls, before.immediate_calls) << n << ": a change of a joint step pays alone";
+      } else if (n + 1 < plan.steps.size()) {
+        EXPECT_GT(calls, before.immediate_calls) << n << ": a step that brings nothing";
+      }
+      running = calls;
+    }
+    NetworkReport after = analyse_network(now);
+    PlanStep want;
+    for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+      const LinkResult& was = before.links[e];
+      const LinkResult& is = after.links[e];
+      bool was_at_once = is_immediate_kind(was.kind);
+      bool at_once = is_immediate_kind(is.kind);
+      if (at_once && !was_at_once) {
+        want.gained += was.calls;
+        want.made.push_back(e);
+      } else if (was_at_once && !at_once) {
+        want.lost += was.calls;
+        want.broken.push_back(e);
+      } else if (at_once && is.rate > was.rate) {
+        want.rate_up += was.calls;
+      } else if (at_once && is.rate < was.rate) {
+        want.rate_down += was.calls;
+      }
+    }
+    EXPECT_EQ(step.gained, want.gained) << n;
+    EXPECT_EQ(step.lost, want.lost) << n;
+    EXPECT_EQ(step.rate_up, want.rate_up) << n;
+    EXPECT_EQ(step.rate_down, want.rate_down) << n;
+    EXPECT_EQ(step.made, want.made) << n;
+    EXPECT_EQ(step.broken, want.broken) << n;
+    next = step.first + step.count;
+  }
+  EXPECT_EQ(next, plan.changes.size());
+}
+
+// Two changes that pay only together are one step with their joint gain,
+// after the single change that brings more; every figure worked out here
+// from decide.
+TEST(Network, ChangesThatPayOnlyTogetherAreOneStep) {
+  NetworkRead read = read_network("sides",
+                                  "p UMTS_AMR_2 x------- x----x-x 1 n\n"
+                                  "q UMTS_AMR_2 -------x ---x-x-x 1 n\n"
+                                  "x UMTS_AMR_2 x------- x----x-x 1 n\n"
+                                  "y UMTS_AMR_2 ---x---- ---x-x-x 1 n\n",
+                                  "links", "x y 10\np q 20\n");
+  ASSERT_TRUE(read) << read.errors[0].text();
+  const Network& network = read.network;
+  const Side low_p = side_of("UMTS_AMR_2 -------x x----x-x 1 n");
+  const Side low_x = low_p;
+  const Side low_y = side_of("UMTS_AMR_2 -------x ---x-x-x 1 n");
+  const Side& x = network.sides[2].side;
+  const Side& y = network.sides[3].side;
+  const Side& q = network.sides[1].side;
+  // p alone pays; x and y each alone do not, together they do.
+  EXPECT_TRUE(immediate(low_p, q));
+  EXPECT_FALSE(immediate(x, y));
+  EXPECT_FALSE(immediate(low_x, y));
+  EXPECT_FALSE(immediate(x, low_y));
+  EXPECT_TRUE(immediate(low_x, low_y));
+  for (double seconds : {0.0, 10.0}) {
+    PlanOptions options{3, 1, seconds};
+    options.min_rate = 4750;
+    Plan plan = plan_network(network, options);
+    EXPECT_TRUE(plan.optimal);
+    EXPECT_EQ(plan.before, 0);
+    EXPECT_EQ(plan.after, 30000);
+    ASSERT_EQ(plan.changes.size(), 3u);
+    EXPECT_EQ(plan.changes[0].label, "p");
+    EXPECT_EQ(plan.changes[0].after, low_p);
+    EXPECT_EQ(plan.changes[1].label, "x");
+    EXPECT_EQ(plan.changes[1].after, low_x);
+    EXPECT_EQ(plan.changes[2].label, "y");
+    EXPECT_EQ(plan.changes[2].after, low_y);
+    // x alone gains nothing; y after it gains the link.
+    EXPECT_EQ(plan.changes[1].gained, 0);
+    EXPECT_EQ(plan.changes[2].gained, 10000);
+    ASSERT_EQ(plan.steps.size(), 2u);
+    EXPECT_EQ(std::make_pair(plan.steps[0].first, plan.steps[0].count), std::make_pair(0ul, 1ul));
+    EXPECT_EQ(plan.steps[0].gained, 20000);
+    EXPECT_EQ(plan.steps[0].made, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(std::make_pair(plan.steps[1].first, plan.steps[1].count), std::make_pair(1ul, 2ul));
+    EXPECT_EQ(plan.steps[1].gained, 10000);
+    EXPECT_EQ(plan.steps[1].lost, 0);
+    EXPECT_EQ(plan.steps[1].made, std::vector<std::uint32_t>{0});
+    EXPECT_TRUE(plan.steps[1].broken.empty());
+    expect_steps_as_the_changes_make_them(network, plan);
+  }
+}
+
 TEST(Network, PlanIsTheOptimumOnSmallRandomNetworks) {
   std::mt19937 rng(20261226);
   int exhaustive = 0;
   int gaining = 0;
   int several = 0;
+  int joint = 0;
   for (int round = 0; round < 400; ++round) {
     std::size_t sides = 2 + rng() % 4;
     Network network = random_network(rng, sides, 2 + rng() % 7, sides >= 5 ? 2 : 3, true);
@@ -259,8 +373,15 @@ TEST(Network, PlanIsTheOptimumOnSmallRandomNetworks) {
     std::vector<std::size_t> want = best.changed;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(changed, want) << round;
+    expect_steps_as_the_changes_make_them(network, plan);
+    joint += std::any_of(plan.steps.begin(), plan.steps.end(),
+                         [](const PlanStep& step) { return step.count > 1; })
+                 ? 1
+                 : 0;
   }
   EXPECT_EQ(exhaustive, 400);
+  // Some plans have changes that pay only together.
+  EXPECT_GT(joint, 0);
   // Most of them have something to gain, and some gain with several changes.
   EXPECT_GT(gaining, 80);
   EXPECT_GT(several, 20);
@@ -302,6 +423,7 @@ TEST(Network, LargePlanSameOnOneThreadAndEveryCore) {
   EXPECT_EQ(immediate_calls(network, sides), a.before);
   for (const PlanChange& change : a.changes) sides[change.side] = change.after;
   EXPECT_EQ(immediate_calls(network, sides), a.after);
+  expect_steps_as_the_changes_make_them(network, a);
 }
 
 }  // namespace

@@ -155,13 +155,62 @@ TEST(NetworkViews, CsvOfTheLinksOrOfThePlan) {
   EXPECT_EQ(plan.err, "");
   EXPECT_EQ(plan.status, 0);
   EXPECT_EQ(plan.out,
-            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n"
-            "1,\"a,b\",-x--xx-x,-----x--,4,1,10,2.5,\"a,b p2; p2 a,b\"\n");
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n"
+            "1,\"a,b\",-x--xx-x,-----x--,4,1,10,2.5,\"a,b p2; p2 a,b\",1\n");
   // Bad files give what every view gives: the errors, and no table.
   fuzz::Run bad = run_network_files({sides, "a,b nope\n"}, {"--csv"});
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "tfo-decide: links:1: unknown label 'nope'\n");
   EXPECT_EQ(bad.status, 1);
+}
+
+// Changes that pay only together, shown as one step: the text numbers the
+// step once and gives its joint calls on its last line, the CSV on its last
+// row, --json a line for the step after its changes.
+TEST(NetworkViews, JointStepInTextCsvAndJson) {
+  const std::string sides =
+      "p UMTS_AMR_2 x------- x----x-x 1 n\nq UMTS_AMR_2 -------x ---x-x-x 1 n\n"
+      "x UMTS_AMR_2 x------- x----x-x 1 n\ny UMTS_AMR_2 ---x---- ---x-x-x 1 n\n";
+  const std::string links = "x y 10\np q 20\n";
+  const std::vector<std::string> plan = {"--plan=3", "--min-rate=4.75", "--plan-time=0"};
+  fuzz::Run text = run_network_files({sides, links}, plan);
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.substr(text.out.find("\nplan:")),
+            "\nplan: at most 3 changes, 3 found, optimal\n"
+            "  1  p  ACS x------- -> -------x  MACS 1 -> 1  gained 20  lost 0  rate up 0 down 0\n"
+            "  2  x  ACS x------- -> -------x  MACS 1 -> 1  and\n"
+            "     y  ACS ---x---- -> -------x  MACS 1 -> 1  together gained 10  lost 0"
+            "  rate up 0 down 0\n"
+            "calls on immediate links (I, O): before 0, after 30 (optimal)\n"
+            "mean rate of the links running TFO: before -, after 4.75\n");
+  std::vector<std::string> csv = plan;
+  csv.push_back("--csv");
+  fuzz::Run table = run_network_files({sides, links}, csv);
+  EXPECT_EQ(table.err, "");
+  EXPECT_EQ(table.out,
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n"
+            "1,p,x-------,-------x,1,1,20,0,,1\n"
+            "2,x,x-------,-------x,1,1,,,,2\n"
+            "3,y,---x----,-------x,1,1,10,0,,2\n");
+  std::vector<std::string> json = plan;
+  json.push_back("--json");
+  fuzz::Run lines = run_network_files({sides, links}, json);
+  EXPECT_EQ(lines.err, "");
+  std::size_t step = lines.out.find("{\"step\":");
+  ASSERT_NE(step, std::string::npos) << lines.out;
+  EXPECT_EQ(lines.out.substr(step, lines.out.find('\n', step) + 1 - step),
+            "{\"step\":{\"step\":2,\"labels\":[\"x\",\"y\"],\"gained\":10,\"lost\":0,"
+            "\"rate_up\":0,\"rate_down\":0,\"broken\":[]}}\n");
+  // Each change names its step, at the end of its object.
+  for (const auto& [label, number] :
+       std::vector<std::pair<std::string, int>>{{"p", 1}, {"x", 2}, {"y", 2}}) {
+    std::size_t at = lines.out.find("{\"change\":{\"label\":\"" + label + "\"");
+    ASSERT_NE(at, std::string::npos) << label;
+    std::string line = lines.out.substr(at, lines.out.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.rfind(",\"step\":")), ",\"step\":" + std::to_string(number) + "}}")
+        << label;
+  }
 }
 
 // A rate in JSON: null for none, else a number of at most three decimals
@@ -198,7 +247,10 @@ TEST(NetworkViews, JsonLinesReadStrictly) {
     lines.push_back(std::move(value));
     at = end + 1;
   }
-  ASSERT_EQ(lines.size(), report.links.size() + 1 + plan.changes.size() + 1);
+  // A line a change, and one after the changes of each step of several.
+  std::size_t joint = 0;
+  for (const PlanStep& step : plan.steps) joint += step.count > 1 ? 1 : 0;
+  ASSERT_EQ(lines.size(), report.links.size() + 1 + plan.changes.size() + joint + 1);
   for (std::size_t i = 0; i < report.links.size(); ++i) {
     const fuzz::Json& line = lines[i];
     const LinkResult& link = report.links[i];
@@ -231,13 +283,33 @@ TEST(NetworkViews, JsonLinesReadStrictly) {
   expect_json_rate(member(summary, "mean_rate"), report.mean_rate);
   expect_json_rate(member(summary, "mean_rate_after"), report.mean_rate_after);
   EXPECT_EQ(member(summary, "top_units").items.size(), report.top_units.size());
-  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-    const fuzz::Json& change = member(lines[report.links.size() + 1 + i], "change");
-    EXPECT_EQ(member(change, "label").text, fuzz::replace_bad_utf8(plan.changes[i].label));
-    EXPECT_EQ(member(change, "MACS").text, std::to_string(plan.changes[i].after.MACS));
-    EXPECT_EQ(member(change, "gained").text, calls_text(plan.changes[i].gained));
-    EXPECT_EQ(member(change, "lost").text, calls_text(plan.changes[i].lost));
-    EXPECT_EQ(member(change, "broken").items.size(), plan.changes[i].broken.size());
+  std::size_t at = report.links.size() + 1;
+  for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+    const PlanStep& step = plan.steps[n];
+    for (std::size_t i = step.first; i < step.first + step.count; ++i) {
+      const fuzz::Json& change = member(lines[at++], "change");
+      EXPECT_EQ(member(change, "label").text, fuzz::replace_bad_utf8(plan.changes[i].label));
+      EXPECT_EQ(member(change, "MACS").text, std::to_string(plan.changes[i].after.MACS));
+      EXPECT_EQ(member(change, "gained").text, calls_text(plan.changes[i].gained));
+      EXPECT_EQ(member(change, "lost").text, calls_text(plan.changes[i].lost));
+      EXPECT_EQ(member(change, "broken").items.size(), plan.changes[i].broken.size());
+      EXPECT_EQ(member(change, "step").text, std::to_string(n + 1));
+    }
+    if (step.count < 2) continue;
+    const fuzz::Json& joint_step = member(lines[at++], "step");
+    EXPECT_EQ(joint_step.keys, (std::vector<std::string>{"step", "labels", "gained", "lost",
+                                                         "rate_up", "rate_down", "broken"}));
+    EXPECT_EQ(member(joint_step, "step").text, std::to_string(n + 1));
+    const fuzz::Json& labels = member(joint_step, "labels");
+    ASSERT_EQ(labels.items.size(), step.count);
+    for (std::size_t i = 0; i < step.count; ++i) {
+      EXPECT_EQ(labels.items[i].text, fuzz::replace_bad_utf8(plan.changes[step.first + i].label));
+    }
+    EXPECT_EQ(member(joint_step, "gained").text, calls_text(step.gained));
+    EXPECT_EQ(member(joint_step, "lost").text, calls_text(step.lost));
+    EXPECT_EQ(member(joint_step, "rate_up").text, calls_text(step.rate_up));
+    EXPECT_EQ(member(joint_step, "rate_down").text, calls_text(step.rate_down));
+    EXPECT_EQ(member(joint_step, "broken").items.size(), step.broken.size());
   }
   const fuzz::Json& totals = member(lines.back(), "plan");
   EXPECT_EQ(member(totals, "before").text, calls_text(plan.before));

@@ -141,6 +141,21 @@ struct PlanChange {
   std::vector<std::uint32_t> broken;  ///< the links lost, rising
 };
 
+/// Changes taken as one: a single change, or changes of which none brings
+/// calls alone where it stands in the plan's order but which together do
+/// (a joint step). Its calls and links are those of the whole step, from
+/// before its first change to after its last.
+struct PlanStep {
+  std::size_t first = 0;  ///< index into Plan::changes of its first change
+  std::size_t count = 1;  ///< its changes: Plan::changes[first, first + count)
+  Calls gained = 0;       ///< as PlanChange's, for the step
+  Calls lost = 0;
+  Calls rate_up = 0;
+  Calls rate_down = 0;
+  std::vector<std::uint32_t> made;    ///< the links made immediate, rising
+  std::vector<std::uint32_t> broken;  ///< the links lost, rising
+};
+
 /// How far the solver's search is, as it goes.
 struct PlanProgress {
   Calls best = 0;           ///< the calls on immediate links of the best plan found so far
@@ -180,6 +195,8 @@ struct PlanOptions {
 /// links (I or O) before and after them all.
 struct Plan {
   std::vector<PlanChange> changes;  ///< at most max_changes; gained and lost in this order
+  /// The changes in steps, in their order, each change in one step.
+  std::vector<PlanStep> steps;
   Calls before = 0;
   Calls after = 0;  ///< before plus every change's gained minus its lost
   /// True when it is proven that no plan of at most K changes brings more
@@ -212,7 +229,9 @@ std::string_view plan_found_text(const Plan& plan);
 /// changes it, or changes it to the configuration enumerated first (rising
 /// ACS, then MACS), comes first. The changes are listed in the order that
 /// brings the most calls at each step (the first by label among equals), so
-/// that a change that pays only with another comes after it. The search is
+/// that a change that pays only with another comes after it; such changes
+/// form one step (Plan::steps) that ends with the first change that brings
+/// the step calls. The search is
 /// greedy by exact gain, then improved by swapping one change for another;
 /// that plan seeds a mixed-integer solver (where one is built in) for at most
 /// `options.time_limit` seconds. `optimal` when the solver proves the most

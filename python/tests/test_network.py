@@ -275,6 +275,29 @@ def test_min_rate_and_time_limit_as_the_tool_takes_them():
     assert pickle.loads(pickle.dumps(greedy)).time_limit == 0
 
 
+def test_changes_that_pay_only_together_are_one_step():
+    """x and y each alone make nothing immediate, together their link: one step after p's."""
+    low = "-------x"
+    sides = {"p": tfo.parse_side("UMTS_AMR_2 x------- x----x-x 1 n"),
+             "q": tfo.parse_side("UMTS_AMR_2 -------x ---x-x-x 1 n"),
+             "x": tfo.parse_side("UMTS_AMR_2 x------- x----x-x 1 n"),
+             "y": tfo.parse_side("UMTS_AMR_2 ---x---- ---x-x-x 1 n")}
+    n = tfo.network(sides, [("x", "y", 10), ("p", "q", 20)])
+    x_low = tfo.parse_side("UMTS_AMR_2 %s x----x-x 1 n" % low)
+    y_low = tfo.parse_side("UMTS_AMR_2 %s ---x-x-x 1 n" % low)
+    assert tfo.decide(x_low, sides["y"]).kind not in IMMEDIATE
+    assert tfo.decide(sides["x"], y_low).kind not in IMMEDIATE
+    assert tfo.decide(x_low, y_low).kind in IMMEDIATE
+    p = tfo.plan(n, 3, min_rate=Decimal("4.75"), time_limit=0)
+    assert [(c.label, c.step, c.gained) for c in p.changes] == [("p", 1, 20), ("x", 2, 0),
+                                                                ("y", 2, 10)]
+    assert [[c.label for c in s.changes] for s in p.steps] == [["p"], ["x", "y"]]
+    assert [(s.gained, s.lost, s.rate_up, s.rate_down, s.made, s.broken) for s in p.steps] == \
+        [(20, 0, 0, 0, [1], []), (10, 0, 0, 0, [0], [])]
+    assert p.steps[1].changes == p.changes[1:] and isinstance(p.steps[1].changes, tfo.Changes)
+    assert repr(p.steps[1]) == "<tfo.Step 2, 2 changes>"
+
+
 @pytest.mark.parametrize("call, error, text", [
     (lambda n: tfo.plan(n, min_rate=23.851), ValueError,
      "min_rate must be 0 to 23.85 kbit/s, not 23.851"),

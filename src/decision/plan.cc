@@ -219,6 +219,10 @@ class Planner {
   void canonicalise();
   Calls upper_bound();
   Calls outer_bound_of();
+  template <class Counted>  // PlanChange or PlanStep
+  void count_change(PairMemo& memo, const std::vector<std::uint32_t>& links,
+                    const std::vector<bool>& was, const std::vector<Rate>& was_rate,
+                    Counted& out) const;
   Plan finish(Calls before, bool optimal, Calls bound);
 
   const Network& network;
@@ -1047,7 +1051,32 @@ Calls Planner::outer_bound_of() {
   return std::min(bound, today + all_could);
 }
 
-// The plan of the changes made, each's gain and loss counted in their order.
+// What became of `links` (rising), which were immediate as `was` says at the
+// rates `was_rate`: the calls and links made immediate and lost, and the
+// calls of those that run TFO still at another rate.
+template <class Counted>
+void Planner::count_change(PairMemo& memo, const std::vector<std::uint32_t>& links,
+                           const std::vector<bool>& was, const std::vector<Rate>& was_rate,
+                           Counted& out) const {
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    bool now = link_immediate(memo, links[i]);
+    Calls c = network.links[links[i]].calls;
+    if (now && !was[i]) {
+      out.gained += c;
+      out.made.push_back(links[i]);
+    } else if (was[i] && !now) {
+      out.lost += c;
+      out.broken.push_back(links[i]);
+    } else if (now) {
+      Rate rate = link_rate(memo, links[i]);
+      if (rate > was_rate[i]) out.rate_up += c;
+      if (rate < was_rate[i]) out.rate_down += c;
+    }
+  }
+}
+
+// The plan of the changes made, each's gain and loss counted in their order,
+// in steps.
 Plan Planner::finish(Calls before, bool optimal, Calls bound) {
   PairMemo& memo = caches[0].memo;
   Plan plan;
@@ -1055,9 +1084,13 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
   std::vector<std::int32_t> target = state;
   std::fill(state.begin(), state.end(), -1);
   // Shown in the order that brings the most at each step, the first by label
-  // among equals, so that a change that only pays with a later one comes after it.
+  // among equals, so that a change that only pays with a later one comes
+  // after it. When no change left brings calls alone, the next ones form one
+  // step until the step brings some (or none is left).
   std::vector<std::uint32_t> order;
+  std::vector<std::size_t> step_ends;
   std::vector<std::uint32_t> left = changed;
+  Calls step_delta = 0;
   while (!left.empty()) {
     std::size_t pick = 0;
     Calls pick_delta = 0;
@@ -1071,40 +1104,55 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
     order.push_back(left[pick]);
     state[left[pick]] = target[left[pick]];
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+    step_delta += pick_delta;
+    if (step_delta > 0 || left.empty()) {
+      step_ends.push_back(order.size());
+      step_delta = 0;
+    }
   }
   std::fill(state.begin(), state.end(), -1);
   Calls calls = before;
-  for (std::uint32_t side : order) {
-    PlanChange change;
-    change.side = side;
-    change.label = network.sides[side].label;
-    change.before = current(side);
-    std::vector<std::uint32_t> links = incident[side];
-    std::vector<bool> was(links.size());
-    std::vector<Rate> was_rate(links.size());
-    for (std::size_t i = 0; i < links.size(); ++i) {
-      was[i] = link_immediate(memo, links[i]);
-      was_rate[i] = link_rate(memo, links[i]);
+  std::size_t begin = 0;
+  for (std::size_t end : step_ends) {
+    PlanStep step;
+    step.first = begin;
+    step.count = end - begin;
+    // The links of the step's sides, each once, as they are before it.
+    std::vector<std::uint32_t> step_links;
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::vector<std::uint32_t>& mine = incident[order[i]];
+      step_links.insert(step_links.end(), mine.begin(), mine.end());
     }
-    state[side] = target[side];
-    change.after = current(side);
-    for (std::size_t i = 0; i < links.size(); ++i) {
-      bool now = link_immediate(memo, links[i]);
-      Calls c = network.links[links[i]].calls;
-      if (now && !was[i]) {
-        change.gained += c;
-        change.made.push_back(links[i]);
-      } else if (was[i] && !now) {
-        change.lost += c;
-        change.broken.push_back(links[i]);
-      } else if (now) {
-        Rate rate = link_rate(memo, links[i]);
-        if (rate > was_rate[i]) change.rate_up += c;
-        if (rate < was_rate[i]) change.rate_down += c;
+    std::sort(step_links.begin(), step_links.end());
+    step_links.erase(std::unique(step_links.begin(), step_links.end()), step_links.end());
+    std::vector<bool> step_was(step_links.size());
+    std::vector<Rate> step_was_rate(step_links.size());
+    for (std::size_t i = 0; i < step_links.size(); ++i) {
+      step_was[i] = link_immediate(memo, step_links[i]);
+      step_was_rate[i] = link_rate(memo, step_links[i]);
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+      std::uint32_t side = order[i];
+      PlanChange change;
+      change.side = side;
+      change.label = network.sides[side].label;
+      change.before = current(side);
+      const std::vector<std::uint32_t>& links = incident[side];
+      std::vector<bool> was(links.size());
+      std::vector<Rate> was_rate(links.size());
+      for (std::size_t j = 0; j < links.size(); ++j) {
+        was[j] = link_immediate(memo, links[j]);
+        was_rate[j] = link_rate(memo, links[j]);
       }
+      state[side] = target[side];
+      change.after = current(side);
+      count_change(memo, links, was, was_rate, change);
+      calls += change.gained - change.lost;
+      plan.changes.push_back(std::move(change));
     }
-    calls += change.gained - change.lost;
-    plan.changes.push_back(std::move(change));
+    count_change(memo, step_links, step_was, step_was_rate, step);
+    plan.steps.push_back(std::move(step));
+    begin = end;
   }
   plan.after = calls;
   RateSum after;

@@ -212,6 +212,30 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
       b += '}';
       out.spill_if_full();
     }
+    // The changes in steps: a step of several brings calls only together.
+    b += "],\"steps\":[";
+    for (std::size_t n = 0; n < plan->steps.size(); ++n) {
+      const PlanStep& step = plan->steps[n];
+      if (n != 0) b += ',';
+      b += "{\"first\":";
+      append_number(b, step.first);
+      b += ",\"count\":";
+      append_number(b, step.count);
+      b += ",\"gained\":";
+      b += calls_text(step.gained);
+      b += ",\"lost\":";
+      b += calls_text(step.lost);
+      b += ",\"rate_up\":";
+      b += calls_text(step.rate_up);
+      b += ",\"rate_down\":";
+      b += calls_text(step.rate_down);
+      b += ",\"made\":";
+      append_indices(b, step.made);
+      b += ",\"broken\":";
+      append_indices(b, step.broken);
+      b += '}';
+      out.spill_if_full();
+    }
     b += "]}";
   }
   b += '}';

@@ -321,19 +321,24 @@ const tfoNetwork = (function () {
           ' after (kbit/s).';
       const list = $('plan');
       const modes = (side) => 'ACS ' + (side.ACS.length ? side.ACS.join(' ') : 'none') + ', MACS ' + side.MACS;
-      P.changes.forEach((c, n) => {
+      // One item a step: its changes, then what they bring together.
+      P.steps.forEach((st, n) => {
         const li = make('li');
-        li.append(make('span', 'label', label(c.side)), make('span', '', ': ' + modes(c.before) + ' \u2192 ' +
-                  modes(c.after)), make('span', 'gain', ' +' + calls(c.gained)),
-                  make('span', 'loss', c.lost > 0 ? ' \u2212' + calls(c.lost) : ''),
-                  make('span', '', (c.rate_up > 0 ? ', rate up for ' + calls(c.rate_up) : '') +
-                       (c.rate_down > 0 ? ', rate down for ' + calls(c.rate_down) : '')));
-        const count = c.made.length + c.broken.length;
+        P.changes.slice(st.first, st.first + st.count).forEach((c, i) => {
+          li.append(make('span', 'label', label(c.side)), make('span', '', ': ' + modes(c.before) + ' \u2192 ' +
+                    modes(c.after) + (i + 1 < st.count ? '; ' : '')));
+        });
+        li.append(make('span', 'gain', (st.count > 1 ? ' together +' : ' +') + calls(st.gained)),
+                  make('span', 'loss', st.lost > 0 ? ' \u2212' + calls(st.lost) : ''),
+                  make('span', '', (st.rate_up > 0 ? ', rate up for ' + calls(st.rate_up) : '') +
+                       (st.rate_down > 0 ? ', rate down for ' + calls(st.rate_down) : '')));
+        const count = st.made.length + st.broken.length;
         const show = make('button', 'show', count === 1 ? 'show its link' : 'show its ' + count + ' links');
         show.type = 'button';
-        show.dataset.change = String(n);
+        show.dataset.step = String(n);
+        show.dataset.change = String(st.first);
         show.addEventListener('click', () => {
-          only = new Set(c.made.concat(c.broken));
+          only = new Set(st.made.concat(st.broken));
           $('link-all').hidden = false;
           filterLinks();
         });

@@ -378,23 +378,31 @@ void put_csv_network(ViewOutput& out, const Network& network, const NetworkRepor
 
 void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
   std::string& b = out.text;
-  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken\n";
-  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-    const PlanChange& change = plan.changes[i];
-    b += std::to_string(i + 1) + ',';
-    append_csv_field(b, change.label);
-    b += ',' + mode_marks(change.before.ACS) + ',' + mode_marks(change.after.ACS) + ',' +
-         std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',' +
-         calls_text(change.gained) + ',' + calls_text(change.lost) + ',';
-    std::string broken;
-    for (std::uint32_t link : change.broken) {
-      if (!broken.empty()) broken += "; ";
-      const NetworkLink& l = network.links[link];
-      broken += network.sides[l.local].label + " " + network.sides[l.distant].label;
+  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n";
+  // A step of several changes has its calls and broken links on its last row.
+  for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+    const PlanStep& step = plan.steps[n];
+    for (std::size_t i = step.first; i < step.first + step.count; ++i) {
+      const PlanChange& change = plan.changes[i];
+      b += std::to_string(i + 1) + ',';
+      append_csv_field(b, change.label);
+      b += ',' + mode_marks(change.before.ACS) + ',' + mode_marks(change.after.ACS) + ',' +
+           std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',';
+      if (i + 1 == step.first + step.count) {
+        b += calls_text(step.gained) + ',' + calls_text(step.lost) + ',';
+        std::string broken;
+        for (std::uint32_t link : step.broken) {
+          if (!broken.empty()) broken += "; ";
+          const NetworkLink& l = network.links[link];
+          broken += network.sides[l.local].label + " " + network.sides[l.distant].label;
+        }
+        append_csv_field(b, broken);
+      } else {
+        b += ",,";
+      }
+      b += ',' + std::to_string(n + 1) + '\n';
+      out.spill_if_full();
     }
-    append_csv_field(b, broken);
-    b += '\n';
-    out.spill_if_full();
   }
 }
 
@@ -410,30 +418,40 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
     labels.push_back(printable_text(change.label));
     label_width = std::max(label_width, text_width(labels.back()));
   }
-  for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-    const PlanChange& change = plan.changes[i];
-    pad_left(b, std::to_string(i + 1), 3);
-    b += "  ";
-    pad_right(b, labels[i], label_width);
-    b += "  ACS " + mode_marks(change.before.ACS) + " -> " + mode_marks(change.after.ACS) +
-         "  MACS " + std::to_string(change.before.MACS) + " -> " +
-         std::to_string(change.after.MACS) + "  gained " + calls_text(change.gained) + "  lost " +
-         calls_text(change.lost);
-    if (!change.broken.empty()) {
-      // The first few links by name; --json names them all.
-      constexpr std::size_t kNamed = 5;
-      b += " (broken:";
-      for (std::size_t j = 0; j < change.broken.size() && j < kNamed; ++j) {
-        b += j == 0 ? " " : ", ";
-        b += link_name(network, change.broken[j]);
+  // A step of several changes: its number and its calls on its first and
+  // last lines, "and" ending the others.
+  for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+    const PlanStep& step = plan.steps[n];
+    for (std::size_t i = step.first; i < step.first + step.count; ++i) {
+      const PlanChange& change = plan.changes[i];
+      pad_left(b, i == step.first ? std::to_string(n + 1) : std::string(), 3);
+      b += "  ";
+      pad_right(b, labels[i], label_width);
+      b += "  ACS " + mode_marks(change.before.ACS) + " -> " + mode_marks(change.after.ACS) +
+           "  MACS " + std::to_string(change.before.MACS) + " -> " +
+           std::to_string(change.after.MACS);
+      if (i + 1 < step.first + step.count) {
+        b += "  and\n";
+        continue;
       }
-      if (change.broken.size() > kNamed) {
-        b += " and " + std::to_string(change.broken.size() - kNamed) + " more";
+      b += step.count > 1 ? "  together gained " : "  gained ";
+      b += calls_text(step.gained) + "  lost " + calls_text(step.lost);
+      if (!step.broken.empty()) {
+        // The first few links by name; --json names them all.
+        constexpr std::size_t kNamed = 5;
+        b += " (broken:";
+        for (std::size_t j = 0; j < step.broken.size() && j < kNamed; ++j) {
+          b += j == 0 ? " " : ", ";
+          b += link_name(network, step.broken[j]);
+        }
+        if (step.broken.size() > kNamed) {
+          b += " and " + std::to_string(step.broken.size() - kNamed) + " more";
+        }
+        b += ')';
       }
-      b += ')';
+      // The calls of the links that keep TFO at another rate.
+      b += "  rate up " + calls_text(step.rate_up) + " down " + calls_text(step.rate_down) + '\n';
     }
-    // The calls of the links that keep TFO at another rate.
-    b += "  rate up " + calls_text(change.rate_up) + " down " + calls_text(change.rate_down) + '\n';
     out.spill_if_full();
   }
   b += "calls on immediate links (I, O): before " + calls_text(plan.before) + ", after " +
@@ -451,21 +469,10 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes) {
   std::string& b = out.text;
-  for (const PlanChange& change : plan.changes) {
-    b += "{\"change\":{\"label\":";
-    append_json_string(b, change.label);
-    b += ",\"ACS\":";
-    append_json_modes(b, change.after.ACS, false);
-    b += ",\"MACS\":" + std::to_string(change.after.MACS) +
-         ",\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
-         ",\"rate_up\":" + calls_text(change.rate_up) +
-         ",\"rate_down\":" + calls_text(change.rate_down) + ",\"before\":";
-    append_json_side(b, change.before);
-    b += ",\"after\":";
-    append_json_side(b, change.after);
+  auto append_broken = [&](const std::vector<std::uint32_t>& broken) {
     b += ",\"broken\":[";
-    for (std::size_t j = 0; j < change.broken.size(); ++j) {
-      const NetworkLink& link = network.links[change.broken[j]];
+    for (std::size_t j = 0; j < broken.size(); ++j) {
+      const NetworkLink& link = network.links[broken[j]];
       if (j != 0) b += ',';
       b += "{\"local\":";
       append_json_string(b, network.sides[link.local].label);
@@ -473,7 +480,39 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
       append_json_string(b, network.sides[link.distant].label);
       b += '}';
     }
-    b += "]}}\n";
+    b += ']';
+  };
+  for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+    const PlanStep& step = plan.steps[n];
+    for (std::size_t i = step.first; i < step.first + step.count; ++i) {
+      const PlanChange& change = plan.changes[i];
+      b += "{\"change\":{\"label\":";
+      append_json_string(b, change.label);
+      b += ",\"ACS\":";
+      append_json_modes(b, change.after.ACS, false);
+      b += ",\"MACS\":" + std::to_string(change.after.MACS) +
+           ",\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
+           ",\"rate_up\":" + calls_text(change.rate_up) +
+           ",\"rate_down\":" + calls_text(change.rate_down) + ",\"before\":";
+      append_json_side(b, change.before);
+      b += ",\"after\":";
+      append_json_side(b, change.after);
+      append_broken(change.broken);
+      b += ",\"step\":" + std::to_string(n + 1) + "}}\n";
+      out.spill_if_full();
+    }
+    if (step.count < 2) continue;
+    // A step of several changes: what they bring together.
+    b += "{\"step\":{\"step\":" + std::to_string(n + 1) + ",\"labels\":[";
+    for (std::size_t i = step.first; i < step.first + step.count; ++i) {
+      if (i != step.first) b += ',';
+      append_json_string(b, plan.changes[i].label);
+    }
+    b += "],\"gained\":" + calls_text(step.gained) + ",\"lost\":" + calls_text(step.lost) +
+         ",\"rate_up\":" + calls_text(step.rate_up) +
+         ",\"rate_down\":" + calls_text(step.rate_down);
+    append_broken(step.broken);
+    b += "}}\n";
     out.spill_if_full();
   }
   b += "{\"plan\":{\"max_changes\":" + std::to_string(max_changes) +

@@ -35,19 +35,23 @@ void put_csv_network(ViewOutput& out, const Network& network, const NetworkRepor
                      unsigned threads = 1);
 
 /// The plan as CSV: a header row "change,label,ACS before,ACS after,MACS
-/// before,MACS after,gained,lost,broken", then one row a change in its order
-/// (from 1), the sets as a line writes them ("x--x-x-x"), the broken links
-/// as "LOCAL DISTANT" pairs separated by "; ".
+/// before,MACS after,gained,lost,broken,step", then one row a change in its
+/// order (from 1), the sets as a line writes them ("x--x-x-x"), the broken
+/// links as "LOCAL DISTANT" pairs separated by "; ", and its step's number;
+/// a step's gained, lost and broken are on its last row, empty on the others.
 void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan);
 
-/// The plan as text: each change with its new ACS and MACS, the calls gained
-/// and lost and the links it breaks, then the calls before and after, and
-/// whether the plan is optimal or how far it can be from the best.
+/// The plan as text, by steps: each change with its new ACS and MACS, and
+/// after a step's last change the calls the step gains and loses and the
+/// links it breaks ("and" ends the other lines of a joint step, numbered
+/// once), then the calls before and after, and whether the plan is optimal
+/// or how far it can be from the best.
 void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes);
 
-/// The plan as JSON Lines: one {"change":{...}} a change, then one
-/// {"plan":{"before":N,"after":N,"optimal":B,"bound":N,...}}.
+/// The plan as JSON Lines: one {"change":{...,"step":N}} a change, after
+/// the changes of a joint step one {"step":{"step":N,"labels":[...],...}},
+/// then one {"plan":{"before":N,"after":N,"optimal":B,"bound":N,...}}.
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes);
 
