@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pieces of the extension module tfo._tfo, one registration function per
 // group of bindings and one file per group (values.cc, mode_set.cc, side.cc,
-// decision.cc, matrix.cc, network.cc; what they share is in common.h),
+// decision.cc, matrix.cc, report.cc, network.cc, plan.cc, comparison.cc; what
+// they share is in common.h, and what the network's groups share in network.h),
 // called in this order by module.cc. A file of further
 // bindings (such as the network view) defines its own `void bind_NAME(py::module_&)`,
 // declared here, and module.cc calls it after bind_matrix: tfo::Side,
@@ -30,9 +31,14 @@ void bind_side(py::module_& m);
 void bind_decision(py::module_& m);
 /// tfo.Grid, tfo.VerdictGrid, tfo.ModeGrid, tfo.Matrix and matrix().
 void bind_matrix(py::module_& m);
-/// tfo.Network, tfo.Link, tfo.KindTotal, tfo.Unit, tfo.Change, tfo.Plan,
-/// network(), load_network() and plan() (network.cc).
+/// tfo.Link, tfo.KindTotal, tfo.Unit, tfo.Links and tfo.Units (report.cc).
+void bind_report(py::module_& m);
+/// tfo.Network, network() and load_network() (network.cc).
 void bind_network(py::module_& m);
+/// tfo.Change, tfo.Changes, tfo.Plan and plan() (plan.cc).
+void bind_plan(py::module_& m);
+/// tfo.SideDifference, tfo.LinkDifference, tfo.Comparison and compare() (comparison.cc).
+void bind_comparison(py::module_& m);
 
 /// Raises tfo.ParseError with `rejection` as its code, the tool's message for
 /// it, and `detail` (the library's words naming the value at fault).

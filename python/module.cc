@@ -24,5 +24,8 @@ PYBIND11_MODULE(_tfo, m) {
   tfo_python::bind_decision(m);
   tfo_python::bind_matrix(m);
   // Further groups of bindings (bindings.h) are registered here.
+  tfo_python::bind_report(m);
   tfo_python::bind_network(m);
+  tfo_python::bind_plan(m);
+  tfo_python::bind_comparison(m);
 }

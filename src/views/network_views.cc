@@ -84,25 +84,39 @@ void append_json_rate(std::string& b, Rate rate) {
   }
 }
 
-}  // namespace
+// The labels as the text shows them (control bytes escaped) and their
+// columns, made once, not twice a link.
+struct ShownLabels {
+  std::vector<std::string> text;
+  std::vector<std::size_t> width;
+};
 
-void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
-                      bool colour, unsigned threads) {
-  std::string& b = out.text;
+ShownLabels shown_labels(const Network& network) {
+  ShownLabels labels{std::vector<std::string>(network.sides.size()),
+                     std::vector<std::size_t>(network.sides.size())};
+  for (std::size_t i = 0; i < labels.width.size(); ++i) {
+    labels.text[i] = printable_text(network.sides[i].label);
+    labels.width[i] = text_width(labels.text[i]);
+  }
+  return labels;
+}
+
+// The first line: the sides, links and calls, and the calls on immediate links.
+void put_network_heading(std::string& b, const Network& network, const NetworkReport& report) {
   b += "network: " + std::to_string(network.sides.size()) +
        (network.sides.size() == 1 ? " side, " : " sides, ") + std::to_string(report.total_links) +
        (report.total_links == 1 ? " link, " : " links, ") + calls_text(report.total_calls) +
        (report.total_calls == 1000 ? " call, " : " calls, ") + calls_text(report.immediate_calls) +
        " on immediate links (I, O)\n";
-  if (report.links.empty()) return;
-  // Each label as the text shows it (its control bytes escaped) and its
-  // columns once, not twice a link.
-  std::vector<std::string> labels(network.sides.size());
-  std::vector<std::size_t> label_widths(network.sides.size());
-  for (std::size_t i = 0; i < label_widths.size(); ++i) {
-    labels[i] = printable_text(network.sides[i].label);
-    label_widths[i] = text_width(labels[i]);
-  }
+}
+
+// A blank line, the header and one aligned row a link, written on `threads`
+// threads.
+void put_link_rows(ViewOutput& out, const NetworkReport& report, const ShownLabels& shown,
+                   bool colour, unsigned threads) {
+  std::string& b = out.text;
+  const std::vector<std::string>& labels = shown.text;
+  const std::vector<std::size_t>& label_widths = shown.width;
   // The widest label of each column, the widest calls and rate, part by part.
   std::vector<std::array<std::size_t, 4>> widths(
       thread_count(threads, report.links.size()),
@@ -152,6 +166,11 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
     row += verdict_name(link.decision.verdict);
     row += '\n';
   });
+}
+
+// A blank line, then the links, calls, share and mean rate of each kind and
+// of all links.
+void put_kind_totals(std::string& b, const NetworkReport& report, bool colour) {
   std::size_t meaning_width = 12;  // "links in all"
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     meaning_width = std::max(meaning_width, outcome_meaning(OutcomeKind(k)).size());
@@ -195,6 +214,13 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
   b += mean_rate_text(report.mean_rate, report.mean_rate_after,
                       report.kinds[int(OutcomeKind::optimised)].mean_rate != 0);
   b += '\n';
+}
+
+// The units with the most calls on links that are not immediate, after a
+// blank line; nothing when no unit has such calls.
+void put_top_units(std::string& b, const NetworkReport& report, const ShownLabels& shown) {
+  const std::vector<std::string>& labels = shown.text;
+  const std::vector<std::size_t>& label_widths = shown.width;
   if (report.top_units.empty()) return;
   std::size_t unit_width = 4;  // "UNIT"
   for (std::uint32_t u : report.top_units) {
@@ -214,6 +240,18 @@ void put_text_network(ViewOutput& out, const Network& network, const NetworkRepo
     pad_left(b, std::to_string(unit.links), 5);
     b += '\n';
   }
+}
+
+}  // namespace
+
+void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
+                      bool colour, unsigned threads) {
+  put_network_heading(out.text, network, report);
+  if (report.links.empty()) return;
+  ShownLabels labels = shown_labels(network);
+  put_link_rows(out, report, labels, colour, threads);
+  put_kind_totals(out.text, report, colour);
+  put_top_units(out.text, report, labels);
 }
 
 void put_json_network(ViewOutput& out, const Network& network, const NetworkReport& report,
