@@ -343,6 +343,13 @@ class Changes(_View[Change]):
     @overload
     def __getitem__(self, at: slice) -> Changes: ...
 
+class CurvePoint(NamedTuple):
+    max_changes: int
+    changes: int
+    calls: Decimal
+    mean_rate: Decimal | None
+    bound: Decimal
+
 class Plan:
     def __init__(
         self,
@@ -374,6 +381,8 @@ class Plan:
     def time_limit(self) -> float: ...
     @property
     def found(self) -> str: ...
+    @property
+    def curve(self) -> list[CurvePoint]: ...
     def write_sides(self, path: _Path) -> None: ...
 
 class SideDifference:
