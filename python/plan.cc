@@ -104,11 +104,11 @@ void write_sides(const PyPlan& plan, const py::object& path) {
 }  // namespace
 
 void bind_plan(py::module_& m) {
-  py::object point_type = py::module_::import("collections")
-                              .attr("namedtuple")(
-                                  "CurvePoint",
-                                  py::make_tuple("max_changes", "changes", "calls", "mean_rate", "bound"),
-                                  py::arg("module") = "tfo");
+  py::object point_type =
+      py::module_::import("collections")
+          .attr("namedtuple")(
+              "CurvePoint", py::make_tuple("max_changes", "changes", "calls", "mean_rate", "bound"),
+              py::arg("module") = "tfo");
   point_type.attr("__doc__") =
       "One point of Plan.curve, a named tuple: max_changes (k), changes (how many of the "
       "plan's first changes the best plan found with at most k changes takes), calls (its "
