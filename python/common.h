@@ -41,7 +41,8 @@ struct Cache {
   std::array<std::string, 5> wb_names;   // bit 4 (23.85) first
   PyObject* parse_error = nullptr;
   PyObject* case_type = nullptr;
-  PyObject* case_make = nullptr;  // Case._make: a Case from a tuple, without Python code
+  PyObject* case_make = nullptr;         // Case._make: a Case from a tuple, without Python code
+  PyObject* curve_point_type = nullptr;  // tfo.CurvePoint, filled by bind_plan (plan.cc)
   // Every mode set as a tfo.ModeSet, narrowband, then wideband.
   std::array<PyObject*, 256> amr_mode_sets{};
   std::array<PyObject*, 32> wb_mode_sets{};

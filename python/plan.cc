@@ -119,6 +119,20 @@ std::size_t step_of(const tfo::Plan& plan, std::size_t index) {
 }  // namespace
 
 void bind_plan(py::module_& m) {
+  py::object point_type =
+      py::module_::import("collections")
+          .attr("namedtuple")(
+              "CurvePoint", py::make_tuple("max_changes", "changes", "calls", "mean_rate", "bound"),
+              py::arg("module") = "tfo");
+  point_type.attr("__doc__") =
+      "One point of Plan.curve, a named tuple: max_changes (k), changes (how many of the "
+      "plan's first changes the best plan found with at most k changes takes), calls (its "
+      "calls on immediate links, a Decimal), mean_rate (its mean rate of the links running "
+      "TFO in kbit/s, a Decimal, None without such calls) and bound (no plan of at most k "
+      "changes brings more calls, a Decimal).";
+  cache->curve_point_type = point_type.release().ptr();
+  m.attr("CurvePoint") = borrowed(cache->curve_point_type);
+
   py::class_<PyChange>(m, "Change",
                        "One change of a Plan: a side given a new ACS and/or MACS. Changes are "
                        "equal when every field is.")
@@ -272,6 +286,21 @@ void bind_plan(py::module_& m) {
             return rate_value(*p.data->network, p.data->plan.mean_rate_after);
           },
           "The same after every change.")
+      .def_property_readonly(
+          "curve",
+          [](const PyPlan& p) {
+            const NetworkData& d = *p.data->network;
+            py::list points;
+            for (const tfo::PlanCurvePoint& point : p.data->plan.curve) {
+              points.append(borrowed(cache->curve_point_type)(
+                  point.max_changes, point.changes, calls_value(d, point.calls),
+                  rate_value(d, point.mean_rate), calls_value(d, point.bound)));
+            }
+            return points;
+          },
+          "Where more changes stop paying: a tfo.CurvePoint for each k from 1 to K, the best "
+          "of the plan's first k changes (each applied exactly, so its calls never fall as k "
+          "grows) and the bound for k changes.")
       .def_property_readonly(
           "time_limit", [](const PyPlan& p) { return p.data->time_limit; },
           "The seconds the solver could search (0: none ran).")

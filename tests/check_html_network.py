@@ -186,6 +186,9 @@ def check_small(tool, driver, work):
             or (data["plan"]["before"], data["plan"]["after"], data["plan"]["bound"]) != \
             (plan["before"], plan["after"], plan["bound"]):
         fail("the page's plan %r is not --json's %r %r" % (data["plan"], changes, plan))
+    if data["plan"]["curve"] != plan["curve"] or len(plan["curve"]) != 3 \
+            or [p["max_changes"] for p in plan["curve"]] != [1, 2, 3]:
+        fail("the page's curve %r, --json's %r" % (data["plan"]["curve"], plan["curve"]))
 
     path = os.path.join(work, "small.html")
     with open(path, "wb") as f:
@@ -193,7 +196,10 @@ def check_small(tool, driver, work):
     open_page(driver, path)
     if driver.execute_script("return window.__pwned") is not None:
         fail("a label ran as script")
-    if driver.execute_script("return document.querySelectorAll('img, svg, x').length") != 0:
+    # The one svg is the plan's curve, which the script draws.
+    if driver.execute_script("return document.querySelectorAll('img, x').length + "
+                             "document.querySelectorAll('svg').length - "
+                             "document.querySelectorAll('#plan-curve > svg.curve').length") != 0:
         fail("a label became an element")
     as_text = [[r[0], r[1], calls_text(json.dumps(r[2])), r[3], link_rate_text(records[i]),
                 next(v["text"] for v in data["verdicts"] if v["name"] == r[4])]
@@ -278,6 +284,23 @@ def check_small(tool, driver, work):
         driver.find_element(By.ID, "link-all").click()
         if len(shown(driver, "links")) != len(as_text):
             fail("all links again: %d rows" % len(shown(driver, "links")))
+    # The curve: a round mark on the calls' line and a square one on the
+    # bound's for each k, a title, and the same figures in its table.
+    chart = driver.execute_script(
+        "const f = document.getElementById('plan-curve');"
+        "return [f.querySelectorAll('svg > g.found > circle').length,"
+        " f.querySelectorAll('svg > g.bound > rect').length,"
+        " f.querySelector('svg').getAttribute('role'),"
+        " f.querySelector('svg > title').textContent,"
+        " [...f.querySelectorAll('tbody tr')].map((r) => [...r.cells].map((c) => c.textContent))]")
+    want_rows = [[str(p["max_changes"]), str(p["changes"]), p["calls"],
+                  "-" if p["mean_rate"] is None else p["mean_rate"], p["bound"]]
+                 for p in plan["curve"]]
+    if chart[:3] != [3, 3, "img"] or "number of changes" not in chart[3] \
+            or [[r[0], r[1], float(r[2].replace(",", "")), r[3] if r[3] == "-" else float(r[3]),
+                 float(r[4].replace(",", ""))] for r in chart[4]] \
+            != want_rows:
+        fail("the curve is drawn as %r, --json's %r" % (chart, plan["curve"]))
     heading = driver.find_element(By.ID, "heading").text
     if heading != "network: %s, %s" % (sides, links):
         fail("the heading is %r" % heading)

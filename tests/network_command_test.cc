@@ -229,7 +229,9 @@ TEST(NetworkCommand, EmptyFilesGiveAnEmptyReport) {
             "\"top_units\":[]}}\n"
             "{\"plan\":{\"max_changes\":2,\"before\":0,\"after\":0,\"optimal\":true,"
             "\"bound\":0,\"mean_rate\":null,\"mean_rate_after\":null,\"solver\":\"none\","
-            "\"nodes\":0}}\n");
+            "\"nodes\":0,\"curve\":["
+            "{\"max_changes\":1,\"changes\":0,\"calls\":0,\"mean_rate\":null,\"bound\":0},"
+            "{\"max_changes\":2,\"changes\":0,\"calls\":0,\"mean_rate\":null,\"bound\":0}]}}\n");
 }
 
 // The real output, text and JSON, byte for byte the same with -j1 and on

@@ -160,6 +160,20 @@ Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links, 
   return read.network;
 }
 
+// The calls-weighted mean rate of the links running TFO, rounded half up
+// (the sums fit: the networks here carry few calls).
+Rate exact_mean_rate(const Network& network, const std::vector<Side>& sides) {
+  std::int64_t weighted = 0;
+  std::int64_t total = 0;
+  for (const NetworkLink& link : network.links) {
+    Rate rate = link_rate(sides[link.local], sides[link.distant]);
+    if (rate == 0) continue;
+    weighted += link.calls * rate;
+    total += link.calls;
+  }
+  return total == 0 ? Rate{0} : static_cast<Rate>((2 * weighted + total) / (2 * total));
+}
+
 // The plan's own account holds: at most K changes, of different sides, each
 // from the side as the changes before it left it, "after" what they give.
 void expect_consistent(const Network& network, const Plan& plan, std::size_t k) {
@@ -169,19 +183,7 @@ void expect_consistent(const Network& network, const Plan& plan, std::size_t k) 
   EXPECT_EQ(immediate_calls(network, sides), plan.before);
   std::vector<bool> seen(sides.size(), false);
   Calls calls = plan.before;
-  // The calls-weighted mean rate of the links running TFO, rounded half up
-  // (the sums fit: the networks here carry few calls).
-  auto mean_rate = [&](const std::vector<Side>& now) {
-    std::int64_t weighted = 0;
-    std::int64_t total = 0;
-    for (const NetworkLink& link : network.links) {
-      Rate rate = link_rate(now[link.local], now[link.distant]);
-      if (rate == 0) continue;
-      weighted += link.calls * rate;
-      total += link.calls;
-    }
-    return total == 0 ? Rate{0} : static_cast<Rate>((2 * weighted + total) / (2 * total));
-  };
+  auto mean_rate = [&](const std::vector<Side>& now) { return exact_mean_rate(network, now); };
   EXPECT_EQ(plan.mean_rate, mean_rate(sides));
   for (const PlanChange& change : plan.changes) {
     ASSERT_LT(change.side, sides.size());
@@ -313,6 +315,66 @@ TEST(Plan, RateRuleAgainstTheBruteForce) {
 }
 
 // K = 0 changes nothing and is optimal; K above the number of sides is K = n.
+// The curve: for each k, the plan's first `changes` changes applied give its
+// calls and mean rate, no better prefix of at most k is left out, its calls
+// never fall, and its bound holds for the best plan of k changes.
+TEST(Plan, CurveAgainstTheBruteForce) {
+  std::mt19937 rng(20270105);
+  int tighter = 0;
+  for (int round = 0; round < 150; ++round) {
+    Network network = random_network(rng, 1 + rng() % 5, 1 + rng() % 9);
+    std::size_t k_max = 1 + rng() % 5;
+    const Rate floors[] = {kKeepRates, 4750, 6700};
+    Rate min_rate = floors[rng() % 3];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k_max));
+    std::vector<Calls> optimum(k_max + 1);
+    for (std::size_t k = 1; k <= k_max; ++k) optimum[k] = brute_force(network, k, min_rate).calls;
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k_max;
+      options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
+      Plan plan = plan_network_with(network, options, search);
+      ASSERT_EQ(plan.curve.size(), k_max);
+      // The calls and mean rate after each prefix of the plan.
+      std::vector<Side> sides;
+      for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+      std::vector<Calls> calls{immediate_calls(network, sides)};
+      std::vector<Rate> rates{exact_mean_rate(network, sides)};
+      for (const PlanChange& change : plan.changes) {
+        sides[change.side] = change.after;
+        calls.push_back(immediate_calls(network, sides));
+        rates.push_back(exact_mean_rate(network, sides));
+      }
+      for (std::size_t k = 1; k <= k_max; ++k) {
+        const PlanCurvePoint& point = plan.curve[k - 1];
+        SCOPED_TRACE("k " + std::to_string(k));
+        EXPECT_EQ(point.max_changes, k);
+        ASSERT_LE(point.changes, std::min(k, plan.changes.size()));
+        EXPECT_EQ(point.calls, calls[point.changes]);
+        EXPECT_EQ(point.mean_rate, rates[point.changes]);
+        for (std::size_t j = 0; j <= std::min(k, plan.changes.size()); ++j) {
+          EXPECT_TRUE(calls[j] < point.calls ||
+                      (calls[j] == point.calls && rates[j] <= point.mean_rate));
+        }
+        EXPECT_LE(point.calls, optimum[k]);
+        EXPECT_GE(point.bound, optimum[k]);
+        EXPECT_LE(point.bound, plan.bound);
+        if (k > 1) {
+          EXPECT_GE(point.calls, plan.curve[k - 2].calls);
+          EXPECT_GE(point.bound, plan.curve[k - 2].bound);
+        }
+        tighter += point.bound < plan.bound ? 1 : 0;
+      }
+      EXPECT_GE(plan.curve.back().calls, plan.after);
+      EXPECT_EQ(plan.curve.back().bound, plan.bound);
+    }
+  }
+  // The bound for fewer changes is not merely the plan's.
+  EXPECT_GT(tighter, 0);
+}
+
 TEST(Plan, NoChangesAndMoreChangesThanSides) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {
@@ -325,6 +387,7 @@ TEST(Plan, NoChangesAndMoreChangesThanSides) {
     EXPECT_TRUE(zero.optimal);
     EXPECT_EQ(zero.after, zero.before);
     EXPECT_EQ(zero.bound, zero.before);
+    EXPECT_TRUE(zero.curve.empty());
     PlanOptions all;
     all.max_changes = n;
     PlanOptions more;
@@ -336,6 +399,9 @@ TEST(Plan, NoChangesAndMoreChangesThanSides) {
     EXPECT_EQ(above.after, best.calls);
     EXPECT_EQ(applied(network, above), best.sides);
     EXPECT_EQ(applied(network, at), applied(network, above));
+    // Beyond the number of sides the curve stays level at the optimum.
+    ASSERT_EQ(above.curve.size(), n + 7);
+    for (std::size_t k = n; k <= n + 7; ++k) EXPECT_EQ(above.curve[k - 1].calls, best.calls);
   }
 }
 

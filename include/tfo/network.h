@@ -193,6 +193,23 @@ struct PlanOptions {
 
 /// The changes, in the order they are applied, and the calls on immediate
 /// links (I or O) before and after them all.
+/// One point of Plan::curve: the best plan found with at most `max_changes`
+/// (k) changes, and how far any plan of at most k changes can go.
+struct PlanCurvePoint {
+  std::size_t max_changes = 0;  ///< k, 1 to K
+  /// The changes that plan makes: the plan's first ones, at most k. Of the
+  /// plan's first 0 to k changes, each applied exactly, the one with the most
+  /// calls on immediate links, then the highest mean rate, then the fewest
+  /// changes; so `calls` never falls as k grows.
+  std::size_t changes = 0;
+  Calls calls = 0;     ///< its calls on immediate links
+  Rate mean_rate = 0;  ///< its calls-weighted mean rate of the links running TFO; 0 without calls
+  /// No plan of at most k changes brings more calls to immediate links:
+  /// today's calls plus the k largest that the links of one side could gain,
+  /// at most Plan::bound; at k = K, Plan::bound.
+  Calls bound = 0;
+};
+
 struct Plan {
   std::vector<PlanChange> changes;  ///< at most max_changes; gained and lost in this order
   /// The changes in steps, in their order, each change in one step.
@@ -212,6 +229,8 @@ struct Plan {
   bool solver = false;         ///< true when the mixed-integer solver searched
   bool solver_proved = false;  ///< true when it proved the plan optimal
   std::size_t nodes = 0;       ///< the nodes of its search tree
+  /// Where more changes stop paying: one point for each k from 1 to K.
+  std::vector<PlanCurvePoint> curve;
 };
 
 /// How the plan was found, as the tool, its page and the module say it:

@@ -191,6 +191,39 @@ def workload_network(tmp_path):
     return str(tmp_path / "sides"), str(tmp_path / "links")
 
 
+def test_the_curve_is_the_best_prefix_of_the_plan_with_its_bound():
+    n = tfo.network(SIDES, LINKS)
+    p = tfo.plan(n, 4, time_limit=0)
+    assert [point.max_changes for point in p.curve] == [1, 2, 3, 4]
+    # The network after each of the plan's first changes, rebuilt.
+    sides = dict(SIDES)
+    reached = [n]
+    for change in p.changes:
+        sides[change.label] = change.after
+        reached.append(tfo.network(sides, LINKS))
+    for point in p.curve:
+        assert isinstance(point, tfo.CurvePoint)
+        assert point == (point.max_changes, point.changes, point.calls, point.mean_rate,
+                         point.bound)
+        at = reached[point.changes]
+        assert point.changes <= point.max_changes
+        assert (point.calls, point.mean_rate) == (at.immediate_calls, at.mean_rate)
+        assert all(r.immediate_calls <= point.calls for r in reached[:point.max_changes + 1])
+        assert point.calls <= point.bound <= p.bound
+    assert p.curve[-1].bound == p.bound and p.curve[-1].calls == p.after
+
+
+def test_the_curve_as_the_tool_gives_it(workload_network, tool):
+    sides, links = workload_network
+    p = tfo.plan(tfo.load_network(sides, links), 6, time_limit=0)
+    answer = subprocess.run([tool, "--json", "--plan=6", "--plan-time=0", "--network", sides,
+                             links], capture_output=True, check=True).stdout
+    plan = json.loads(answer.splitlines()[-1], parse_float=Decimal)["plan"]
+    assert [tuple(point.values()) for point in plan["curve"]] == \
+        [(int(a), int(b), Decimal(c), d, Decimal(e)) for a, b, c, d, e in p.curve]
+    assert [point.calls for point in p.curve] == sorted(point.calls for point in p.curve)
+
+
 def test_files_read_as_the_values_give_them(tmp_path):
     (tmp_path / "sides").write_text("# units\na FR_AMR 1\nb HR_AMR ---x-x-x --xxxxxx 3 n\n\n")
     (tmp_path / "links").write_text("a b 12.5\nb a # one call\n")

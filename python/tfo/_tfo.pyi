@@ -361,6 +361,13 @@ class Step:
     @property
     def broken(self) -> list[int]: ...
 
+class CurvePoint(NamedTuple):
+    max_changes: int
+    changes: int
+    calls: Decimal
+    mean_rate: Decimal | None
+    bound: Decimal
+
 class Plan:
     def __init__(
         self,
@@ -394,6 +401,8 @@ class Plan:
     def time_limit(self) -> float: ...
     @property
     def found(self) -> str: ...
+    @property
+    def curve(self) -> list[CurvePoint]: ...
     def write_sides(self, path: _Path) -> None: ...
 
 class SideDifference:

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "decision/network_memo.h"
+#include "decision/plan_curve.h"
 #include "decision/plan_model.h"
 #include "decision/plan_search.h"
 #include "decision/side_variants.h"
@@ -141,6 +142,8 @@ class Planner {
   }
 
   Plan run();
+  // Plan::curve, after run.
+  void add_curve(Plan& plan);
 
  private:
   const Side& options_side(std::uint32_t side, std::int32_t choice) const {
@@ -239,6 +242,8 @@ class Planner {
   std::vector<Rate> floor_of;                       // per link
   std::vector<std::vector<std::uint32_t>> guarded;  // per side, its links with a floor
   Calls outer_bound = -1;                           // upper_bound's, once worked out
+  std::vector<Calls> bound_by_changes;              // its bound for 0 to K changes
+  PlanPrefixes prefixes;                            // finish's, for the curve
   unsigned thread_total = 1;
   std::vector<Cache> caches;
 };
@@ -1045,10 +1050,15 @@ Calls Planner::outer_bound_of() {
     if (link.distant != link.local) could[link.distant] += link.calls;
   }
   std::sort(could.begin(), could.end(), std::greater<>());
+  // For k changes, today's calls and the k largest gains; a link of two
+  // changed sides counts once.
+  bound_by_changes.assign(options.max_changes + 1, today);
   Calls bound = today;
-  for (std::size_t i = 0; i < could.size() && i < options.max_changes; ++i) bound += could[i];
-  // A link of two changed sides counts once.
-  return std::min(bound, today + all_could);
+  for (std::size_t k = 1; k <= options.max_changes; ++k) {
+    if (k <= could.size()) bound += could[k - 1];
+    bound_by_changes[k] = std::min(bound, today + all_could);
+  }
+  return bound_by_changes.back();
 }
 
 // What became of `links` (rising), which were immediate as `was` says at the
@@ -1111,6 +1121,14 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
     }
   }
   std::fill(state.begin(), state.end(), -1);
+  // The rates after each change, from today's: each changed side's links
+  // taken out at their old rate and put back at their new one.
+  RateSum running;
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    if (Rate rate = link_rate(memo, e); rate != 0) running.add(network.links[e].calls, rate);
+  }
+  prefixes.calls.assign(1, before);
+  prefixes.mean_rate.assign(1, running.mean());
   Calls calls = before;
   std::size_t begin = 0;
   for (std::size_t end : step_ends) {
@@ -1147,7 +1165,14 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
       state[side] = target[side];
       change.after = current(side);
       count_change(memo, links, was, was_rate, change);
+      for (std::size_t j = 0; j < links.size(); ++j) {
+        Calls c = network.links[links[j]].calls;
+        if (was_rate[j] != 0) running.add(-c, was_rate[j]);
+        if (Rate rate_now = link_rate(memo, links[j]); rate_now != 0) running.add(c, rate_now);
+      }
       calls += change.gained - change.lost;
+      prefixes.calls.push_back(calls);
+      prefixes.mean_rate.push_back(running.mean());
       plan.changes.push_back(std::move(change));
     }
     count_change(memo, step_links, step_was, step_was_rate, step);
@@ -1155,21 +1180,17 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
     begin = end;
   }
   plan.after = calls;
-  RateSum after;
-  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
-    if (Rate rate = link_rate(memo, e); rate != 0) after.add(network.links[e].calls, rate);
-  }
-  plan.mean_rate_after = after.mean();
-  std::fill(state.begin(), state.end(), -1);
-  RateSum today;
-  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
-    if (Rate rate = link_rate(memo, e); rate != 0) today.add(network.links[e].calls, rate);
-  }
-  plan.mean_rate = today.mean();
-  state = target;
+  plan.mean_rate = prefixes.mean_rate.front();
+  plan.mean_rate_after = prefixes.mean_rate.back();
   plan.optimal = optimal;
   plan.bound = optimal ? calls : std::max(bound, calls);
   return plan;
+}
+
+// The best of the plan's first k changes for every k, with its bound.
+void Planner::add_curve(Plan& plan) {
+  if (options.max_changes >= 2) upper_bound();
+  plan.curve = plan_curve(prefixes, bound_by_changes, plan.bound, options.max_changes);
 }
 
 Plan Planner::run() {
@@ -1216,7 +1237,9 @@ Plan Planner::run() {
 
 Plan plan_network_with(const Network& network, const PlanOptions& options, PlanSearch search) {
   Planner planner(network, options, search);
-  return planner.run();
+  Plan plan = planner.run();
+  planner.add_curve(plan);
+  return plan;
 }
 
 Plan plan_network(const Network& network, const PlanOptions& options) {

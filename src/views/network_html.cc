@@ -15,6 +15,7 @@
 #include "views/decimal_text.h"
 #include "views/html_page.h"
 #include "views/network_page_assets.h"
+#include "views/network_views.h"
 
 namespace tfo {
 namespace {
@@ -49,15 +50,6 @@ void append_text(std::string& out, std::string_view text, std::string& scratch) 
   scratch.clear();
   append_json_string(scratch, text);
   append_script_json(out, scratch);
-}
-
-void append_indices(std::string& out, const std::vector<std::uint32_t>& list) {
-  out += '[';
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i != 0) out += ',';
-    append_number(out, list[i]);
-  }
-  out += ']';
 }
 
 // ,"mean_rate":R,"mean_rate_after":A in kbit/s, each null when there is none.
@@ -176,67 +168,8 @@ void put_network_data(ViewOutput& out, std::string_view sides_file, std::string_
   if (plan == nullptr) {
     b += "null";
   } else {
-    b += "{\"before\":";
-    b += calls_text(plan->before);
-    b += ",\"after\":";
-    b += calls_text(plan->after);
-    b += ",\"optimal\":";
-    b += plan->optimal ? "true" : "false";
-    b += ",\"bound\":";
-    b += calls_text(plan->bound);
-    b += ",\"found\":";
-    append_json_string(b, plan_found_text(*plan));
-    append_mean_rates(b, plan->mean_rate, plan->mean_rate_after);
-    b += ",\"changes\":[";
-    for (std::size_t c = 0; c < plan->changes.size(); ++c) {
-      const PlanChange& change = plan->changes[c];
-      if (c != 0) b += ',';
-      b += "{\"side\":";
-      append_number(b, change.side);
-      b += ",\"before\":";
-      append_json_side(b, change.before);
-      b += ",\"after\":";
-      append_json_side(b, change.after);
-      b += ",\"gained\":";
-      b += calls_text(change.gained);
-      b += ",\"lost\":";
-      b += calls_text(change.lost);
-      b += ",\"rate_up\":";
-      b += calls_text(change.rate_up);
-      b += ",\"rate_down\":";
-      b += calls_text(change.rate_down);
-      b += ",\"made\":";
-      append_indices(b, change.made);
-      b += ",\"broken\":";
-      append_indices(b, change.broken);
-      b += '}';
-      out.spill_if_full();
-    }
-    // The changes in steps: a step of several brings calls only together.
-    b += "],\"steps\":[";
-    for (std::size_t n = 0; n < plan->steps.size(); ++n) {
-      const PlanStep& step = plan->steps[n];
-      if (n != 0) b += ',';
-      b += "{\"first\":";
-      append_number(b, step.first);
-      b += ",\"count\":";
-      append_number(b, step.count);
-      b += ",\"gained\":";
-      b += calls_text(step.gained);
-      b += ",\"lost\":";
-      b += calls_text(step.lost);
-      b += ",\"rate_up\":";
-      b += calls_text(step.rate_up);
-      b += ",\"rate_down\":";
-      b += calls_text(step.rate_down);
-      b += ",\"made\":";
-      append_indices(b, step.made);
-      b += ",\"broken\":";
-      append_indices(b, step.broken);
-      b += '}';
-      out.spill_if_full();
-    }
-    b += "]}";
+    // The curve has a point for each k from 1 to K.
+    put_json_plan(out, network, *plan, plan->curve.size(), PlanJson::page);
   }
   b += '}';
 }

@@ -29,7 +29,8 @@ const tfoNetwork = (function () {
     header.append(element('h' + level, 'heading'), bar, element('ul', 'legend'), element('p', 'totals'));
     const plan = element('section', 'plan-section');
     plan.hidden = true;
-    plan.append(make('h' + (level + 1), '', 'Plan'), element('p', 'plan-totals'), element('ol', 'plan'));
+    plan.append(make('h' + (level + 1), '', 'Plan'), element('p', 'plan-totals'), element('ol', 'plan'),
+                element('figure', 'plan-curve'));
     const all = element('button', 'link-all');
     all.textContent = 'all links';
     all.type = 'button';
@@ -45,6 +46,114 @@ const tfoNetwork = (function () {
     units.append(make('h' + (level + 1), '', 'Units'), unitControls, element('div', 'units'));
     root.classList.add('network-report');
     root.replaceChildren(header, plan, links, units);
+  }
+
+  // An element of SVG with its attributes.
+  const svg = (tag, attributes) => {
+    const e = document.createElementNS('http://www.w3.org/2000/svg', tag);
+    Object.entries(attributes || {}).forEach(([name, value]) => e.setAttribute(name, String(value)));
+    return e;
+  };
+
+  // Where more changes stop paying: the calls of the best plan found with k
+  // changes (a solid line, round marks) and its bound (a dashed line, square
+  // marks) against k, titled and labelled so that no colour is needed, and
+  // the same figures as a table.
+  function curve(figure, P, calls, rateText) {
+    figure.replaceChildren();
+    if (P.curve.length === 0) {
+      figure.hidden = true;
+      return;
+    }
+    figure.hidden = false;
+    const W = 560, H = 240, left = 96, right = 16, top = 28, bottom = 44;
+    const K = P.curve.length;
+    const low = Math.min(P.before, ...P.curve.map((p) => p.calls));
+    let high = Math.max(...P.curve.map((p) => p.bound));
+    if (high <= low) high = low + 1;
+    const x = (k) => left + (K === 1 ? (W - left - right) / 2 : (k - 1) * (W - left - right) / (K - 1));
+    const y = (c) => top + (high - c) * (H - top - bottom) / (high - low);
+    const chart = svg('svg', { viewBox: '0 0 ' + W + ' ' + H, role: 'img', 'aria-labelledby': 'curve-title curve-desc',
+                              class: 'curve' });
+    const title = svg('title', { id: 'curve-title' });
+    title.textContent = 'Calls on immediate links and their bound against the number of changes';
+    const desc = svg('desc', { id: 'curve-desc' });
+    const last = P.curve[K - 1];
+    desc.textContent = 'With 1 change: ' + calls(P.curve[0].calls) + ' calls, at most ' + calls(P.curve[0].bound) +
+        '; with ' + K + ': ' + calls(last.calls) + ' calls, at most ' + calls(last.bound) +
+        '. The table below gives every point.';
+    chart.append(title, desc);
+    const axes = svg('g', { class: 'axes' });
+    axes.append(svg('line', { x1: left, y1: top, x2: left, y2: H - bottom }),
+                svg('line', { x1: left, y1: H - bottom, x2: W - right, y2: H - bottom }));
+    const text = (content, attributes) => {
+      const t = svg('text', attributes);
+      t.textContent = content;
+      return t;
+    };
+    // At most about ten marks on k, three on calls.
+    const step = Math.max(1, Math.ceil(K / 10));
+    for (let k = 1; k <= K; k += step) {
+      axes.append(svg('line', { x1: x(k), y1: H - bottom, x2: x(k), y2: H - bottom + 4 }),
+                  text(String(k), { x: x(k), y: H - bottom + 16, 'text-anchor': 'middle' }));
+    }
+    [low, (low + high) / 2, high].forEach((c) => {
+      // Whole calls: the table gives the thousandths.
+      const shown = Math.round(c);
+      axes.append(svg('line', { x1: left - 4, y1: y(c), x2: left, y2: y(c) }),
+                  text(calls(shown), { x: left - 6, y: y(c) + 4, 'text-anchor': 'end' }));
+    });
+    axes.append(text('changes (k)', { x: (left + W - right) / 2, y: H - 8, 'text-anchor': 'middle' }),
+                text('calls', { x: 4, y: top - 10 }));
+    chart.append(axes);
+    const series = (field, cls, mark) => {
+      const g = svg('g', { class: cls });
+      g.append(svg('polyline', { points: P.curve.map((p) => x(p.max_changes) + ',' + y(p[field])).join(' ') }));
+      P.curve.forEach((p) => {
+        const m = mark(x(p.max_changes), y(p[field]));
+        const tip = svg('title');
+        tip.textContent = p.max_changes + (p.max_changes === 1 ? ' change: ' : ' changes: ') +
+            (field === 'calls' ? calls(p.calls) + ' calls' : 'at most ' + calls(p.bound));
+        m.append(tip);
+        g.append(m);
+      });
+      chart.append(g);
+    };
+    series('bound', 'bound', (cx, cy) => svg('rect', { x: cx - 3.5, y: cy - 3.5, width: 7, height: 7 }));
+    series('calls', 'found', (cx, cy) => svg('circle', { cx, cy, r: 3.5 }));
+    // The legend, top right: a sample of each line and its name.
+    const key = svg('g', { class: 'key' });
+    const entry = (cls, name, dx, mark) => {
+      const g = svg('g', { class: cls });
+      g.append(svg('polyline', { points: (W - right - dx) + ',14 ' + (W - right - dx + 24) + ',14' }),
+               mark(W - right - dx + 12, 14));
+      key.append(g, text(name, { x: W - right - dx + 30, y: 18 }));
+    };
+    entry('found', 'calls of the plan found', 330, (cx, cy) => svg('circle', { cx, cy, r: 3.5 }));
+    entry('bound', 'bound', 110, (cx, cy) => svg('rect', { x: cx - 3.5, y: cy - 3.5, width: 7, height: 7 }));
+    chart.append(key);
+    const caption = make('figcaption', '', 'Where more changes stop paying: for each k, the best of the plan\'s ' +
+        'first k changes and how many calls no plan of k changes passes.');
+    const table = make('table', 'grid curve-table');
+    const head = make('tr');
+    ['k', 'changes', 'calls', 'mean rate', 'bound'].forEach((name) => {
+      const th = make('th', name === 'k' ? '' : 'num', name);
+      th.scope = 'col';
+      head.append(th);
+    });
+    const thead = make('thead');
+    thead.append(head);
+    const body = make('tbody');
+    P.curve.forEach((p) => {
+      const tr = make('tr');
+      [String(p.max_changes), String(p.changes), calls(p.calls), p.mean_rate === null ? '-' : rateText(p.mean_rate),
+       calls(p.bound)].forEach((v, i) => tr.append(make('td', i === 0 ? '' : 'num', v)));
+      body.append(tr);
+    });
+    table.append(thead, body);
+    const details = make('details');
+    details.append(make('summary', '', 'the curve as a table'), table);
+    figure.append(chart, caption, details);
   }
 
   function draw(root, N, level) {
@@ -345,6 +454,7 @@ const tfoNetwork = (function () {
         li.append(' ', show);
         list.append(li);
       });
+      curve($('plan-curve'), P, calls, rateText);
       $('link-all').addEventListener('click', () => {
         only = null;
         $('link-all').hidden = true;

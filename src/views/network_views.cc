@@ -466,9 +466,94 @@ void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
        ", after " + mean_rate_text(plan.mean_rate_after, 0, false) + '\n';
 }
 
+namespace {
+
+void append_indices(std::string& b, const std::vector<std::uint32_t>& list) {
+  b += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i != 0) b += ',';
+    b += std::to_string(list[i]);
+  }
+  b += ']';
+}
+
+// A change's fields that both layouts give, from "gained" to "after".
+void append_json_change_effect(std::string& b, const PlanChange& change) {
+  b += "\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
+       ",\"rate_up\":" + calls_text(change.rate_up) +
+       ",\"rate_down\":" + calls_text(change.rate_down) + ",\"before\":";
+  append_json_side(b, change.before);
+  b += ",\"after\":";
+  append_json_side(b, change.after);
+}
+
+// The plan's totals and its curve, from "max_changes" to "curve".
+void append_json_plan_totals(std::string& b, const Plan& plan, std::size_t max_changes) {
+  b += "\"max_changes\":" + std::to_string(max_changes) + ",\"before\":" + calls_text(plan.before) +
+       ",\"after\":" + calls_text(plan.after) +
+       ",\"optimal\":" + (plan.optimal ? "true" : "false") +
+       ",\"bound\":" + calls_text(plan.bound) + ",\"mean_rate\":";
+  append_json_rate(b, plan.mean_rate);
+  b += ",\"mean_rate_after\":";
+  append_json_rate(b, plan.mean_rate_after);
+  b += std::string(",\"solver\":\"") +
+       (plan.solver_proved ? "proved"
+        : plan.solver      ? "stopped"
+                           : "none") +
+       "\",\"nodes\":" + std::to_string(plan.nodes) + ",\"curve\":[";
+  for (std::size_t i = 0; i < plan.curve.size(); ++i) {
+    const PlanCurvePoint& point = plan.curve[i];
+    if (i != 0) b += ',';
+    b += "{\"max_changes\":" + std::to_string(point.max_changes) +
+         ",\"changes\":" + std::to_string(point.changes) + ",\"calls\":" + calls_text(point.calls) +
+         ",\"mean_rate\":";
+    append_json_rate(b, point.mean_rate);
+    b += ",\"bound\":" + calls_text(point.bound) + '}';
+  }
+  b += ']';
+}
+
+}  // namespace
+
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
-                   std::size_t max_changes) {
+                   std::size_t max_changes, PlanJson layout) {
   std::string& b = out.text;
+  if (layout == PlanJson::page) {
+    b += '{';
+    append_json_plan_totals(b, plan, max_changes);
+    b += ",\"found\":";
+    append_json_string(b, plan_found_text(plan));
+    b += ",\"changes\":[";
+    for (std::size_t c = 0; c < plan.changes.size(); ++c) {
+      const PlanChange& change = plan.changes[c];
+      if (c != 0) b += ',';
+      b += "{\"side\":" + std::to_string(change.side) + ',';
+      append_json_change_effect(b, change);
+      b += ",\"made\":";
+      append_indices(b, change.made);
+      b += ",\"broken\":";
+      append_indices(b, change.broken);
+      b += '}';
+      out.spill_if_full();
+    }
+    // The changes in steps: a step of several brings calls only together.
+    b += "],\"steps\":[";
+    for (std::size_t n = 0; n < plan.steps.size(); ++n) {
+      const PlanStep& step = plan.steps[n];
+      if (n != 0) b += ',';
+      b += "{\"first\":" + std::to_string(step.first) +
+           ",\"count\":" + std::to_string(step.count) + ",\"gained\":" + calls_text(step.gained) +
+           ",\"lost\":" + calls_text(step.lost) + ",\"rate_up\":" + calls_text(step.rate_up) +
+           ",\"rate_down\":" + calls_text(step.rate_down) + ",\"made\":";
+      append_indices(b, step.made);
+      b += ",\"broken\":";
+      append_indices(b, step.broken);
+      b += '}';
+      out.spill_if_full();
+    }
+    b += "]}";
+    return;
+  }
   auto append_broken = [&](const std::vector<std::uint32_t>& broken) {
     b += ",\"broken\":[";
     for (std::size_t j = 0; j < broken.size(); ++j) {
@@ -490,13 +575,8 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
       append_json_string(b, change.label);
       b += ",\"ACS\":";
       append_json_modes(b, change.after.ACS, false);
-      b += ",\"MACS\":" + std::to_string(change.after.MACS) +
-           ",\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
-           ",\"rate_up\":" + calls_text(change.rate_up) +
-           ",\"rate_down\":" + calls_text(change.rate_down) + ",\"before\":";
-      append_json_side(b, change.before);
-      b += ",\"after\":";
-      append_json_side(b, change.after);
+      b += ",\"MACS\":" + std::to_string(change.after.MACS) + ',';
+      append_json_change_effect(b, change);
       append_broken(change.broken);
       b += ",\"step\":" + std::to_string(n + 1) + "}}\n";
       out.spill_if_full();
@@ -515,18 +595,9 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
     b += "}}\n";
     out.spill_if_full();
   }
-  b += "{\"plan\":{\"max_changes\":" + std::to_string(max_changes) +
-       ",\"before\":" + calls_text(plan.before) + ",\"after\":" + calls_text(plan.after) +
-       ",\"optimal\":" + (plan.optimal ? "true" : "false") +
-       ",\"bound\":" + calls_text(plan.bound) + ",\"mean_rate\":";
-  append_json_rate(b, plan.mean_rate);
-  b += ",\"mean_rate_after\":";
-  append_json_rate(b, plan.mean_rate_after);
-  b += std::string(",\"solver\":\"") +
-       (plan.solver_proved ? "proved"
-        : plan.solver      ? "stopped"
-                           : "none") +
-       "\",\"nodes\":" + std::to_string(plan.nodes) + "}}\n";
+  b += "{\"plan\":{";
+  append_json_plan_totals(b, plan, max_changes);
+  b += "}}\n";
 }
 
 namespace {

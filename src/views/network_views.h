@@ -49,11 +49,22 @@ void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan);
 void put_text_plan(ViewOutput& out, const Network& network, const Plan& plan,
                    std::size_t max_changes);
 
-/// The plan as JSON Lines: one {"change":{...,"step":N}} a change, after
-/// the changes of a joint step one {"step":{"step":N,"labels":[...],...}},
-/// then one {"plan":{"before":N,"after":N,"optimal":B,"bound":N,...}}.
+/// How put_json_plan lays the plan out.
+enum class PlanJson {
+  /// --json's JSON Lines: one {"change":{...,"step":N}} a change (its label,
+  /// new ACS and MACS, the links it breaks by their labels), after the
+  /// changes of a joint step one {"step":{"step":N,"labels":[...],...}}, then
+  /// one {"plan":{"max_changes":K,"before":N,"after":N,...,"curve":[...]}}.
+  lines,
+  /// The network page's "plan" object: the same totals and curve, "found",
+  /// and "changes" by side index with the indices of the links each makes
+  /// and breaks. It holds no label: it can stand in a script element as it is.
+  page,
+};
+
+/// The plan's JSON, one writer for --json and the network page.
 void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
-                   std::size_t max_changes);
+                   std::size_t max_changes, PlanJson layout = PlanJson::lines);
 
 /// Two configurations compared, as text: how many sides and links differ, the
 /// sides that differ (old and new fields, "(none)" for a label one of them
