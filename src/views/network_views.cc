@@ -541,9 +541,9 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
     for (std::size_t n = 0; n < plan.steps.size(); ++n) {
       const PlanStep& step = plan.steps[n];
       if (n != 0) b += ',';
-      b += "{\"first\":" + std::to_string(step.first) +
-           ",\"count\":" + std::to_string(step.count) + ",\"gained\":" + calls_text(step.gained) +
-           ",\"lost\":" + calls_text(step.lost) + ",\"rate_up\":" + calls_text(step.rate_up) +
+      b += "{\"first\":" + std::to_string(step.first) + ",\"count\":" + std::to_string(step.count) +
+           ",\"gained\":" + calls_text(step.gained) + ",\"lost\":" + calls_text(step.lost) +
+           ",\"rate_up\":" + calls_text(step.rate_up) +
            ",\"rate_down\":" + calls_text(step.rate_down) + ",\"made\":";
       append_indices(b, step.made);
       b += ",\"broken\":";
