@@ -477,11 +477,26 @@ void append_indices(std::string& b, const std::vector<std::uint32_t>& list) {
   b += ']';
 }
 
+// What a change or a step brings: "gained" to "rate_down".
+template <class Counted>
+void append_json_gains(std::string& b, const Counted& c) {
+  b += "\"gained\":" + calls_text(c.gained) + ",\"lost\":" + calls_text(c.lost) +
+       ",\"rate_up\":" + calls_text(c.rate_up) + ",\"rate_down\":" + calls_text(c.rate_down);
+}
+
+// The page's links a change or a step makes immediate and breaks, by index.
+template <class Counted>
+void append_json_made_broken(std::string& b, const Counted& c) {
+  b += ",\"made\":";
+  append_indices(b, c.made);
+  b += ",\"broken\":";
+  append_indices(b, c.broken);
+}
+
 // A change's fields that both layouts give, from "gained" to "after".
 void append_json_change_effect(std::string& b, const PlanChange& change) {
-  b += "\"gained\":" + calls_text(change.gained) + ",\"lost\":" + calls_text(change.lost) +
-       ",\"rate_up\":" + calls_text(change.rate_up) +
-       ",\"rate_down\":" + calls_text(change.rate_down) + ",\"before\":";
+  append_json_gains(b, change);
+  b += ",\"before\":";
   append_json_side(b, change.before);
   b += ",\"after\":";
   append_json_side(b, change.after);
@@ -529,10 +544,7 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
       if (c != 0) b += ',';
       b += "{\"side\":" + std::to_string(change.side) + ',';
       append_json_change_effect(b, change);
-      b += ",\"made\":";
-      append_indices(b, change.made);
-      b += ",\"broken\":";
-      append_indices(b, change.broken);
+      append_json_made_broken(b, change);
       b += '}';
       out.spill_if_full();
     }
@@ -542,12 +554,9 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
       const PlanStep& step = plan.steps[n];
       if (n != 0) b += ',';
       b += "{\"first\":" + std::to_string(step.first) + ",\"count\":" + std::to_string(step.count) +
-           ",\"gained\":" + calls_text(step.gained) + ",\"lost\":" + calls_text(step.lost) +
-           ",\"rate_up\":" + calls_text(step.rate_up) +
-           ",\"rate_down\":" + calls_text(step.rate_down) + ",\"made\":";
-      append_indices(b, step.made);
-      b += ",\"broken\":";
-      append_indices(b, step.broken);
+           ',';
+      append_json_gains(b, step);
+      append_json_made_broken(b, step);
       b += '}';
       out.spill_if_full();
     }
@@ -588,9 +597,8 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
       if (i != step.first) b += ',';
       append_json_string(b, plan.changes[i].label);
     }
-    b += "],\"gained\":" + calls_text(step.gained) + ",\"lost\":" + calls_text(step.lost) +
-         ",\"rate_up\":" + calls_text(step.rate_up) +
-         ",\"rate_down\":" + calls_text(step.rate_down);
+    b += "],";
+    append_json_gains(b, step);
     append_broken(step.broken);
     b += "}}\n";
     out.spill_if_full();
