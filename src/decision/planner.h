@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// The planner: the state of a plan being searched (each side's options, which
+// it has taken, the links around it) and the searches over it, one file each:
+// plan_greedy.cc (the greedy, its swaps and the move to label order),
+// plan_exhaustive.cc (the depth-first search), plan_solve.cc (the solver's
+// model), plan_bound.cc (the bound from each side's links), plan_finish.cc
+// (the plan as changes and steps) and plan.cc (the order they run in).
+//
+// Every search keeps the rate rule: a changed side's options keep its highest
+// mode (down to the floor asked), and no move joins the ends of a link that
+// runs TFO today at a rate below its floor (today's, or the one asked when
+// lower).
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "decision/network_memo.h"
+#include "decision/plan_curve.h"
+#include "decision/plan_model.h"
+#include "decision/plan_search.h"
+#include "tfo/network.h"
+
+namespace tfo::planning {
+
+// A side's own configuration and the others it may take, by configuration:
+// sides configured alike share one.
+struct SideOptions {
+  Side base;
+  std::vector<Side> variants;  // without the base, in side_variants' order
+};
+
+// A set of flags over a configuration's options: bit 0 the base, bit 1 + v variant v.
+struct Flags {
+  std::vector<std::uint64_t> words;
+  bool test(std::size_t i) const { return (words[i / 64] >> (i % 64) & 1) != 0; }
+};
+
+// Per thread: the decisions of pairs, and for each configuration against
+// another side which of its options are immediate.
+struct Cache {
+  PairMemo memo;
+  std::unordered_map<std::uint64_t, Flags> flags;
+};
+
+// Pairs met once each are decided, not remembered: remembering would cost more.
+inline bool immediate_pair(const Side& local, const Side& distant) {
+  return is_immediate_kind(outcome_kind(decide(local, distant).verdict));
+}
+
+struct Choice {
+  Calls gain = 0;
+  std::int32_t variant = -1;  // -1: no variant gains
+};
+
+class Planner {
+ public:
+  Planner(const Network& given, const PlanOptions& asked, PlanSearch searches,
+          const PlanLimits& limited);
+
+  Plan run();
+  // Plan::curve, after run.
+  void add_curve(Plan& plan);
+
+ private:
+  const Side& options_side(std::uint32_t side, std::int32_t choice) const {
+    const SideOptions& o = side_options[options_index[side]];
+    return choice < 0 ? o.base : o.variants[static_cast<std::size_t>(choice)];
+  }
+  const Side& current(std::uint32_t side) const { return options_side(side, state[side]); }
+  std::size_t variant_count(std::uint32_t side) const {
+    return side_options[options_index[side]].variants.size();
+  }
+  bool link_immediate(PairMemo& memo, std::uint32_t e) const {
+    const NetworkLink& link = network.links[e];
+    return memo.immediate(current(link.local), current(link.distant));
+  }
+  // The rate link `e` runs TFO at now; 0 when it does not at once.
+  Rate link_rate(PairMemo& memo, std::uint32_t e) const {
+    const NetworkLink& link = network.links[e];
+    return memo.rate(current(link.local), current(link.distant));
+  }
+  Calls immediate_calls(PairMemo& memo) const {
+    Calls calls = 0;
+    for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+      if (link_immediate(memo, e)) calls += network.links[e].calls;
+    }
+    return calls;
+  }
+  // The change in immediate calls if `side` took `choice` in today's state.
+  Calls delta(PairMemo& memo, std::uint32_t side, std::int32_t choice) {
+    std::int32_t was = state[side];
+    Calls before = 0;
+    for (std::uint32_t e : incident[side]) {
+      if (link_immediate(memo, e)) before += network.links[e].calls;
+    }
+    state[side] = choice;
+    Calls after = 0;
+    for (std::uint32_t e : incident[side]) {
+      if (link_immediate(memo, e)) after += network.links[e].calls;
+    }
+    state[side] = was;
+    return after - before;
+  }
+  // Whether link `e` may join the two: it runs no TFO between them, or at its floor or above.
+  bool allowed(PairMemo& memo, std::uint32_t e, const Side& local, const Side& distant) const {
+    if (floor_of[e] == 0) return true;
+    Rate rate = memo.rate(local, distant);
+    return rate == 0 || rate >= floor_of[e];
+  }
+  // The floor of the links between sides of configurations `a` and `b`.
+  Rate pair_floor(std::uint32_t a, std::uint32_t b) const {
+    const Side& local = side_options[a].base;
+    return std::min(decided_rate(decide(local, side_options[b].base), local.type),
+                    options.min_rate);
+  }
+  // Whether `side` may take `choice` with its far ends as they are now.
+  bool may_take(PairMemo& memo, std::uint32_t side, std::int32_t choice) const {
+    const Side& mine = options_side(side, choice);
+    for (std::uint32_t e : guarded[side]) {
+      const NetworkLink& link = network.links[e];
+      const Side& local = link.local == side ? mine : current(link.local);
+      const Side& distant = link.distant == side ? mine : current(link.distant);
+      if (!allowed(memo, e, local, distant)) return false;
+    }
+    return true;
+  }
+  const Flags& flags(Cache& cache, std::uint32_t side, const Side& other, bool local);
+  std::vector<Calls> variant_gains(Cache& cache, std::uint32_t side);
+  Choice best_choice(Cache& cache, std::uint32_t side);
+  void refresh(const std::vector<std::uint32_t>& sides);
+  void refresh_around(std::uint32_t side);
+  std::int64_t best_addition() const;
+  void greedy();
+  bool swap_round();
+  void drop_idle_changes();
+  bool exhaustive(std::size_t node_budget);
+  PlanModelResult solve();
+  void canonicalise();
+  Calls upper_bound();
+  Calls outer_bound_of();
+  template <class Counted>  // PlanChange or PlanStep
+  void count_change(PairMemo& memo, const std::vector<std::uint32_t>& links,
+                    const std::vector<bool>& was, const std::vector<Rate>& was_rate,
+                    Counted& out) const;
+  Plan finish(Calls before, bool optimal, Calls bound);
+
+  const Network& network;
+  PlanOptions options;
+  PlanSearch search;
+  PlanLimits limits;
+  std::vector<SideOptions> side_options;
+  std::vector<std::uint32_t> options_index;
+  std::vector<std::vector<std::uint32_t>> incident;
+  std::vector<std::uint32_t> rank;
+  std::vector<std::uint32_t> by_label;
+  std::vector<std::int32_t> state;  // -1: the base
+  std::vector<std::uint32_t> changed;
+  std::vector<Choice> best_of;
+  std::vector<Rate> floor_of;                       // per link
+  std::vector<std::vector<std::uint32_t>> guarded;  // per side, its links with a floor
+  Calls outer_bound = -1;                           // upper_bound's, once worked out
+  std::vector<Calls> bound_by_changes;              // its bound for 0 to K changes
+  PlanPrefixes prefixes;                            // finish's, for the curve
+  unsigned thread_total = 1;
+  std::vector<Cache> caches;
+};
+
+}  // namespace tfo::planning
