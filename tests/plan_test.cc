@@ -35,28 +35,11 @@ constexpr double kUntilProven = 86'400;
 using test::changes_of;
 using test::immediate;
 using test::immediate_calls;
+using test::keeps_rates;
+using test::link_rate;
 using test::top_rate;
-
-// The rate a link runs TFO at between the two, 0 when it does not at once:
-// the highest mode of iACS, or the type's own rate for two GSM sides.
-Rate link_rate(const Side& local, const Side& distant) {
-  Decision d = decide(local, distant);
-  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
-  if (is_gsm_type(local.type)) return gsm_rate(local.type);
-  return highest_mode_rate(d.iACS, is_wb_type(local.type));
-}
-
-// Whether the sides keep the rule on every link with calls that runs TFO
-// today: if it still runs TFO, at today's rate or `min_rate` at least.
-bool keeps_rates(const Network& network, const std::vector<Side>& sides, Rate min_rate) {
-  for (const NetworkLink& link : network.links) {
-    if (link.calls == 0) continue;
-    Rate today = link_rate(network.sides[link.local].side, network.sides[link.distant].side);
-    Rate now = link_rate(sides[link.local], sides[link.distant]);
-    if (today != 0 && now != 0 && now < std::min(today, min_rate)) return false;
-  }
-  return true;
-}
+using test::seeded::random_network;
+using test::seeded::random_side;
 
 // The first plan of most calls, then fewest changes, then label order (at
 // the first side by label that two plans treat differently, the one that
@@ -107,57 +90,6 @@ Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate 
     if (i == n) break;
   }
   return best;
-}
-
-// A small AMR side (modes of four, so that a brute force stays short), now
-// and then a GSM or AMR-WB one that cannot change.
-constexpr int kModes[] = {0, 2, 3, 4};
-constexpr int kManyModes[] = {0, 1, 2, 4};
-
-Side random_side(std::mt19937& rng, int max_modes = 2) {
-  if (rng() % 6 == 0) {
-    auto type = static_cast<CodecType>(std::uniform_int_distribution<int>(5, 11)(rng));
-    std::vector<PreferredConfig> configs = preferred_configs(type);
-    return configs[rng() % configs.size()].side;
-  }
-  // 4.75, 5.90, 6.70, 7.40; with more modes 5.15 in place of 6.70, where
-  // dropping a mode lowers a link's rate most often.
-  const int* modes_of = max_modes > 2 ? kManyModes : kModes;
-  for (;;) {
-    Side s;
-    s.type = static_cast<CodecType>(std::uniform_int_distribution<int>(0, 4)(rng));
-    s.SCS = 0;
-    int modes = 1 + static_cast<int>(rng() % static_cast<unsigned>(max_modes));
-    for (int m = 0; m < modes; ++m) s.SCS |= static_cast<ModeSet>(1 << modes_of[rng() % 4]);
-    s.ACS = static_cast<ModeSet>(s.SCS & rng());
-    s.MACS = std::uniform_int_distribution<int>(1, 4)(rng);
-    s.OM = static_cast<std::int32_t>(rng() % 2);
-    if (validate(s, s) == CaseError::none) return s;
-  }
-}
-
-// Networks of every shape: sides sharing configurations, links of a side to
-// itself, links without calls, every link of one call (ties everywhere).
-Network random_network(std::mt19937& rng, std::size_t sides, std::size_t links, int max_modes = 2) {
-  bool ties = rng() % 3 == 0;
-  std::vector<NetworkSide> given;
-  for (std::size_t i = 0; i < sides; ++i) {
-    Side side = i > 0 && rng() % 3 == 0 ? given[rng() % i].side : random_side(rng, max_modes);
-    given.push_back({"u" + std::to_string(rng() % 100), side, 0});
-    for (std::size_t j = 0; j < i; ++j) {
-      if (given[j].label == given[i].label) given[i].label += "x" + std::to_string(i);
-    }
-  }
-  std::vector<LabelledLink> labelled;
-  for (std::size_t i = 0; i < links; ++i) {
-    std::size_t a = rng() % sides;
-    std::size_t b = rng() % 5 == 0 ? a : rng() % sides;
-    Calls calls = ties ? 1000 : rng() % 6 == 0 ? 0 : static_cast<Calls>(rng() % 50) * 1000;
-    labelled.push_back({given[a].label, given[b].label, calls});
-  }
-  NetworkRead read = build_network(given, labelled);
-  EXPECT_TRUE(read) << (read.errors.empty() ? "" : read.errors[0].text());
-  return read.network;
 }
 
 // The calls-weighted mean rate of the links running TFO, rounded half up
