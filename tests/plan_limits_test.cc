@@ -183,5 +183,277 @@ TEST(PlanLimits, DepthFirstSearchAtItsSideAndWorkLimits) {
   EXPECT_GT(beside, 100);
 }
 
+// The nodes of the depth-first search at most: each side that can change
+// taken or left at each depth, (sides + 1) times every product of choices.
+std::size_t tree_nodes(const Case& c) {
+  std::vector<std::uint32_t> sides = changeable(c);
+  std::size_t product = 1;
+  for (std::uint32_t s : sides) product *= 1 + option_count(c, s);
+  return (sides.size() + 1) * product;
+}
+
+// The depth-first search within its node budget: given up one node before
+// the nodes it needs, the plan found so far kept (the greedy's or better),
+// unproven; with those nodes, the optimum, proven. Where nothing can change
+// the search is one node: a budget of 0 gives up, 1 proves.
+TEST(PlanLimits, DepthFirstSearchAtItsNodeBudget) {
+  std::mt19937 rng(4000);
+  NetworkRead read =
+      read_network("sides", "efr GSM_EFR 0\nfr GSM_FR 0\n", "links", "efr efr 3\nefr fr 2\n");
+  ASSERT_TRUE(read);
+  Case none{read.network, 2, kKeepRates, "nothing to change"};
+  for (std::size_t budget : {0u, 1u}) {
+    PlanLimits limits;
+    limits.exhaustive_nodes = budget;
+    Plan plan = plan_network_with(none.network, options_of(none, 0), PlanSearch::full, limits);
+    SCOPED_TRACE(budget);
+    expect_sound(none, plan, 3000);
+    EXPECT_EQ(plan.optimal, budget == 1);
+  }
+  int searched = 0;
+  for (int round = 0; round < 100; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    Calls best = most_calls(c.network, c.k, c.min_rate);
+    Plan greedy = greedy_plan(c);
+    auto with_budget = [&](std::size_t budget) {
+      PlanLimits limits;
+      limits.exhaustive_nodes = budget;
+      return plan_network_with(c.network, options_of(c, 0), PlanSearch::full, limits);
+    };
+    // The fewest nodes that prove it (more never give up sooner).
+    std::size_t low = 0;
+    std::size_t high = tree_nodes(c);
+    ASSERT_TRUE(with_budget(high).optimal);
+    while (low + 1 < high) {
+      std::size_t mid = low + (high - low) / 2;
+      (with_budget(mid).optimal ? high : low) = mid;
+    }
+    Plan at = with_budget(high);
+    Plan below = with_budget(high - 1);
+    expect_proven(c, at, best);
+    expect_sound(c, below, best);
+    EXPECT_FALSE(below.optimal);
+    EXPECT_GE(below.after, greedy.after);
+    searched += high > 1 ? 1 : 0;
+  }
+  EXPECT_GT(searched, 20);
+}
+
+// After the solver's proof the depth-first search only orders equal plans,
+// within ordering_nodes, not exhaustive_nodes: with the one budget and none
+// of the other the plan is the depth-first search's own (as without a
+// solver); with none of it, the solver's plan moved towards label order by
+// single moves (as the solver alone gives it). Both proven.
+void expect_ordering_budget(const Case& c, Calls best) {
+  Plan depth_first = plan_network_with(c.network, options_of(c, 0), PlanSearch::full);
+  Plan solver = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver);
+  expect_proven(c, depth_first, best);
+  expect_proven(c, solver, best);
+  PlanLimits ordering;
+  ordering.exhaustive_nodes = 0;
+  PlanLimits none;
+  none.ordering_nodes = 0;
+  Plan ordered =
+      plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::full, ordering);
+  Plan unordered =
+      plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::full, none);
+  expect_proven(c, ordered, best);
+  expect_proven(c, unordered, best);
+  EXPECT_EQ(applied(c.network, ordered), applied(c.network, depth_first));
+  EXPECT_EQ(applied(c.network, unordered), applied(c.network, solver));
+}
+
+TEST(PlanLimits, OrderingBudgetAfterTheSolversProof) {
+  if (!plan_solver_available()) GTEST_SKIP() << "built without a solver";
+  std::mt19937 rng(4001);
+  for (int round = 0; round < 100; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    expect_ordering_budget(c, most_calls(c.network, c.k, c.min_rate));
+  }
+  // Where the two differ, so that the test tells which search ran: p and q
+  // each to 7.40 alone (MACS 1) or each to 7.40 4.75 (MACS 2) make the link
+  // between them immediate, at 7.40 either way. The depth-first search takes
+  // the first option, the solver's plan the other, and no single move takes
+  // one to the other.
+  NetworkRead read = read_network("sides",
+                                  "p UMTS_AMR_2 ---x--x- ---x--xx 4 n\n"
+                                  "q HR_AMR ---x-x-- ---x-x-x 2 y\n",
+                                  "links", "q p 12\nq q 26\np p 36\n");
+  ASSERT_TRUE(read);
+  Case c{read.network, 3, 7400, "p and q"};
+  expect_ordering_budget(c, most_calls(c.network, c.k, c.min_rate));
+  Plan depth_first = plan_network_with(c.network, options_of(c, 0), PlanSearch::full);
+  Plan solver = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver);
+  EXPECT_NE(applied(c.network, depth_first), applied(c.network, solver));
+}
+
+// The option counts of the pairs of configurations that links with calls
+// join, at least one end able to change: the cells of the solver's tables.
+std::size_t model_cells(const Case& c) {
+  std::set<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  std::vector<std::uint32_t> config(c.network.sides.size());
+  std::vector<Side> configs;
+  for (std::uint32_t s = 0; s < c.network.sides.size(); ++s) {
+    const Side& side = c.network.sides[s].side;
+    auto at = std::find(configs.begin(), configs.end(), side);
+    config[s] = static_cast<std::uint32_t>(at - configs.begin());
+    if (at == configs.end()) configs.push_back(side);
+  }
+  std::size_t cells = 0;
+  for (const NetworkLink& l : c.network.links) {
+    if (l.calls == 0 || (option_count(c, l.local) == 0 && option_count(c, l.distant) == 0)) {
+      continue;
+    }
+    if (pairs.insert({config[l.local], config[l.distant]}).second) {
+      cells += (1 + option_count(c, l.local)) * (1 + option_count(c, l.distant));
+    }
+  }
+  return cells;
+}
+
+// The sides of the solver's model: each with options that act apart on its
+// links with calls. Known here when every side with options and such a link
+// has an option that makes one of them immediate (or not) where its own
+// configuration does not (or does), against some option of the far end; 0
+// when some side's options differ otherwise only.
+std::size_t model_sides(const Case& c) {
+  std::size_t open = 0;
+  for (std::uint32_t s = 0; s < c.network.sides.size(); ++s) {
+    const Side& base = c.network.sides[s].side;
+    std::vector<Side> mine = changes_of(base, c.min_rate);
+    bool linked = false;
+    bool apart = false;
+    for (const NetworkLink& l : c.network.links) {
+      if (l.calls == 0 || (l.local != s && l.distant != s)) continue;
+      linked = true;
+      for (const Side& o : mine) {
+        if (l.local == l.distant) {
+          apart = apart || immediate(o, o) != immediate(base, base);
+          continue;
+        }
+        std::uint32_t far = l.local == s ? l.distant : l.local;
+        std::vector<Side> theirs = changes_of(c.network.sides[far].side, c.min_rate);
+        theirs.push_back(c.network.sides[far].side);
+        for (const Side& f : theirs) {
+          bool now = l.local == s ? immediate(o, f) : immediate(f, o);
+          bool was = l.local == s ? immediate(base, f) : immediate(f, base);
+          apart = apart || now != was;
+        }
+      }
+    }
+    if (mine.empty() || !linked) continue;
+    if (!apart) return 0;
+    ++open;
+  }
+  return open;
+}
+
+// The solver's model holds every option of every side while their tables
+// take at most full_model_cells decisions, and every side while they are at
+// most model_sides: then the solver proves the optimum. One cell or one side
+// fewer and its model holds only some: the plan is the solver's, at least the
+// greedy's, unproven.
+TEST(PlanLimits, SolverModelAtItsCellAndSideLimits) {
+  if (!plan_solver_available()) GTEST_SKIP() << "built without a solver";
+  std::mt19937 rng(4002);
+  int beside_cells = 0;
+  int beside_sides = 0;
+  for (int round = 0; round < 200; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    std::size_t cells = model_cells(c);
+    std::size_t sides = model_sides(c);
+    if (cells == 0 || sides == 0) continue;
+    Calls best = most_calls(c.network, c.k, c.min_rate);
+    Plan greedy = greedy_plan(c);
+    struct Edge {
+      std::size_t cells, sides;
+      bool proves;
+    };
+    const Edge edges[] = {
+        {cells, sides, true}, {cells - 1, kNoLimit, false}, {kNoLimit, sides - 1, false}};
+    for (const Edge& e : edges) {
+      SCOPED_TRACE("cells " + std::to_string(e.cells) + ", sides " + std::to_string(e.sides));
+      PlanLimits limits;
+      limits.full_model_cells = e.cells;
+      limits.model_sides = e.sides;
+      Plan plan =
+          plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver, limits);
+      // (A model that reduces to no side needs no solver: then none ran.)
+      EXPECT_EQ(plan.solver_proved, e.proves && plan.solver);
+      if (e.proves) {
+        expect_proven(c, plan, best);
+      } else {
+        expect_sound(c, plan, best);
+        EXPECT_FALSE(plan.optimal);
+        EXPECT_GE(plan.after, greedy.after);
+        (e.sides == kNoLimit ? beside_cells : beside_sides) += 1;
+      }
+    }
+  }
+  EXPECT_GT(beside_cells, 15);
+  EXPECT_GT(beside_sides, 15);
+}
+
+// The sides of the network as the plan leaves them, against today's: the
+// changed ones.
+std::vector<std::pair<std::uint32_t, Side>> changed_sides(const Case& c, const Plan& plan) {
+  std::vector<std::pair<std::uint32_t, Side>> found;
+  std::vector<Side> after = applied(c.network, plan);
+  for (std::uint32_t s = 0; s < after.size(); ++s) {
+    if (!(after[s] == c.network.sides[s].side)) found.emplace_back(s, after[s]);
+  }
+  return found;
+}
+
+// Of a model of some options (full_model_cells 0), each side's base, the
+// greedy's choice and the `candidates` variants that gain most alone. With
+// none, the solver only chooses among the greedy's changes; with one, on
+// some networks it finds a better plan with another change. With as many as
+// the side with most options has, the model holds every plan and the solver
+// finds the optimum. Unproven throughout: such a model proves nothing.
+TEST(PlanLimits, SolverCandidatesAtTheirEdges) {
+  if (!plan_solver_available()) GTEST_SKIP() << "built without a solver";
+  std::mt19937 rng(4003);
+  int beyond_greedy = 0;
+  for (int round = 0; round < 200; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    std::size_t most = 0;
+    for (std::uint32_t s : changeable(c)) most = std::max(most, option_count(c, s));
+    if (most == 0 || model_cells(c) == 0) continue;
+    Calls best = most_calls(c.network, c.k, c.min_rate);
+    Plan greedy = greedy_plan(c);
+    std::vector<std::pair<std::uint32_t, Side>> greedy_changes = changed_sides(c, greedy);
+    for (std::size_t candidates : {std::size_t{0}, std::size_t{1}, most}) {
+      SCOPED_TRACE("candidates " + std::to_string(candidates));
+      PlanLimits limits;
+      limits.full_model_cells = 0;
+      limits.candidates = candidates;
+      Plan plan =
+          plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver, limits);
+      expect_sound(c, plan, best);
+      EXPECT_FALSE(plan.optimal);
+      EXPECT_GE(plan.after, greedy.after);
+      bool within_greedy = true;
+      for (const auto& change : changed_sides(c, plan)) {
+        within_greedy = within_greedy && std::find(greedy_changes.begin(), greedy_changes.end(),
+                                                   change) != greedy_changes.end();
+      }
+      if (candidates == 0) {
+        EXPECT_TRUE(within_greedy);
+      } else if (candidates == 1) {
+        beyond_greedy += within_greedy ? 0 : 1;
+      }
+      if (candidates == most) {
+        EXPECT_EQ(plan.after, best);
+      }
+    }
+  }
+  EXPECT_GT(beyond_greedy, 0);
+}
+
 }  // namespace
 }  // namespace tfo
