@@ -455,5 +455,123 @@ TEST(PlanLimits, SolverCandidatesAtTheirEdges) {
   EXPECT_GT(beyond_greedy, 0);
 }
 
+// The bound counts a pair of configurations that a link joins as one that
+// could be made immediate when its check runs out of bound_pair_budget
+// decisions, spent a row of its table at a time: x and y share no mode, so
+// no option of either makes their link immediate, and their table of
+// decisions is counted out only with a budget above its size. Smaller
+// budgets only loosen the bound: it stays at or above the optimum and never
+// tightens as the budget shrinks.
+TEST(PlanLimits, BoundPairBudgetAtItsEdge) {
+  NetworkRead read = read_network("sides",
+                                  "x FR_AMR x------- x------- 1 n\n"
+                                  "y FR_AMR -------x -------x 1 n\n",
+                                  "links", "x y 5\n");
+  ASSERT_TRUE(read) << read.errors[0].text();
+  Case apart{read.network, 2, kKeepRates, "x and y"};
+  std::size_t table = (1 + option_count(apart, 0)) * (1 + option_count(apart, 1));
+  ASSERT_GT(table, 1u);
+  for (auto [budget, bound] : {std::pair{table + 1, Calls{0}},
+                               {table, Calls{5000}},
+                               {std::size_t{1}, Calls{5000}},
+                               {std::size_t{0}, Calls{5000}}}) {
+    SCOPED_TRACE(budget);
+    PlanLimits limits;
+    limits.bound_pair_budget = budget;
+    Plan plan = plan_network_with(apart.network, options_of(apart, 0), PlanSearch::greedy, limits);
+    expect_sound(apart, plan, 0);
+    EXPECT_EQ(plan.bound, bound);
+  }
+  std::mt19937 rng(4004);
+  int tighter = 0;
+  for (int round = 0; round < 150; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    Calls best = most_calls(c.network, c.k, c.min_rate);
+    Calls looser = -1;
+    for (std::size_t budget : {0u, 1u, 2u, 3u, 5u, 8u, 13u, 4096u}) {
+      SCOPED_TRACE(budget);
+      PlanLimits limits;
+      limits.bound_pair_budget = budget;
+      Plan plan = plan_network_with(c.network, options_of(c, 0), PlanSearch::greedy, limits);
+      expect_sound(c, plan, best);
+      if (looser >= 0) {
+        EXPECT_LE(plan.bound, looser);
+        tighter += plan.bound < looser ? 1 : 0;
+      }
+      looser = plan.bound;
+    }
+  }
+  EXPECT_GT(tighter, 0);
+}
+
+// The greedy plans of 0 to 8 rounds of filling and swapping (max_rounds).
+std::vector<Plan> greedy_rounds(const Case& c) {
+  std::vector<Plan> plans;
+  for (int rounds = 0; rounds <= 8; ++rounds) {
+    PlanLimits limits;
+    limits.max_rounds = rounds;
+    plans.push_back(plan_network_with(c.network, options_of(c, 0), PlanSearch::greedy, limits));
+  }
+  return plans;
+}
+
+// Rounds of greedy filling and swapping, max_rounds at most: none leaves
+// the plan empty; a round more never brings fewer calls; from the rounds the
+// swaps need on, the plan is the one without the limit.
+void expect_rounds(const Case& c, const std::vector<Plan>& plans, Calls best) {
+  Plan converged = greedy_plan(c);
+  std::size_t needed = plans.size();
+  while (needed > 0 && plans[needed - 1].after == converged.after) --needed;
+  for (std::size_t rounds = 0; rounds < plans.size(); ++rounds) {
+    SCOPED_TRACE("rounds " + std::to_string(rounds));
+    const Plan& plan = plans[rounds];
+    if (best >= 0) expect_sound(c, plan, best);
+    EXPECT_FALSE(plan.optimal);
+    EXPECT_GE(plan.bound, plan.after);
+    EXPECT_LE(plan.after, converged.after);
+    if (rounds == 0) {
+      EXPECT_TRUE(plan.changes.empty());
+      EXPECT_EQ(plan.after, plan.before);
+    } else {
+      EXPECT_GE(plan.after, plans[rounds - 1].after);
+    }
+    if (rounds > needed) {
+      EXPECT_EQ(applied(c.network, plan), applied(c.network, converged));
+    }
+  }
+}
+
+// And at the edge, on a network where the swaps of the first round open a
+// swap that only the second makes: one round gives fewer calls than two,
+// two the plan without the limit.
+TEST(PlanLimits, GreedyRoundsAtTheirEdge) {
+  std::mt19937 rng(4005);
+  for (int round = 0; round < 100; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    expect_rounds(c, greedy_rounds(c), most_calls(c.network, c.k, c.min_rate));
+  }
+  NetworkRead read = read_network("sides",
+                                  "u80 HR_AMR ---x---- ---x-x-- 2 n\n"
+                                  "u51 HR_AMR -----x-- ---x-xx- 2 n\n"
+                                  "u92 UMTS_AMR ------x- ------xx 1 n\n"
+                                  "u48 UMTS_AMR ---x---- ---x---x 4 n\n"
+                                  "u24 UMTS_AMR_2 -----x-- -----xx- 4 n\n"
+                                  "u44 UMTS_AMR_2 ------x- ---x--x- 4 y\n"
+                                  "u12 UMTS_AMR -----x-- ---x-x-x 3 y\n"
+                                  "u34 UMTS_AMR_2 ---x---- ---x-x-- 4 y\n"
+                                  "u26 UMTS_AMR_2 ---x---- ---x-x-- 4 y\n",
+                                  "links",
+                                  "u26 u44 35\nu12 u44 10\nu44 u34 38\nu44 u51 49\n"
+                                  "u80 u51 10\nu48 u12 26\nu92 u44 43\nu80 u24 41\n");
+  ASSERT_TRUE(read) << read.errors[0].text();
+  Case c{read.network, 3, kKeepRates, "second round"};
+  std::vector<Plan> plans = greedy_rounds(c);
+  expect_rounds(c, plans, most_calls(c.network, c.k, c.min_rate));
+  EXPECT_LT(plans[1].after, plans[2].after);
+  EXPECT_EQ(plans[2].after, greedy_plan(c).after);
+}
+
 }  // namespace
 }  // namespace tfo
