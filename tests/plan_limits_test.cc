@@ -397,6 +397,50 @@ TEST(PlanLimits, SolverModelAtItsCellAndSideLimits) {
   EXPECT_GT(beside_sides, 15);
 }
 
+// A side that model_sides leaves out of the solver's model stays as it is,
+// and a class of a side in the model that would lower the rate of a link to
+// it is held out of the solver's choice. a (7.40 5.15 4.75) to 7.40 4.75
+// makes a-c immediate (10 calls) but moves a-z from 5.15 to 4.75 (100
+// calls): no plan may take it. d and e only together make d-e immediate
+// (50 calls), which the greedy cannot find. With four sides in the model
+// (a, c, d, e: all gain nothing alone, the first by label), z is left out
+// and a's change is barred by the link to z alone: the solver takes d and e.
+// Were a's change let through, the solver would take it with them and its
+// plan, breaking the rule, would be dropped for the greedy's empty one.
+TEST(PlanLimits, ModelSidesLeaveASideOutAndKeepItsLinksRate) {
+  if (!plan_solver_available()) GTEST_SKIP() << "built without a solver";
+  NetworkRead read = read_network("sides",
+                                  "a HR_AMR ---x--xx ---x--xx 4 n\n"
+                                  "c HR_AMR ---x---x ---x---x 4 n\n"
+                                  "d FR_AMR -----x-- ----xx-- 1 y\n"
+                                  "e HR_AMR ---x---- ---xx--- 2 n\n"
+                                  "z HR_AMR ------xx ------xx 4 n\n",
+                                  "links", "a z 100\na c 10\nd e 50\n");
+  ASSERT_TRUE(read) << read.errors[0].text();
+  Case c{read.network, 3, kKeepRates, "a, c, d, e, z"};
+  const Side& a = c.network.sides[0].side;
+  Side lowered = a;
+  lowered.ACS = static_cast<ModeSet>(1 << 4 | 1);  // 7.40 4.75
+  EXPECT_EQ(link_rate(a, c.network.sides[4].side), 5150);
+  EXPECT_EQ(link_rate(lowered, c.network.sides[4].side), 4750);
+  EXPECT_FALSE(immediate(a, c.network.sides[1].side));
+  EXPECT_TRUE(immediate(lowered, c.network.sides[1].side));
+  Calls best = most_calls(c.network, c.k, c.min_rate);
+  EXPECT_EQ(best, 150'000);
+  EXPECT_EQ(most_calls(c.network, c.k, 4750), 160'000);
+  EXPECT_EQ(greedy_plan(c).after, 100'000);
+  ASSERT_EQ(model_sides(c), 5u);
+  PlanLimits limits;
+  limits.model_sides = 4;
+  Plan plan = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver, limits);
+  expect_sound(c, plan, best);
+  EXPECT_FALSE(plan.optimal);
+  EXPECT_EQ(plan.after, best);
+  std::vector<Side> after = applied(c.network, plan);
+  EXPECT_EQ(after[0], a);
+  EXPECT_EQ(after[4], c.network.sides[4].side);
+}
+
 // The sides of the network as the plan leaves them, against today's: the
 // changed ones.
 std::vector<std::pair<std::uint32_t, Side>> changed_sides(const Case& c, const Plan& plan) {
