@@ -49,10 +49,12 @@ struct Case {
   std::string name;
 };
 
-Case random_case(std::mt19937& rng, int round, std::size_t min_k = 2) {
+// K from 2 to 5: with K = 1 the greedy's first step, which weighs every
+// single change, is the proof, and no other search runs.
+Case random_case(std::mt19937& rng, int round) {
   Case c;
   c.network = random_network(rng, 2 + rng() % 4, 1 + rng() % 9);
-  c.k = min_k + rng() % (6 - min_k);
+  c.k = 2 + rng() % 4;
   c.min_rate = kFloors[rng() % std::size(kFloors)];
   c.name = "round " + std::to_string(round) + ", K " + std::to_string(c.k) + ", min rate " +
            std::to_string(c.min_rate);
@@ -140,11 +142,11 @@ void expect_same_plan(const Case& c, const Plan& plan, const Plan& other) {
   EXPECT_EQ(plan.optimal, other.optimal);
 }
 
-// The depth-first search (no solver: a time limit of 0) runs when at most
-// exhaustive_sides sides can change and its tables take at most
-// exhaustive_work decisions: then the plan is the optimum, proven. One side
-// or one decision more and it does not run: the plan is the greedy one,
-// unproven (K >= 2: for K = 1 the greedy's first step is the proof).
+// The depth-first search runs when at most exhaustive_sides sides can change
+// and its tables take at most exhaustive_work decisions: then the plan is the
+// optimum, proven, without a solver (a time limit of 0). One side or one
+// decision more and it does not run: the plan is the greedy one, unproven;
+// with the solver, the solver's, proven only when the solver proved it.
 TEST(PlanLimits, DepthFirstSearchAtItsSideAndWorkLimits) {
   std::mt19937 rng(4801);
   int beside = 0;
@@ -156,6 +158,7 @@ TEST(PlanLimits, DepthFirstSearchAtItsSideAndWorkLimits) {
     if (sides == 0) continue;
     Calls best = most_calls(c.network, c.k, c.min_rate);
     Plan greedy = greedy_plan(c);
+    Plan solver = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver);
     struct Edge {
       std::size_t sides, work;
       bool runs;
@@ -177,6 +180,13 @@ TEST(PlanLimits, DepthFirstSearchAtItsSideAndWorkLimits) {
         expect_same_plan(c, plan, greedy);
         EXPECT_FALSE(plan.optimal);
         beside += 1;
+        if (!plan_solver_available()) continue;
+        Plan solved =
+            plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::full, limits);
+        expect_sound(c, solved, best);
+        expect_same_plan(c, solved, solver);
+        // (A model that reduces to no side has one choice: proven, no solver run.)
+        EXPECT_EQ(solved.optimal, solved.solver_proved || !solved.solver);
       }
     }
   }
