@@ -242,6 +242,7 @@ TEST(PlanLimits, DepthFirstSearchAtItsNodeBudget) {
     Plan at = with_budget(high);
     Plan below = with_budget(high - 1);
     expect_proven(c, at, best);
+    expect_proven(c, with_budget(2 * high), best);
     expect_sound(c, below, best);
     EXPECT_FALSE(below.optimal);
     EXPECT_GE(below.after, greedy.after);
@@ -297,6 +298,16 @@ TEST(PlanLimits, OrderingBudgetAfterTheSolversProof) {
   Plan depth_first = plan_network_with(c.network, options_of(c, 0), PlanSearch::full);
   Plan solver = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver);
   EXPECT_NE(applied(c.network, depth_first), applied(c.network, solver));
+  // Whatever the budget, up to the whole tree, the plan stays proven: an
+  // ordering cut short keeps the best plan it has.
+  for (std::size_t budget = 1; budget <= tree_nodes(c); budget *= 2) {
+    SCOPED_TRACE(budget);
+    PlanLimits limits;
+    limits.ordering_nodes = budget;
+    expect_proven(
+        c, plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::full, limits),
+        most_calls(c.network, c.k, c.min_rate));
+  }
 }
 
 // The option counts of the pairs of configurations that links with calls
