@@ -166,7 +166,8 @@ TEST(NetworkViews, CsvOfTheLinksOrOfThePlan) {
 
 // Changes that pay only together, shown as one step: the text numbers the
 // step once and gives its joint calls on its last line, the CSV on its last
-// row, --json a line for the step after its changes.
+// row, --json a line for the step after its changes. (x and y meet at 5.90,
+// the highest mode both can take: the plan prefers it to 4.75.)
 TEST(NetworkViews, JointStepInTextCsvAndJson) {
   const std::string sides =
       "p UMTS_AMR_2 x------- x----x-x 1 n\nq UMTS_AMR_2 -------x ---x-x-x 1 n\n"
@@ -179,11 +180,11 @@ TEST(NetworkViews, JointStepInTextCsvAndJson) {
   EXPECT_EQ(text.out.substr(text.out.find("\nplan:")),
             "\nplan: at most 3 changes, 3 found, optimal\n"
             "  1  p  ACS x------- -> -------x  MACS 1 -> 1  gained 20  lost 0  rate up 0 down 0\n"
-            "  2  x  ACS x------- -> -------x  MACS 1 -> 1  and\n"
-            "     y  ACS ---x---- -> -------x  MACS 1 -> 1  together gained 10  lost 0"
+            "  2  x  ACS x------- -> -----x--  MACS 1 -> 1  and\n"
+            "     y  ACS ---x---- -> -----x--  MACS 1 -> 1  together gained 10  lost 0"
             "  rate up 0 down 0\n"
             "calls on immediate links (I, O): before 0, after 30 (optimal)\n"
-            "mean rate of the links running TFO: before -, after 4.75\n");
+            "mean rate of the links running TFO: before -, after 5.133\n");
   std::vector<std::string> csv = plan;
   csv.push_back("--csv");
   fuzz::Run table = run_network_files({sides, links}, csv);
@@ -191,8 +192,8 @@ TEST(NetworkViews, JointStepInTextCsvAndJson) {
   EXPECT_EQ(table.out,
             "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n"
             "1,p,x-------,-------x,1,1,20,0,,1\n"
-            "2,x,x-------,-------x,1,1,,,,2\n"
-            "3,y,---x----,-------x,1,1,10,0,,2\n");
+            "2,x,x-------,-----x--,1,1,,,,2\n"
+            "3,y,---x----,-----x--,1,1,10,0,,2\n");
   std::vector<std::string> json = plan;
   json.push_back("--json");
   fuzz::Run lines = run_network_files({sides, links}, json);

@@ -281,7 +281,8 @@ def test_missing_file_and_bad_arguments(tmp_path):
 
 
 def test_min_rate_and_time_limit_as_the_tool_takes_them():
-    """The README's network: core to 4.75 alone only with min_rate 4.75, as --min-rate=4.75."""
+    """The README's network: core-3g to 5.90 4.75 and south to its whole SCS only with min_rate
+    4.75, as --min-rate=4.75 (core-3g drops its 10.2)."""
     sides = {"north": tfo.preferred("FR_AMR", 1),
              "south": tfo.parse_side("UMTS_AMR_2 -----x-x x--x-x-x 2 y"),
              "core": tfo.preferred("HR_AMR", 1), "core-3g": tfo.preferred("UMTS_AMR_2", 12),
@@ -293,10 +294,11 @@ def test_min_rate_and_time_limit_as_the_tool_takes_them():
     kept = tfo.plan(n, 3)
     lowered = tfo.plan(n, 3, min_rate=Decimal("4.75"))
     assert kept.min_rate is None and kept.time_limit == 10 and kept.changes == []
-    assert [c.label for c in lowered.changes] == ["core"]
-    # north-core's 100 calls go from 7.40 to 4.75 kbit/s.
-    assert (lowered.changes[0].rate_up, lowered.changes[0].rate_down) == (0, 100)
-    assert (lowered.mean_rate, lowered.mean_rate_after) == (n.mean_rate, Decimal("4.957"))
+    assert [c.label for c in lowered.changes] == ["core-3g", "south"]
+    # core-3g's change lowers no rate (core's to 4.75 alone, as many calls, would move
+    # north-core's 100 from 7.40 to 4.75); south's moves 13.5 calls from 5.90 to 12.2.
+    assert [(c.rate_up, c.rate_down) for c in lowered.changes] == [(0, 0), (Decimal("13.5"), 0)]
+    assert (lowered.mean_rate, lowered.mean_rate_after) == (n.mean_rate, Decimal("6.786"))
     assert kept.mean_rate == kept.mean_rate_after == n.mean_rate
     assert lowered.min_rate == Decimal("4.75") and lowered.after == Decimal("195.75")
     assert tfo.plan(n, 3, min_rate=4.75).after == lowered.after
