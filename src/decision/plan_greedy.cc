@@ -27,7 +27,8 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
       const Side& mine = i == 0 ? o.base : o.variants[i - 1];
       Decision d = local ? decide(mine, other) : decide(other, mine);
       if (is_immediate(d.verdict)) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
-      it->second.rates[i] = decided_rate(d, local ? mine.type : other.type);
+      it->second.rates[i] =
+          static_cast<std::uint16_t>(decided_rate(d, local ? mine.type : other.type));
     }
   }
   return it->second;
@@ -67,11 +68,11 @@ std::vector<Gain> Planner::variant_gains(Cache& cache, std::uint32_t side) {
     const auto& [other, calls] = groups[key];
     const Flags& f = flags(cache, side, other, (key >> 25 & 1) != 0);
     int was = f.test(0) ? 1 : 0;
-    Rate was_rate = f.rates[0];
+    Rate was_rate = f.rates[0];  // (each rate as a Rate below, not as 16 bits)
     auto weight = static_cast<RateCalls>(calls);
     for (std::size_t v = 0; v < count; ++v) {
       gain[v].calls += calls * ((f.test(v + 1) ? 1 : 0) - was);
-      gain[v].rated += weight * (f.rates[v + 1] - was_rate);
+      gain[v].rated += weight * (Rate{f.rates[v + 1]} - was_rate);
     }
   }
   return gain;

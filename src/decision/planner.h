@@ -61,10 +61,11 @@ struct Gain {
 };
 
 // A set of flags over a configuration's options, bit 0 the base, bit 1 + v
-// variant v, with the rate each runs at (0 when not immediate).
+// variant v, with the rate each runs at (0 when not immediate; a mode's or
+// a GSM type's, at most 23,850: 16 bits hold it, half the memory of a Rate).
 struct Flags {
   std::vector<std::uint64_t> words;
-  std::vector<Rate> rates;
+  std::vector<std::uint16_t> rates;
   bool test(std::size_t i) const { return (words[i / 64] >> (i % 64) & 1) != 0; }
 };
 
