@@ -111,9 +111,13 @@ def candidates(side):
 
 
 def immediate_after(sides, links, changes):
+    """The calls on immediate links after `changes`, and the sum of their calls times their rates."""
     changed = dict(sides)
     changed.update(changes)
-    return tfo.network(changed, links).immediate_calls
+    n = tfo.network(changed, links)
+    rated = sum((link.calls * link.rate for link in n.links if link.verdict.is_immediate),
+                Decimal(0))
+    return n.immediate_calls, rated
 
 
 SMALL = {
@@ -132,16 +136,17 @@ def test_the_plan_is_the_best_of_every_plan_of_k_changes(k):
     p = tfo.plan(n, k, min_rate=0)  # the brute force below keeps no rate
     options = {label: candidates(side) for label, side in SMALL.items()
                if side.type in ("FR_AMR", "HR_AMR", "UMTS_AMR_2")}
-    best = n.immediate_calls
+    # Ranked by the calls, then the calls times their rates, then fewer changes.
+    best = immediate_after(SMALL, SMALL_LINKS, {})
     best_size = 0
     for size in range(1, k + 1):
         for labels in itertools.combinations(sorted(options), size):
             for sides in itertools.product(*(options[l] for l in labels)):
-                calls = immediate_after(SMALL, SMALL_LINKS, dict(zip(labels, sides)))
-                if calls > best:
-                    best, best_size = calls, size
+                worth = immediate_after(SMALL, SMALL_LINKS, dict(zip(labels, sides)))
+                if worth > best:
+                    best, best_size = worth, size
     assert p.optimal and p.before == n.immediate_calls
-    assert (p.after, p.bound, len(p.changes)) == (best, best, best_size)
+    assert (p.after, p.bound, len(p.changes)) == (best[0], best[0], best_size)
 
 
 def test_each_change_gains_and_loses_what_the_decisions_say():
