@@ -21,8 +21,9 @@
 // - where the plans of at most K changes are few enough to try them all: no
 //   plan brings more calls to immediate links than the bound; and when the
 //   plan says it is optimal, none brings more than `after`, none with as many
-//   has fewer changes, and the best by label order changes the same sides to
-//   the same configurations.
+//   brings more calls times rates (the calls-weighted rate), none as good in
+//   both has fewer changes, and the best by label order changes the same
+//   sides to the same configurations.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decision/side_variants.h"
@@ -185,11 +187,14 @@ struct BruteForce {
   std::size_t max_changes;
   std::vector<std::size_t> by_label;
   std::vector<std::vector<Side>> options;  // per side: today's side, then its variants
-  // Per link: whether the pair of options is immediate (-1: not decided yet).
-  std::vector<std::vector<std::int8_t>> tables;
+  // Per link: whether the pair of options is immediate (bit 0) and the rate
+  // it runs at (the bits above); -1: not decided yet.
+  std::vector<std::vector<std::int32_t>> tables;
   std::vector<std::size_t> pick;  // per side: 0 today's, 1 + v its v-th variant
 
   Calls best_calls = -1;
+  // Calls times rates: at most 8 links of kMaxCalls at 23.85 kbit/s, below 2^63.
+  std::int64_t best_rated = -1;
   std::size_t best_changes = 0;
   std::vector<std::size_t> best_key;  // by label: the pick, SIZE_MAX for none
   std::vector<std::size_t> best_pick;
@@ -229,36 +234,48 @@ struct BruteForce {
   // The pairs of configurations the links join, today's and their variants.
   std::size_t pairs() const {
     std::size_t all = 0;
-    for (const std::vector<std::int8_t>& table : tables) all += table.size();
+    for (const std::vector<std::int32_t>& table : tables) all += table.size();
     return all;
   }
 
-  Calls calls() {
+  // The calls on immediate links of the picked options, and their calls times rates.
+  std::pair<Calls, std::int64_t> worth() {
     Calls sum = 0;
+    std::int64_t rated = 0;
     for (std::size_t e = 0; e < network.links.size(); ++e) {
       const NetworkLink& link = network.links[e];
-      std::int8_t& known =
+      std::int32_t& known =
           tables[e][pick[link.local] * options[link.distant].size() + pick[link.distant]];
       if (known < 0) {
-        known = immediate(options[link.local][pick[link.local]],
-                          options[link.distant][pick[link.distant]])
-                    ? 1
-                    : 0;
+        const Side& local = options[link.local][pick[link.local]];
+        Decision d = decide(local, options[link.distant][pick[link.distant]]);
+        bool at_once = is_immediate_kind(outcome_kind(d.verdict));
+        Rate rate = 0;
+        if (at_once && d.pair_class == PairClass::same_gsm) {
+          rate = gsm_rate(local.type);
+        } else if (at_once) {
+          rate = highest_mode_rate(d.iACS, is_wb_type(local.type));
+        }
+        known = rate * 2 + (at_once ? 1 : 0);
       }
-      if (known != 0) sum += link.calls;
+      if ((known & 1) != 0) sum += link.calls;
+      rated += link.calls * (known >> 1);
     }
-    return sum;
+    return {sum, rated};
   }
 
   void consider(std::size_t changes) {
-    Calls c = calls();
+    auto [c, rated] = worth();
     std::vector<std::size_t> key;
     for (std::size_t side : by_label) key.push_back(pick[side] == 0 ? SIZE_MAX : pick[side]);
-    bool better =
-        c > best_calls || (c == best_calls &&
-                           (changes < best_changes || (changes == best_changes && key < best_key)));
+    bool better = c > best_calls ||
+                  (c == best_calls &&
+                   (rated > best_rated ||
+                    (rated == best_rated &&
+                     (changes < best_changes || (changes == best_changes && key < best_key)))));
     if (better) {
       best_calls = c;
+      best_rated = rated;
       best_changes = changes;
       best_key = std::move(key);
       best_pick = pick;
@@ -328,6 +345,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!plan.optimal) return 0;
   require(best.best_calls == plan.after, "no plan beats an optimal one",
           calls_text(best.best_calls));
+  std::fill(best.pick.begin(), best.pick.end(), 0);
+  for (const PlanChange& change : plan.changes) {
+    const std::vector<Side>& o = best.options[change.side];
+    auto at = static_cast<std::size_t>(std::find(o.begin(), o.end(), change.after) - o.begin());
+    require(at < o.size(), "a change goes to one of the side's variants", change.label);
+    best.pick[change.side] = at;
+  }
+  require(best.worth().second == best.best_rated,
+          "no plan of as many calls as an optimal one has a higher rate");
   require(best.best_changes == plan.changes.size(),
           "no plan as good as an optimal one has fewer changes");
   for (const PlanChange& change : plan.changes) {

@@ -194,7 +194,8 @@ void bind_plan(py::module_& m) {
   py::class_<PyStep>(m, "Step",
                      "One step of a Plan: one change, or several changes of which none brings "
                      "calls alone where it stands but which together do. Its calls and links "
-                     "are the whole step's, from before its first change to after its last.")
+                     "are the whole step's, from before its first change to after its last. "
+                     "It pickles as its plan and its index, as a Change does.")
       .def_property_readonly(
           "changes",
           [](const PyStep& s) {
@@ -222,9 +223,14 @@ void bind_plan(py::module_& m) {
       .def_property_readonly(
           "broken", [](const PyStep& s) { return s.step().broken; },
           "The links lost, as indices into Network.links, rising.")
-      .def("__repr__", [](const PyStep& s) {
-        return "<tfo.Step " + std::to_string(s.index + 1) + ", " +
-               counted(s.step().count, "change") + ">";
+      .def("__repr__",
+           [](const PyStep& s) {
+             return "<tfo.Step " + std::to_string(s.index + 1) + ", " +
+                    counted(s.step().count, "change") + ">";
+           })
+      // As a Change: its plan's step at its index, the plan searched again.
+      .def("__reduce__", [](const PyStep& s) {
+        return py::make_tuple(owner_object(s.data).attr("_step"), py::make_tuple(s.index));
       });
 
   py::class_<PyPlan>(m, "Plan",
@@ -250,6 +256,16 @@ void bind_plan(py::module_& m) {
           },
           "The changes in steps, a list of tfo.Step in their order: changes that pay only "
           "together are one step.")
+      .def(
+          "_step",
+          [](const PyPlan& p, std::size_t index) {
+            if (index >= p.data->plan.steps.size()) {
+              throw py::index_error("index " + std::to_string(index) + " is out of the " +
+                                    counted(p.data->plan.steps.size(), "step"));
+            }
+            return PyStep{p.data, index};
+          },
+          py::arg("index"), "Plan.steps[index], which a pickled tfo.Step is loaded as.")
       .def_property_readonly(
           "before",
           [](const PyPlan& p) { return calls_value(*p.data->network, p.data->plan.before); },

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The bash completion offers the options for a word that starts with "-",
 # codec types after --list, types and files for both arguments of --matrix,
-# and files otherwise.
+# rates after --min-rate, nothing after --plan-time, and files otherwise.
 set -euo pipefail
 source "$1"
 complete_words() {
@@ -56,6 +56,11 @@ check "--write-sides=" tfo-decide --wr
 check "--write-sides=$dir/cases-1.txt --write-sides=$dir/cases-2.txt" tfo-decide --plan --write-sides="$dir/cases"
 check "--compare=$dir/cases-1.txt" tfo-decide --compare="$dir/cases-1"
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide --compare "$dir/cases"
+# --min-rate takes a rate: the modes' rates, not files; --plan-time seconds.
+check "--min-rate=5.15 --min-rate=5.90" tfo-decide --plan --min-rate=5
+check "12.2 12.65" tfo-decide --plan --min-rate 12
+check "" tfo-decide --plan --plan-time "$dir/cases"
+check "" tfo-decide --plan --plan-time=1
 # The word after the two arguments is no longer one of them.
 check "" tfo-decide --matrix FR_AMR HR_AMR FR
 check "$dir/cases-1.txt $dir/cases-2.txt" tfo-decide "$dir/cases"

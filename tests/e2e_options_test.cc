@@ -223,10 +223,29 @@ TEST(EndToEndCommandLine, HelpSummarisesOptionsFormatsAndExitStatus) {
     EXPECT_EQ(r.status, 0) << option;
     EXPECT_EQ(r.err, "") << option;
     EXPECT_TRUE(r.out.starts_with("Usage: tfo-decide [OPTION]... [FILE]...\n")) << r.out;
-    for (const char* part :
-         {"--batch", "--json", "--no-edit", "--jobs=N", "--help", "--version", "--list TYPE...",
-          "--csv", "--matrix ROWS COLUMNS", "--color[=WHEN]", "LABEL TYPE NUMBER", "NO_COLOR",
-          "TYPE NUMBER             TYPE NUMBER\n", "TYPE ACS SCS MACS OM\n", "Exit status:"}) {
+    // The network's options with what each takes: seconds up to 86400, a rate
+    // up to 23.85 kbit/s, a file.
+    for (const char* part : {"--batch",
+                             "--json",
+                             "--no-edit",
+                             "--jobs=N",
+                             "--help",
+                             "--version",
+                             "--list TYPE...",
+                             "--csv",
+                             "--matrix ROWS COLUMNS",
+                             "--color[=WHEN]",
+                             "LABEL TYPE NUMBER",
+                             "NO_COLOR",
+                             "--plan-time=SECONDS",
+                             "86400",
+                             "--min-rate=RATE",
+                             "23.85",
+                             "--write-sides=FILE",
+                             "--compare=NEW_SIDES",
+                             "TYPE NUMBER             TYPE NUMBER\n",
+                             "TYPE ACS SCS MACS OM\n",
+                             "Exit status:"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << ": " << part;
     }
   }

@@ -263,7 +263,7 @@ TEST(EndToEndReview, ComparePageEscapesLabels) {
 }
 
 // The README's network, planned with at most 3 changes (down to 4.75 kbit/s) and written out: the
-// one changed line, and the file read back gives the plan's after.
+// two changed lines, and the file read back gives the plan's after.
 TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
   const std::string dir = TFO_EXAMPLES_DIR;
   TempFile written;
@@ -274,14 +274,20 @@ TEST(EndToEndReview, WriteSidesOfTheReadmesNetworkGivesThePlansAfter) {
   EXPECT_TRUE(
       r.out.ends_with("calls on immediate links (I, O): before 188.75, after 195.75 "
                       "(optimal)\nmean rate of the links running TFO: before 6.368, after "
-                      "4.957\n"))
+                      "6.786\n"))
       << r.out;
   std::string units = read_file(dir + "/units.txt");
   std::string want = units;
-  const std::string old_line = "core     HR_AMR      1\n";
-  ASSERT_NE(want.find(old_line), std::string::npos);
-  want.replace(want.find(old_line), old_line.size(),
-               "core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1\n");
+  const std::pair<std::string, std::string> changed[] = {
+      {"south    UMTS_AMR_2  -----x-x  x--x-x-x  2     y\n",
+       "south UMTS_AMR_2 x--x-x-x x--x-x-x 4 y  # was: UMTS_AMR_2 -----x-x x--x-x-x 2 y\n"},
+      {"core-3g  UMTS_AMR_2  12\n",
+       "core-3g UMTS_AMR_2 -----x-x -x--xx-x 2 n  # was: UMTS_AMR_2 12\n"},
+  };
+  for (const auto& [old_line, new_line] : changed) {
+    ASSERT_NE(want.find(old_line), std::string::npos);
+    want.replace(want.find(old_line), old_line.size(), new_line);
+  }
   EXPECT_EQ(read_file(written.path), want);
   Result again =
       run_tool_on("", Out::file, {"--json", "--network", written.path, dir + "/trunks.txt"});
@@ -311,7 +317,7 @@ TEST(EndToEndReview, WriteSidesKeepsCommentsAndLineEndings) {
               "# units\r\n"
               "edge  HR_AMR 0\r\n"
               "\r\n"
-              "  core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1  # the core\r\n"
+              "  core HR_AMR -----x-x ---x-x-x 2 n  # was: HR_AMR 1  # the core\r\n"
               "core-3g UMTS_AMR_2 12");
   }
 }

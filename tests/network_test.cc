@@ -33,13 +33,15 @@ using test::kSides;
 using test::random_network;
 using test::side_of;
 
-// The best plan by trying every one: most calls, then fewest changes, then
-// label order: at the first side by label that two plans treat differently,
-// the one that changes it, or changes it to the side changes_of gives first.
+// The best plan by trying every one: most calls, then most calls times
+// rates, then fewest changes, then label order: at the first side by label
+// that two plans treat differently, the one that changes it, or changes it
+// to the side changes_of gives first.
 struct BruteForce {
   Calls calls = -1;
   std::vector<Side> sides;
   std::vector<std::size_t> changed;  // by label
+  test::Worth worth{-1, 0};
 };
 
 // The best plan of at most k changes, for every k up to max_changes.
@@ -65,7 +67,7 @@ std::vector<BruteForce> brute_force_all(const Network& network, std::size_t max_
       sides[i] = pick[i] == 0 ? network.sides[i].side : options[i][pick[i] - 1];
       changes += pick[i] != 0 ? 1 : 0;
     }
-    Calls calls = changes <= max_changes ? immediate_calls(network, sides) : 0;
+    test::Worth worth = changes <= max_changes ? test::worth(network, sides) : test::Worth{};
     for (std::size_t k = changes; k <= max_changes; ++k) {
       BruteForce& best = bests[k];
       std::vector<std::size_t>& best_key = best_keys[k];
@@ -77,11 +79,11 @@ std::vector<BruteForce> brute_force_all(const Network& network, std::size_t max_
         if (p != 0) changed.push_back(by_label[r]);
       }
       bool better =
-          calls > best.calls ||
-          (calls == best.calls && (changed.size() < best.changed.size() ||
+          worth > best.worth ||
+          (worth == best.worth && (changed.size() < best.changed.size() ||
                                    (changed.size() == best.changed.size() && key < best_key)));
       if (better) {
-        best = {calls, sides, changed};
+        best = {worth.calls, sides, changed, worth};
         best_key = key;
       }
     }
@@ -235,10 +237,15 @@ TEST(Network, HandMadeNetworkEveryLinkTotalAndBestPlanFromDecide) {
 // the sides as they are before and after each step: the steps take the
 // changes in their order, each once; a step's calls, rates and links are those
 // from before its first change to after its last; in a step of several no
-// change but the last brings the step calls, and the step brings some unless
-// it is the plan's last.
+// change but the last brings the step anything (calls, then calls times
+// rates), and the step brings something unless it is the plan's last.
 void expect_steps_as_the_changes_make_them(const Network& network, const Plan& plan) {
   Network now = network;
+  auto worth_now = [&] {
+    std::vector<Side> sides;
+    for (const NetworkSide& s : now.sides) sides.push_back(s.side);
+    return test::worth(network, sides);
+  };
   std::size_t next = 0;
   for (std::size_t n = 0; n < plan.steps.size(); ++n) {
     const PlanStep& step = plan.steps[n];
@@ -247,6 +254,7 @@ void expect_steps_as_the_changes_make_them(const Network& network, const Plan& p
     ASSERT_LE(step.first + step.count, plan.changes.size()) << n;
     NetworkReport before = analyse_network(now);
     Calls running = before.immediate_calls;
+    test::Worth worth_before = worth_now();
     for (std::size_t i = step.first; i < step.first + step.count; ++i) {
       const PlanChange& change = plan.changes[i];
       EXPECT_EQ(change.before, now.sides[change.side].side) << n;
@@ -254,9 +262,9 @@ void expect_steps_as_the_changes_make_them(const Network& network, const Plan& p
       Calls calls = analyse_network(now).immediate_calls;
       EXPECT_EQ(calls - running, change.gained - change.lost) << n;
       if (i + 1 < step.first + step.count) {
-        EXPECT_LE(calls, before.immediate_calls) << n << ": a change of a joint step pays alone";
+        EXPECT_LE(worth_now(), worth_before) << n << ": a change of a joint step pays alone";
       } else if (n + 1 < plan.steps.size()) {
-        EXPECT_GT(calls, before.immediate_calls) << n << ": a step that brings nothing";
+        EXPECT_GT(worth_now(), worth_before) << n << ": a step that brings nothing";
       }
       running = calls;
     }
@@ -292,7 +300,8 @@ void expect_steps_as_the_changes_make_them(const Network& network, const Plan& p
 
 // Two changes that pay only together are one step with their joint gain,
 // after the single change that brings more; every figure worked out here
-// from decide.
+// from decide. x and y meet at 5.90, their highest common mode, rather than
+// at 4.75: of as many calls, the higher rate.
 TEST(Network, ChangesThatPayOnlyTogetherAreOneStep) {
   NetworkRead read = read_network("sides",
                                   "p UMTS_AMR_2 x------- x----x-x 1 n\n"
@@ -303,8 +312,8 @@ TEST(Network, ChangesThatPayOnlyTogetherAreOneStep) {
   ASSERT_TRUE(read) << read.errors[0].text();
   const Network& network = read.network;
   const Side low_p = side_of("UMTS_AMR_2 -------x x----x-x 1 n");
-  const Side low_x = low_p;
-  const Side low_y = side_of("UMTS_AMR_2 -------x ---x-x-x 1 n");
+  const Side low_x = side_of("UMTS_AMR_2 -----x-- x----x-x 1 n");
+  const Side low_y = side_of("UMTS_AMR_2 -----x-- ---x-x-x 1 n");
   const Side& x = network.sides[2].side;
   const Side& y = network.sides[3].side;
   const Side& q = network.sides[1].side;

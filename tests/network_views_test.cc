@@ -155,8 +155,24 @@ TEST(NetworkViews, CsvOfTheLinksOrOfThePlan) {
   EXPECT_EQ(plan.err, "");
   EXPECT_EQ(plan.status, 0);
   EXPECT_EQ(plan.out,
-            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n"
-            "1,\"a,b\",-x--xx-x,-----x--,4,1,10,2.5,\"a,b p2; p2 a,b\",1\n");
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,rate_up,"
+            "rate_down,broken,step\n"
+            "1,\"a,b\",-x--xx-x,-----x--,4,1,10,2.5,0,0,\"a,b p2; p2 a,b\",1\n");
+  // Calls whose rate goes up: s0-s1 from 5.90 to 12.2, while s0-s2 keeps its
+  // 12.2 (the plan of the highest rate among those of as many calls), on the
+  // joint step's last row, as its gained and lost.
+  fuzz::Run rates = run_network_files(
+      {"s0 FR_AMR 15\ns1 FR_AMR 13\ns2 FR_AMR 15\ns3 UMTS_AMR_2 3\ns4 FR_AMR 12\n",
+       "s1 s3 10\ns2 s3 1\ns0 s1 20\ns4 s2 1\ns0 s2 1\n"},
+      {"--csv", "--plan=3", "--min-rate=4.75"});
+  EXPECT_EQ(rates.err, "");
+  EXPECT_EQ(rates.status, 0);
+  EXPECT_EQ(rates.out,
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,rate_up,"
+            "rate_down,broken,step\n"
+            "1,s2,x-x--x-x,x---x---,4,2,,,,,,1\n"
+            "2,s1,-x--xx-x,x---x---,4,2,,,,,,1\n"
+            "3,s0,x-x--x-x,x---x---,4,2,11,1,20,0,s4 s2,1\n");
   // Bad files give what every view gives: the errors, and no table.
   fuzz::Run bad = run_network_files({sides, "a,b nope\n"}, {"--csv"});
   EXPECT_EQ(bad.out, "");
@@ -166,7 +182,8 @@ TEST(NetworkViews, CsvOfTheLinksOrOfThePlan) {
 
 // Changes that pay only together, shown as one step: the text numbers the
 // step once and gives its joint calls on its last line, the CSV on its last
-// row, --json a line for the step after its changes.
+// row, --json a line for the step after its changes. (x and y meet at 5.90,
+// the highest mode both can take: the plan prefers it to 4.75.)
 TEST(NetworkViews, JointStepInTextCsvAndJson) {
   const std::string sides =
       "p UMTS_AMR_2 x------- x----x-x 1 n\nq UMTS_AMR_2 -------x ---x-x-x 1 n\n"
@@ -179,20 +196,21 @@ TEST(NetworkViews, JointStepInTextCsvAndJson) {
   EXPECT_EQ(text.out.substr(text.out.find("\nplan:")),
             "\nplan: at most 3 changes, 3 found, optimal\n"
             "  1  p  ACS x------- -> -------x  MACS 1 -> 1  gained 20  lost 0  rate up 0 down 0\n"
-            "  2  x  ACS x------- -> -------x  MACS 1 -> 1  and\n"
-            "     y  ACS ---x---- -> -------x  MACS 1 -> 1  together gained 10  lost 0"
+            "  2  x  ACS x------- -> -----x--  MACS 1 -> 1  and\n"
+            "     y  ACS ---x---- -> -----x--  MACS 1 -> 1  together gained 10  lost 0"
             "  rate up 0 down 0\n"
             "calls on immediate links (I, O): before 0, after 30 (optimal)\n"
-            "mean rate of the links running TFO: before -, after 4.75\n");
+            "mean rate of the links running TFO: before -, after 5.133\n");
   std::vector<std::string> csv = plan;
   csv.push_back("--csv");
   fuzz::Run table = run_network_files({sides, links}, csv);
   EXPECT_EQ(table.err, "");
   EXPECT_EQ(table.out,
-            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n"
-            "1,p,x-------,-------x,1,1,20,0,,1\n"
-            "2,x,x-------,-------x,1,1,,,,2\n"
-            "3,y,---x----,-------x,1,1,10,0,,2\n");
+            "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,rate_up,"
+            "rate_down,broken,step\n"
+            "1,p,x-------,-------x,1,1,20,0,0,0,,1\n"
+            "2,x,x-------,-----x--,1,1,,,,,,2\n"
+            "3,y,---x----,-----x--,1,1,10,0,0,0,,2\n");
   std::vector<std::string> json = plan;
   json.push_back("--json");
   fuzz::Run lines = run_network_files({sides, links}, json);

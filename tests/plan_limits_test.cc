@@ -283,15 +283,15 @@ TEST(PlanLimits, OrderingBudgetAfterTheSolversProof) {
     SCOPED_TRACE(c.name);
     expect_ordering_budget(c, most_calls(c.network, c.k, c.min_rate));
   }
-  // Where the two differ, so that the test tells which search ran: p and q
-  // each to 7.40 alone (MACS 1) or each to 7.40 4.75 (MACS 2) make the link
-  // between them immediate, at 7.40 either way. The depth-first search takes
-  // the first option, the solver's plan the other, and no single move takes
-  // one to the other.
+  // Where the two differ, so that the test tells which search ran: p and q,
+  // 4.75 alone today, each to 5.90 alone (MACS 1) or each to 5.90 4.75 (MACS
+  // 2) make both links immediate, at 5.90 either way. The depth-first search
+  // takes the first option, the solver's plan the other, and no single move
+  // takes one to the other.
   NetworkRead read = read_network("sides",
-                                  "p UMTS_AMR_2 ---x--x- ---x--xx 4 n\n"
-                                  "q HR_AMR ---x-x-- ---x-x-x 2 y\n",
-                                  "links", "q p 12\nq q 26\np p 36\n");
+                                  "p HR_AMR -------x -----x-x 3 n\n"
+                                  "q HR_AMR -------x -----x-x 3 n\n",
+                                  "links", "p q 1\nq q 1\n");
   ASSERT_TRUE(read);
   Case c{read.network, 3, 7400, "p and q"};
   expect_ordering_budget(c, most_calls(c.network, c.k, c.min_rate));

@@ -38,16 +38,19 @@ using test::immediate_calls;
 using test::keeps_rates;
 using test::link_rate;
 using test::top_rate;
+using test::Worth;
 using test::seeded::random_network;
 using test::seeded::random_side;
 
-// The first plan of most calls, then fewest changes, then label order (at
-// the first side by label that two plans treat differently, the one that
-// changes it, to the option enumerated first).
+// The first plan of most calls, then the most calls times rates, then
+// fewest changes, then label order (at the first side by label that two
+// plans treat differently, the one that changes it, to the option
+// enumerated first).
 struct Best {
   Calls calls = -1;
   std::vector<Side> sides;
   std::size_t changes = 0;
+  Worth worth{-1, 0};
 };
 
 // With `link_rule` false, only the changed sides' highest modes are held.
@@ -72,16 +75,15 @@ Best brute_force(const Network& network, std::size_t max_changes, Rate min_rate 
       changes += pick[i] != 0 ? 1 : 0;
     }
     if (changes <= max_changes && (!link_rule || keeps_rates(network, sides, min_rate))) {
-      Calls calls = immediate_calls(network, sides);
+      Worth w = test::worth(network, sides);
       std::vector<std::size_t> key;
       for (std::size_t r = 0; r < n; ++r) {
         std::size_t p = pick[by_label[r]];
         key.push_back(p == 0 ? SIZE_MAX : p);
       }
-      if (calls > best.calls ||
-          (calls == best.calls &&
-           (changes < best.changes || (changes == best.changes && key < best_key)))) {
-        best = {calls, sides, changes};
+      if (w > best.worth || (w == best.worth && (changes < best.changes ||
+                                                 (changes == best.changes && key < best_key)))) {
+        best = {w.calls, sides, changes, w};
         best_key = key;
       }
     }
@@ -180,14 +182,15 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
         EXPECT_GE(top_rate(change.after), std::min(top_rate(change.before), min_rate));
       }
       EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
-      EXPECT_LE(plan.after, best.calls);
+      Worth got = test::worth(network, applied(network, plan));
+      EXPECT_LE(got, best.worth);
       EXPECT_GE(plan.bound, best.calls);
       if (plan.optimal) {
-        EXPECT_EQ(plan.after, best.calls);
+        EXPECT_EQ(got, best.worth);
         EXPECT_EQ(plan.bound, best.calls);
         EXPECT_EQ(plan.changes.size(), best.changes);
       }
-      if (search == PlanSearch::greedy) greedy_short += plan.after < best.calls ? 1 : 0;
+      if (search == PlanSearch::greedy) greedy_short += got < best.worth ? 1 : 0;
       if (search == PlanSearch::solver && plan_solver_available()) {
         EXPECT_TRUE(plan.optimal);
         solver_proven += plan.optimal ? 1 : 0;
@@ -230,10 +233,12 @@ TEST(Plan, RateRuleAgainstTheBruteForce) {
       Plan plan = plan_network_with(network, options, search);
       expect_consistent(network, plan, k);
       EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
-      EXPECT_LE(plan.after, best.calls);
+      Worth got = test::worth(network, applied(network, plan));
+      EXPECT_LE(got, best.worth);
       EXPECT_GE(plan.bound, best.calls);
       if (plan.optimal) {
-        EXPECT_EQ(plan.after, best.calls);
+        EXPECT_EQ(got, best.worth);
+        EXPECT_EQ(plan.changes.size(), best.changes);
       }
       if (search != PlanSearch::greedy) {
         EXPECT_TRUE(plan.optimal);
@@ -357,7 +362,11 @@ Side amr(CodecType type, const char* acs, const char* scs, int macs, bool om) {
 // A hand-made network whose plan is pinned change by change: the order (the
 // change that brings most first), the tie between two sides that each could
 // make the same link immediate (the first by label changes), the option
-// enumerated first among equals.
+// enumerated first among equals; and two plans of as many calls, where the
+// one at the higher rate wins though it takes more changes. Worked out from
+// decide: alpha to 6.70 5.90 4.75 makes both links immediate at 5.90 (14
+// calls in one change), mid and zeta each to 6.70 alone make them immediate
+// at 6.70 (the same 14 calls in two).
 TEST(Plan, PinnedChangesAndOrder) {
   Side a = amr(FR_AMR, "-----x-x", "----xx-x", 3, false);
   Side b = amr(FR_AMR, "----x---", "----xx-x", 3, false);
@@ -366,6 +375,11 @@ TEST(Plan, PinnedChangesAndOrder) {
   NetworkRead read = build_network(sides, links);
   ASSERT_TRUE(read);
   const Network& network = read.network;
+  Side wide_alpha = amr(FR_AMR, "----xx-x", "----xx-x", 3, false);
+  Side high = amr(FR_AMR, "----x---", "----xx-x", 1, false);
+  EXPECT_EQ(link_rate(a, b), 0);
+  EXPECT_EQ(link_rate(a, wide_alpha), 5900);
+  EXPECT_EQ(link_rate(high, b), 6700);
   for (std::size_t k : {1u, 2u, 3u}) {
     PlanOptions options;
     options.max_changes = k;
@@ -374,12 +388,26 @@ TEST(Plan, PinnedChangesAndOrder) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(plan.optimal);
     EXPECT_EQ(plan.after, best.calls);
+    EXPECT_EQ(plan.after, 14000);
     EXPECT_EQ(applied(network, plan), best.sides);
-    // Every plan worth having changes alpha, the side both links share, first.
-    ASSERT_FALSE(plan.changes.empty());
-    EXPECT_EQ(plan.changes[0].label, "alpha");
-    EXPECT_EQ(plan.changes[0].gained, 14000);
-    EXPECT_EQ(plan.changes.size(), 1u);
+    if (k == 1) {
+      // One change: alpha, the side both links share.
+      ASSERT_EQ(plan.changes.size(), 1u);
+      EXPECT_EQ(plan.changes[0].label, "alpha");
+      EXPECT_EQ(plan.changes[0].after, wide_alpha);
+      EXPECT_EQ(plan.changes[0].gained, 14000);
+      EXPECT_EQ(plan.mean_rate_after, 5900);
+      continue;
+    }
+    // Two changes or more: the same calls at 6.70, mid (9 calls) first.
+    ASSERT_EQ(plan.changes.size(), 2u);
+    EXPECT_EQ(plan.changes[0].label, "mid");
+    EXPECT_EQ(plan.changes[0].after, high);
+    EXPECT_EQ(plan.changes[0].gained, 9000);
+    EXPECT_EQ(plan.changes[1].label, "zeta");
+    EXPECT_EQ(plan.changes[1].after, high);
+    EXPECT_EQ(plan.changes[1].gained, 5000);
+    EXPECT_EQ(plan.mean_rate_after, 6700);
   }
 }
 
@@ -458,10 +486,14 @@ TEST(Plan, SolverSameOnEveryThreadCountAndNoWorseThanGreedy) {
   EXPECT_FALSE(greedy.solver_proved);
 }
 
-// The README's network, where the best single change (core to 4.75 alone)
-// makes core-3g's 7 calls immediate but moves north's 100 calls from 7.40
-// to 4.75: --min-rate=4.75 takes it, the default plan keeps every rate.
-TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
+// The README's network, where two single changes bring core-3g's 7 calls to
+// immediate: core to 4.75 alone, which moves north's 100 calls from 7.40 to
+// 4.75, and core-3g to 5.90 4.75, which lowers no rate. With every change let
+// through, the one that keeps the rates wins on the calls times rates; and a
+// second change that only raises rates is taken: south to its whole SCS
+// raises north-south and south-north (13.5 calls) from 5.90 to 12.2. The
+// default plan, which may not lower core-3g's highest mode, finds none.
+TEST(Plan, RateDecidesBetweenChangesOfAsManyCalls) {
   NetworkRead read = read_network("units",
                                   "north FR_AMR 1\n"
                                   "south UMTS_AMR_2 -----x-x x--x-x-x 2 y\n"
@@ -476,53 +508,73 @@ TEST(Plan, DefaultPlanKeepsTheRateTheUnconstrainedOneLowers) {
   ASSERT_TRUE(read);
   const Network& network = read.network;
   const Side& north = network.sides[0].side;
+  const Side& south = network.sides[1].side;
   const Side& core = network.sides[2].side;
   const Side& core_3g = network.sides[3].side;
-  // The best of every single change, with and without the rule.
-  auto best_single = [&](Rate min_rate) {
-    std::vector<Side> sides;
-    for (const NetworkSide& s : network.sides) sides.push_back(s.side);
-    Calls best = immediate_calls(network, sides);
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-      for (const Side& option : changes_of(network.sides[i].side, min_rate)) {
-        sides[i] = option;
-        if (keeps_rates(network, sides, min_rate)) {
-          best = std::max(best, immediate_calls(network, sides));
-        }
-      }
-      sides[i] = network.sides[i].side;
-    }
-    return best;
-  };
-  PlanOptions loose;
-  loose.max_changes = 1;
-  loose.min_rate = 4750;
-  Plan lowered = plan_network(network, loose);
-  ASSERT_EQ(lowered.changes.size(), 1u);
-  const Side& low_core = lowered.changes[0].after;
-  EXPECT_EQ(lowered.changes[0].label, "core");
-  EXPECT_EQ(low_core.ACS, ModeSet{1});  // 4.75 alone
-  EXPECT_EQ(lowered.after, best_single(4750));
-  EXPECT_EQ(lowered.after - lowered.before, 7000);
-  EXPECT_EQ(lowered.changes[0].rate_down, 100'000);  // north-core, 7.40 to 4.75
-  EXPECT_EQ(lowered.changes[0].rate_up, 0);
-  EXPECT_EQ(lowered.mean_rate, analyse_network(network).mean_rate);
+  Side low_core = core;
+  low_core.ACS = ModeSet{1};  // 4.75 alone
+  low_core.MACS = 1;
+  Side new_3g = core_3g;
+  new_3g.ACS = ModeSet{5};  // 5.90 4.75
+  new_3g.MACS = 2;
+  Side wide_south = south;
+  wide_south.ACS = south.SCS;
+  wide_south.MACS = 4;
   EXPECT_EQ(link_rate(core, core_3g), 0);
   EXPECT_EQ(link_rate(low_core, core_3g), 4750);
+  EXPECT_EQ(link_rate(core, new_3g), 5900);
   EXPECT_EQ(link_rate(north, core), 7400);
   EXPECT_EQ(link_rate(north, low_core), 4750);
-  for (std::size_t k : {1u, 3u}) {
+  EXPECT_EQ(link_rate(north, south), 5900);
+  EXPECT_EQ(link_rate(north, wide_south), 12200);
+  EXPECT_EQ(link_rate(south, north), 5900);
+  EXPECT_EQ(link_rate(wide_south, north), 12200);
+  // Both single changes gain the same calls; core's is worth less.
+  std::vector<Side> today;
+  for (const NetworkSide& s : network.sides) today.push_back(s.side);
+  std::vector<Side> by_core = today;
+  by_core[2] = low_core;
+  std::vector<Side> by_3g = today;
+  by_3g[3] = new_3g;
+  EXPECT_EQ(immediate_calls(network, by_core), immediate_calls(network, today) + 7000);
+  EXPECT_EQ(immediate_calls(network, by_3g), immediate_calls(network, by_core));
+  EXPECT_LT(test::worth(network, by_core), test::worth(network, by_3g));
+  for (std::size_t k : {1u, 2u, 3u}) {
+    SCOPED_TRACE(k);
+    PlanOptions loose;
+    loose.max_changes = k;
+    loose.min_rate = 4750;
+    loose.time_limit = kUntilProven;
+    Plan plan = plan_network(network, loose);
+    Best best = brute_force(network, k, 4750);
+    EXPECT_TRUE(plan.optimal);
+    EXPECT_EQ(applied(network, plan), best.sides);
+    ASSERT_EQ(plan.changes.size(), k == 1 ? 1u : 2u);
+    EXPECT_EQ(plan.changes[0].label, "core-3g");
+    EXPECT_EQ(plan.changes[0].after, new_3g);
+    EXPECT_EQ(plan.changes[0].gained, 7000);
+    EXPECT_EQ(plan.changes[0].rate_down, 0);
+    EXPECT_EQ(plan.after - plan.before, 7000);
+    if (k > 1) {
+      // The change that only raises rates, its own step.
+      EXPECT_EQ(plan.changes[1].label, "south");
+      EXPECT_EQ(plan.changes[1].after, wide_south);
+      EXPECT_EQ(plan.changes[1].gained, 0);
+      EXPECT_EQ(plan.changes[1].lost, 0);
+      EXPECT_EQ(plan.changes[1].rate_up, 13'500);
+      EXPECT_EQ(plan.changes[1].rate_down, 0);
+      ASSERT_EQ(plan.steps.size(), 2u);
+      EXPECT_EQ(plan.steps[1].first, 1u);
+      EXPECT_EQ(plan.steps[1].count, 1u);
+      EXPECT_GT(plan.mean_rate_after, plan.mean_rate);
+    }
     PlanOptions kept_options;
     kept_options.max_changes = k;
     kept_options.time_limit = kUntilProven;
     Plan kept = plan_network(network, kept_options);
-    SCOPED_TRACE(k);
     EXPECT_TRUE(kept.optimal);
-    EXPECT_LT(kept.after, lowered.after);
-    if (k == 1) {
-      EXPECT_EQ(kept.after, best_single(kKeepRates));
-    }
-    EXPECT_TRUE(keeps_rates(network, applied(network, kept), kKeepRates));
+    EXPECT_TRUE(kept.changes.empty());
+    EXPECT_EQ(applied(network, kept), brute_force(network, k).sides);
   }
 }
 

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // What the brute forces over every plan share (plan_test.cc,
-// plan_limits_test.cc, network_test.cc): whether a link is immediate, the
-// calls on immediate links of a network whose sides are replaced, what a side
-// may become, the rule on the links' rates, the most calls of any plan, and
-// small seeded networks of every shape.
+// plan_limits_test.cc, network_test.cc): whether a link is immediate and at
+// what rate, the calls on immediate links of a network whose sides are
+// replaced and what they are worth to a plan, what a side may become, the
+// rule on the links' rates, the most calls of any plan, and small seeded
+// networks of every shape.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +39,40 @@ inline Calls immediate_calls(const Network& network, const std::vector<Side>& si
     if (immediate(sides[link.local], sides[link.distant])) calls += link.calls;
   }
   return calls;
+}
+
+// The rate a link runs TFO at between the two, 0 when it does not at once:
+// the highest mode of iACS, or the type's own rate for two GSM sides.
+inline Rate link_rate(const Side& local, const Side& distant) {
+  Decision d = decide(local, distant);
+  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
+  if (is_gsm_type(local.type)) return gsm_rate(local.type);
+  return highest_mode_rate(d.iACS, is_wb_type(local.type));
+}
+
+// What a plan's sides are worth, in the order plans are ranked: the calls
+// on immediate links, then the sum over them of calls times rate (with the
+// calls fixed, the higher calls-weighted rate). The networks of the tests
+// carry few calls: the sum fits.
+struct Worth {
+  Calls calls = 0;
+  std::int64_t rated = 0;
+  friend auto operator<=>(const Worth&, const Worth&) = default;
+};
+
+inline void PrintTo(const Worth& w, std::ostream* out) {
+  *out << "calls " << w.calls << ", calls times rates " << w.rated;
+}
+
+inline Worth worth(const Network& network, const std::vector<Side>& sides) {
+  Worth w;
+  for (const NetworkLink& link : network.links) {
+    const Side& local = sides[link.local];
+    const Side& distant = sides[link.distant];
+    if (immediate(local, distant)) w.calls += link.calls;
+    w.rated += link.calls * link_rate(local, distant);
+  }
+  return w;
 }
 
 // The rate of a set's highest mode: its top bit's (bit 0 the lowest mode).
@@ -68,15 +105,6 @@ inline std::vector<Side> changes_of(const Side& today, Rate min_rate = kKeepRate
     }
   }
   return found;
-}
-
-// The rate a link runs TFO at between the two, 0 when it does not at once:
-// the highest mode of iACS, or the type's own rate for two GSM sides.
-inline Rate link_rate(const Side& local, const Side& distant) {
-  Decision d = decide(local, distant);
-  if (!is_immediate_kind(outcome_kind(d.verdict))) return 0;
-  if (is_gsm_type(local.type)) return gsm_rate(local.type);
-  return highest_mode_rate(d.iACS, is_wb_type(local.type));
 }
 
 // Whether the sides keep the rule on every link with calls that runs TFO

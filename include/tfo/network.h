@@ -217,7 +217,8 @@ struct Plan {
   Calls before = 0;
   Calls after = 0;  ///< before plus every change's gained minus its lost
   /// True when it is proven that no plan of at most K changes brings more
-  /// calls to immediate links and none with as many has fewer changes.
+  /// calls to immediate links, none with as many has a higher calls-weighted
+  /// rate, and none as good in both has fewer changes.
   bool optimal = false;
   /// No plan of at most K changes brings more calls than this to immediate
   /// links; equal to `after` when `optimal`.
@@ -242,19 +243,21 @@ struct Plan {
 std::string_view plan_found_text(const Plan& plan);
 
 /// Searches for at most `options.max_changes` changes that maximise the calls
-/// on immediate links, then have the fewest changes, then come first in label
+/// on immediate links, then their calls-weighted rate (with the calls fixed,
+/// the sum over those links of calls times LinkResult::rate; so a change that
+/// only raises rates is worth making), then have the fewest changes, then come first in label
 /// order: of two plans, the sides are compared in the byte order of their
 /// labels, and at the first side the plans treat differently, the plan that
 /// changes it, or changes it to the configuration enumerated first (rising
 /// ACS, then MACS), comes first. The changes are listed in the order that
-/// brings the most calls at each step (the first by label among equals), so
-/// that a change that pays only with another comes after it; such changes
-/// form one step (Plan::steps) that ends with the first change that brings
-/// the step calls. The search is
+/// brings the most at each step (calls, then calls times rates; the first by
+/// label among equals), so that a change that pays only with another comes
+/// after it; such changes form one step (Plan::steps) that ends with the
+/// first change that brings the step something. The search is
 /// greedy by exact gain, then improved by swapping one change for another;
 /// that plan seeds a mixed-integer solver (where one is built in) for at most
 /// `options.time_limit` seconds. `optimal` when the solver proves the most
-/// calls and the fewest changes (or K is 0 or 1, or few enough sides can
+/// calls, then the highest rate, and the fewest changes (or K is 0 or 1, or few enough sides can
 /// change for a search of every plan); of equal plans, the first in label
 /// order where that search runs, else the first that moving one change at a
 /// time reaches. Otherwise `bound` says how far from the best it can be. A

@@ -111,9 +111,13 @@ def candidates(side):
 
 
 def immediate_after(sides, links, changes):
+    """The calls on immediate links after `changes`, and the sum of their calls times their rates."""
     changed = dict(sides)
     changed.update(changes)
-    return tfo.network(changed, links).immediate_calls
+    n = tfo.network(changed, links)
+    rated = sum((link.calls * link.rate for link in n.links if link.verdict.is_immediate),
+                Decimal(0))
+    return n.immediate_calls, rated
 
 
 SMALL = {
@@ -132,16 +136,17 @@ def test_the_plan_is_the_best_of_every_plan_of_k_changes(k):
     p = tfo.plan(n, k, min_rate=0)  # the brute force below keeps no rate
     options = {label: candidates(side) for label, side in SMALL.items()
                if side.type in ("FR_AMR", "HR_AMR", "UMTS_AMR_2")}
-    best = n.immediate_calls
+    # Ranked by the calls, then the calls times their rates, then fewer changes.
+    best = immediate_after(SMALL, SMALL_LINKS, {})
     best_size = 0
     for size in range(1, k + 1):
         for labels in itertools.combinations(sorted(options), size):
             for sides in itertools.product(*(options[l] for l in labels)):
-                calls = immediate_after(SMALL, SMALL_LINKS, dict(zip(labels, sides)))
-                if calls > best:
-                    best, best_size = calls, size
+                worth = immediate_after(SMALL, SMALL_LINKS, dict(zip(labels, sides)))
+                if worth > best:
+                    best, best_size = worth, size
     assert p.optimal and p.before == n.immediate_calls
-    assert (p.after, p.bound, len(p.changes)) == (best, best, best_size)
+    assert (p.after, p.bound, len(p.changes)) == (best[0], best[0], best_size)
 
 
 def test_each_change_gains_and_loses_what_the_decisions_say():
@@ -281,7 +286,8 @@ def test_missing_file_and_bad_arguments(tmp_path):
 
 
 def test_min_rate_and_time_limit_as_the_tool_takes_them():
-    """The README's network: core to 4.75 alone only with min_rate 4.75, as --min-rate=4.75."""
+    """The README's network: core-3g to 5.90 4.75 and south to its whole SCS only with min_rate
+    4.75, as --min-rate=4.75 (core-3g drops its 10.2)."""
     sides = {"north": tfo.preferred("FR_AMR", 1),
              "south": tfo.parse_side("UMTS_AMR_2 -----x-x x--x-x-x 2 y"),
              "core": tfo.preferred("HR_AMR", 1), "core-3g": tfo.preferred("UMTS_AMR_2", 12),
@@ -293,10 +299,11 @@ def test_min_rate_and_time_limit_as_the_tool_takes_them():
     kept = tfo.plan(n, 3)
     lowered = tfo.plan(n, 3, min_rate=Decimal("4.75"))
     assert kept.min_rate is None and kept.time_limit == 10 and kept.changes == []
-    assert [c.label for c in lowered.changes] == ["core"]
-    # north-core's 100 calls go from 7.40 to 4.75 kbit/s.
-    assert (lowered.changes[0].rate_up, lowered.changes[0].rate_down) == (0, 100)
-    assert (lowered.mean_rate, lowered.mean_rate_after) == (n.mean_rate, Decimal("4.957"))
+    assert [c.label for c in lowered.changes] == ["core-3g", "south"]
+    # core-3g's change lowers no rate (core's to 4.75 alone, as many calls, would move
+    # north-core's 100 from 7.40 to 4.75); south's moves 13.5 calls from 5.90 to 12.2.
+    assert [(c.rate_up, c.rate_down) for c in lowered.changes] == [(0, 0), (Decimal("13.5"), 0)]
+    assert (lowered.mean_rate, lowered.mean_rate_after) == (n.mean_rate, Decimal("6.786"))
     assert kept.mean_rate == kept.mean_rate_after == n.mean_rate
     assert lowered.min_rate == Decimal("4.75") and lowered.after == Decimal("195.75")
     assert tfo.plan(n, 3, min_rate=4.75).after == lowered.after

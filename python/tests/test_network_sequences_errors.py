@@ -173,6 +173,32 @@ def test_networks_and_plans_pickle_as_they_were(tmp_path):
     assert tfo.Plan(NETWORK, 3).changes == PLAN.changes and PLAN.k == 3
 
 
+def step_fields(step):
+    return (list(step.changes), step.gained, step.lost, step.rate_up, step.rate_down, step.made,
+            step.broken, repr(step))
+
+
+def test_steps_and_curve_points_pickle_as_a_change_does():
+    """A step as its plan's step at its index, a joint one too; a curve point as its values."""
+    joint = tfo.network({"p": tfo.parse_side("UMTS_AMR_2 x------- x----x-x 1 n"),
+                         "q": tfo.parse_side("UMTS_AMR_2 -------x ---x-x-x 1 n"),
+                         "x": tfo.parse_side("UMTS_AMR_2 x------- x----x-x 1 n"),
+                         "y": tfo.parse_side("UMTS_AMR_2 ---x---- ---x-x-x 1 n")},
+                        [("x", "y", 10), ("p", "q", 20)])
+    for plan in (PLAN, tfo.plan(joint, 3, min_rate=Decimal("4.75"), time_limit=0)):
+        assert plan.steps and plan.curve
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            for step in plan.steps:
+                again = pickle.loads(pickle.dumps(step, protocol))
+                assert type(again) is tfo.Step and step_fields(again) == step_fields(step)
+            again = pickle.loads(pickle.dumps(plan.steps, protocol))
+            assert [step_fields(s) for s in again] == [step_fields(s) for s in plan.steps]
+            for point in plan.curve:
+                again = pickle.loads(pickle.dumps(point, protocol))
+                assert type(again) is tfo.CurvePoint and again == point
+    assert [len(s.changes) for s in plan.steps] == [1, 2]
+
+
 @pytest.mark.parametrize("sides, links, text", [
     ({"a": SIDES["msc"]}, [("a", "a")], "<tfo.Network 1 side, 1 link>"),
     ({"a": SIDES["msc"], "b": SIDES["msc"]}, [("a", "b"), ("b", "a")],

@@ -93,8 +93,12 @@ def test_write_sides_of_the_readmes_network(tmp_path):
                                os.path.join(EXAMPLES, "trunks.txt"))
     plan = tfo.plan(network, k=3, min_rate=Decimal("4.75"))
     plan.write_sides(str(tmp_path / "planned.txt"))
+    # core-3g brings its 7 calls to core; south then raises 13.5 calls from 5.90 to 12.2.
     want = read(os.path.join(EXAMPLES, "units.txt")).replace(
-        "core     HR_AMR      1\n", "core HR_AMR -------x ---x-x-x 1 n  # was: HR_AMR 1\n")
+        "south    UMTS_AMR_2  -----x-x  x--x-x-x  2     y\n",
+        "south UMTS_AMR_2 x--x-x-x x--x-x-x 4 y  # was: UMTS_AMR_2 -----x-x x--x-x-x 2 y\n").replace(
+        "core-3g  UMTS_AMR_2  12\n",
+        "core-3g UMTS_AMR_2 -----x-x -x--xx-x 2 n  # was: UMTS_AMR_2 12\n")
     assert read(tmp_path / "planned.txt") == want
     again = tfo.load_network(tmp_path / "planned.txt", os.path.join(EXAMPLES, "trunks.txt"))
     assert again.immediate_calls == plan.after

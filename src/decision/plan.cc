@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The plan: at most K sides given a new ACS and/or MACS so that the most calls
-// run on immediate links. First greedily by exact gain, then by swapping one
-// change for another; that plan seeds a mixed-integer solver over a reduced
-// model (decision/plan_model.h) for as long as the time limit allows. Of
-// plans with as many calls and changes, the first in label order is found by
-// a depth-first search in label order where the sides that can change are few,
-// else by moving single changes earlier in that order while the calls stay.
-// Without the solver's proof, the bound is the better of the solver's and one
-// from what each side's links could gain at most.
+// run on immediate links, then at the highest calls-weighted rate (the sum of
+// calls times rates, the calls being fixed), with the fewest changes. First
+// greedily by exact gain, then by swapping one change for another; that plan
+// seeds a mixed-integer solver over a reduced model (decision/plan_model.h)
+// for as long as the time limit allows. Of plans worth as much with as many
+// changes, the first in label order is found by a depth-first search in label
+// order where the sides that can change are few, else by moving single
+// changes earlier in that order while the worth stays. Without the solver's
+// proof, the bound is the better of the solver's and one from what each
+// side's links could gain at most.
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -82,9 +84,9 @@ void Planner::add_curve(Plan& plan) {
   plan.curve = plan_curve(prefixes, bound_by_changes, plan.bound, options.max_changes);
 }
 
-Plan Planner::run() {
-  Calls before = immediate_calls(caches[0].memo);
-  if (options.max_changes == 0) return finish(before, true, before);
+// Greedy filling and swapping from the plan as it is, then the changes that
+// bring nothing dropped.
+void Planner::improve() {
   best_of.assign(network.sides.size(), Choice{});
   std::vector<std::uint32_t> all(network.sides.size());
   std::iota(all.begin(), all.end(), 0u);
@@ -94,11 +96,19 @@ Plan Planner::run() {
     if (!swap_round()) break;
   }
   drop_idle_changes();
-  // One change: the greedy's first step weighs every single change exactly,
-  // the first by label and option among equals.
+}
+
+Plan Planner::run() {
+  Calls before = immediate_calls(caches[0].memo);
+  if (options.max_changes == 0) return finish(before, true, before);
+  improve();
+  // One change: the greedy's first step weighs every single change exactly
+  // (calls, then calls times rates), the first by label and option among equals.
   if (options.max_changes == 1) return finish(before, true, 0);
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   PlanModelResult solved = solve();
+  // What the solver left unproven, the greedy moves improve where they can.
+  if (solved.ran && !solved.proven) improve();
   // The depth-first search proves small plans whatever the solver did, so
   // that their plan does not depend on how far the solver got within its
   // time: after the solver's proof it only finds the first of equal plans in

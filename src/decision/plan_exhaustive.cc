@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The depth-first search over every plan, where the sides that can change are few.
 #include <algorithm>
-#include <unordered_set>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "decision/planner.h"
@@ -11,14 +12,17 @@ namespace tfo::planning {
 // Depth first over the sides that can change, in label order, each first
 // changed (to each of its distinct variants in turn), then left; bounded by
 // the calls of the links not yet settled that some choice of their ends makes
-// immediate. Plans are taken when they bring more calls, or as many with
-// fewer changes: the first of equals found is the first in label order. False
-// when the space is too large; the plan found (greedy or better) then stays.
+// immediate, and by their calls times the highest rate of those choices.
+// Plans are taken when they are worth more (calls, then calls times rates),
+// or as much with fewer changes: the first of equals found is the first in
+// label order. False when the space is too large; the plan found (greedy or
+// better) then stays.
 bool Planner::exhaustive(std::size_t node_budget) {
   PairMemo& memo = caches[0].memo;
   std::size_t work = 0;
-  // Each side's options, variants that act as another on every link merged
-  // into the first of them, and those that act as the base dropped.
+  // Each side's options, variants that act as another on every link (at
+  // the same rates) merged into the first of them, and those that act as
+  // the base dropped.
   std::vector<std::vector<std::int32_t>> choices(network.sides.size(),
                                                  std::vector<std::int32_t>{-1});
   std::vector<std::uint32_t> movable;
@@ -35,15 +39,19 @@ bool Planner::exhaustive(std::size_t node_budget) {
     if (movable.size() > limits.exhaustive_sides) return false;
   }
   for (std::uint32_t side : movable) {
-    std::unordered_set<std::vector<bool>> seen;
+    std::set<std::vector<Rate>> seen;
     for (std::int32_t c = -1; c < static_cast<std::int32_t>(variant_count(side)); ++c) {
-      std::vector<bool> signature;
+      std::vector<Rate> signature;
       const Side& mine = options_side(side, c);
+      // A cell as one number: its rate, whether immediate, whether allowed.
+      auto cell = [&](std::uint32_t e, const Side& local, const Side& distant) {
+        return memo.rate(local, distant) * 4 + (memo.immediate(local, distant) ? 2 : 0) +
+               (allowed(memo, e, local, distant) ? 1 : 0);
+      };
       for (std::uint32_t e : incident[side]) {
         const NetworkLink& link = network.links[e];
         if (link.local == link.distant) {
-          signature.push_back(memo.immediate(mine, mine));
-          signature.push_back(allowed(memo, e, mine, mine));
+          signature.push_back(cell(e, mine, mine));
           continue;
         }
         std::uint32_t far = link.local == side ? link.distant : link.local;
@@ -51,8 +59,7 @@ bool Planner::exhaustive(std::size_t node_budget) {
           const Side& other = options_side(far, f);
           const Side& local = link.local == side ? mine : other;
           const Side& distant = link.local == side ? other : mine;
-          signature.push_back(memo.immediate(local, distant));
-          if (floor_of[e] != 0) signature.push_back(allowed(memo, e, local, distant));
+          signature.push_back(cell(e, local, distant));
         }
       }
       if (seen.insert(std::move(signature)).second && c >= 0) choices[side].push_back(c);
@@ -72,92 +79,102 @@ bool Planner::exhaustive(std::size_t node_budget) {
     std::size_t columns;
     std::vector<bool> immediate;
     std::vector<bool> forbidden;  // pairs that lower the link's rate below its floor
+    std::vector<Rate> rates;      // the rate each pair runs TFO at, 0 when not at once
   };
   std::vector<std::vector<Table>> settled(levels.size());
-  Calls fixed = 0;
-  std::vector<Calls> potential(levels.size() + 1, 0);
+  Gain fixed;
+  // What the links settled at each depth or deeper could bring at most: the
+  // calls of those some pair makes immediate, their calls times the highest rate.
+  std::vector<Gain> potential(levels.size() + 1);
   for (std::uint32_t e = 0; e < network.links.size(); ++e) {
     const NetworkLink& link = network.links[e];
     std::int32_t at = std::max(depth[link.local], depth[link.distant]);
     if (at < 0) {
-      if (memo.immediate(network.sides[link.local].side, network.sides[link.distant].side)) {
-        fixed += link.calls;
-      }
+      const Side& local = network.sides[link.local].side;
+      const Side& distant = network.sides[link.distant].side;
+      fixed += Gain::of(link.calls, memo.immediate(local, distant), memo.rate(local, distant));
       continue;
     }
     const std::vector<std::int32_t>& rows = choices[link.local];
     const std::vector<std::int32_t>& columns = choices[link.distant];
-    Table table{e, columns.size(), std::vector<bool>(rows.size() * columns.size()),
-                std::vector<bool>(rows.size() * columns.size())};
+    std::size_t cells = rows.size() * columns.size();
+    Table table{e, columns.size(), std::vector<bool>(cells), std::vector<bool>(cells),
+                std::vector<Rate>(cells, 0)};
     bool any = false;
+    Rate highest = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       for (std::size_t c = 0; c < columns.size(); ++c) {
         if (link.local == link.distant && r != c) continue;
         const Side& local = options_side(link.local, rows[r]);
         const Side& distant = options_side(link.distant, columns[c]);
         bool immediate = memo.immediate(local, distant);
+        Rate rate = memo.rate(local, distant);
         table.immediate[r * columns.size() + c] = immediate;
         table.forbidden[r * columns.size() + c] = !allowed(memo, e, local, distant);
+        table.rates[r * columns.size() + c] = rate;
         any = any || immediate;
+        highest = std::max(highest, rate);
       }
     }
-    if (any) potential[static_cast<std::size_t>(at)] += link.calls;
+    potential[static_cast<std::size_t>(at)] += Gain::of(link.calls, any, highest);
     settled[static_cast<std::size_t>(at)].push_back(std::move(table));
   }
   for (std::size_t d = levels.size(); d-- > 0;) potential[d] += potential[d + 1];
   // Search, with the plan found so far as the one to beat: it is not the first
   // in label order, so an equal plan found here replaces it.
   std::vector<std::size_t> pick(network.sides.size(), 0);  // index into choices, 0 the base
-  Calls best_calls = immediate_calls(memo);
+  Gain best_worth = worth(memo);
   std::size_t best_changes = changed.size();
   bool best_seeded = true;
   std::vector<std::size_t> best_pick(levels.size(), 0);
   std::size_t nodes = 0;
   bool complete = true;
-  auto beats = [&](Calls calls, std::size_t changes) {
-    if (calls != best_calls) return calls > best_calls;
+  auto beats = [&](const Gain& worth_of, std::size_t changes) {
+    if (worth_of != best_worth) return worth_of > best_worth;
     if (changes != best_changes) return changes < best_changes;
     return best_seeded;
   };
-  // The calls of the links settled at depth d; -1 when one of them is forbidden.
-  auto settle = [&](std::size_t d) -> Calls {
-    Calls calls = 0;
+  // What the links settled at depth d bring; nothing when one of them is forbidden.
+  auto settle = [&](std::size_t d) -> std::optional<Gain> {
+    Gain sum;
     for (const Table& t : settled[d]) {
       const NetworkLink& link = network.links[t.link];
       std::size_t cell = pick[link.local] * t.columns + pick[link.distant];
-      if (t.forbidden[cell]) return -1;
-      if (t.immediate[cell]) calls += link.calls;
+      if (t.forbidden[cell]) return std::nullopt;
+      sum += Gain::of(link.calls, t.immediate[cell], t.rates[cell]);
     }
-    return calls;
+    return sum;
   };
-  auto search = [&](auto& self, std::size_t d, Calls calls, std::size_t changes) -> void {
+  auto search = [&](auto& self, std::size_t d, const Gain& sum, std::size_t changes) -> void {
     if (!complete) return;
     if (++nodes > node_budget) {
       complete = false;
       return;
     }
     if (d == levels.size()) {
-      if (beats(calls, changes)) {
-        best_calls = calls;
+      if (beats(sum, changes)) {
+        best_worth = sum;
         best_changes = changes;
         best_seeded = false;
         for (std::size_t i = 0; i < levels.size(); ++i) best_pick[i] = pick[levels[i]];
       }
       return;
     }
-    Calls bound = calls + potential[d];
-    if (bound < best_calls || (bound == best_calls && !beats(bound, changes))) return;
+    // No plan below beats the best unless its bound does; with the calls at
+    // their bound, every link left is immediate and the rates bound too.
+    Gain bound = sum + potential[d];
+    if (bound.calls < best_worth.calls ||
+        (bound.calls == best_worth.calls && !beats(bound, changes)))
+      return;
     std::uint32_t side = levels[d];
     if (changes < options.max_changes) {
       for (std::size_t c = 1; c < choices[side].size(); ++c) {
         pick[side] = c;
-        Calls settled_calls = settle(d);
-        if (settled_calls >= 0) self(self, d + 1, calls + settled_calls, changes + 1);
+        if (std::optional<Gain> brings = settle(d)) self(self, d + 1, sum + *brings, changes + 1);
       }
     }
     pick[side] = 0;
-    Calls settled_calls = settle(d);
-    if (settled_calls >= 0) self(self, d + 1, calls + settled_calls, changes);
+    if (std::optional<Gain> brings = settle(d)) self(self, d + 1, sum + *brings, changes);
   };
   search(search, 0, fixed, 0);
   if (!best_seeded) {

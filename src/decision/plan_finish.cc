@@ -39,19 +39,20 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
   plan.before = before;
   std::vector<std::int32_t> target = state;
   std::fill(state.begin(), state.end(), -1);
-  // Shown in the order that brings the most at each step, the first by label
-  // among equals, so that a change that only pays with a later one comes
-  // after it. When no change left brings calls alone, the next ones form one
-  // step until the step brings some (or none is left).
+  // Shown in the order that brings the most at each step (calls, then calls
+  // times rates), the first by label among equals, so that a change that
+  // only pays with a later one comes after it. When no change left brings
+  // anything alone, the next ones form one step until the step brings
+  // something (or none is left).
   std::vector<std::uint32_t> order;
   std::vector<std::size_t> step_ends;
   std::vector<std::uint32_t> left = changed;
-  Calls step_delta = 0;
+  Gain step_delta;
   while (!left.empty()) {
     std::size_t pick = 0;
-    Calls pick_delta = 0;
+    Gain pick_delta;
     for (std::size_t i = 0; i < left.size(); ++i) {
-      Calls d = delta(memo, left[i], target[left[i]]);
+      Gain d = delta(memo, left[i], target[left[i]]);
       if (i == 0 || d > pick_delta || (d == pick_delta && rank[left[i]] < rank[left[pick]])) {
         pick = i;
         pick_delta = d;
@@ -61,9 +62,9 @@ Plan Planner::finish(Calls before, bool optimal, Calls bound) {
     state[left[pick]] = target[left[pick]];
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
     step_delta += pick_delta;
-    if (step_delta > 0 || left.empty()) {
+    if (step_delta > Gain{} || left.empty()) {
       step_ends.push_back(order.size());
-      step_delta = 0;
+      step_delta = Gain{};
     }
   }
   std::fill(state.begin(), state.end(), -1);

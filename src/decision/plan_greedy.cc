@@ -11,7 +11,8 @@
 
 namespace tfo::planning {
 
-// Which of the side's options are immediate against `other` on the far end.
+// Which of the side's options are immediate against `other` on the far end,
+// and at what rate.
 const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other, bool local) {
   std::uint32_t option = options_index[side];
   std::uint64_t key = static_cast<std::uint64_t>(option) << 26 |
@@ -21,10 +22,13 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
     const SideOptions& o = side_options[option];
     std::size_t count = o.variants.size() + 1;
     it->second.words.assign((count + 63) / 64, 0);
+    it->second.rates.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
       const Side& mine = i == 0 ? o.base : o.variants[i - 1];
-      bool immediate = local ? immediate_pair(mine, other) : immediate_pair(other, mine);
-      if (immediate) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
+      Decision d = local ? decide(mine, other) : decide(other, mine);
+      if (is_immediate(d.verdict)) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
+      it->second.rates[i] =
+          static_cast<std::uint16_t>(decided_rate(d, local ? mine.type : other.type));
     }
   }
   return it->second;
@@ -32,20 +36,21 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
 
 // What each variant of the side would gain against its far ends as they are
 // now, against its base.
-std::vector<Calls> Planner::variant_gains(Cache& cache, std::uint32_t side) {
+std::vector<Gain> Planner::variant_gains(Cache& cache, std::uint32_t side) {
   std::size_t count = variant_count(side);
-  std::vector<Calls> gain(count, 0);
+  std::vector<Gain> gain(count);
   // The links grouped by the far end's configuration and direction.
   std::unordered_map<std::uint64_t, std::pair<Side, Calls>> groups;
   for (std::uint32_t e : incident[side]) {
     const NetworkLink& link = network.links[e];
     if (link.local == link.distant) {
       const SideOptions& o = side_options[options_index[side]];
-      bool was = cache.memo.immediate(o.base, o.base);
-      for (std::size_t v = 0; v < count; ++v) {
-        bool now = cache.memo.immediate(o.variants[v], o.variants[v]);
-        gain[v] += link.calls * (static_cast<int>(now) - static_cast<int>(was));
-      }
+      auto worth = [&](const Side& s) {
+        const Decision& d = cache.memo.decision(s, s);
+        return Gain::of(link.calls, is_immediate(d.verdict), decided_rate(d, s.type));
+      };
+      Gain was = worth(o.base);
+      for (std::size_t v = 0; v < count; ++v) gain[v] += worth(o.variants[v]) - was;
       continue;
     }
     bool local = link.local == side;
@@ -63,19 +68,23 @@ std::vector<Calls> Planner::variant_gains(Cache& cache, std::uint32_t side) {
     const auto& [other, calls] = groups[key];
     const Flags& f = flags(cache, side, other, (key >> 25 & 1) != 0);
     int was = f.test(0) ? 1 : 0;
+    Rate was_rate = f.rates[0];  // (each rate as a Rate below, not as 16 bits)
+    auto weight = static_cast<RateCalls>(calls);
     for (std::size_t v = 0; v < count; ++v) {
-      gain[v] += calls * ((f.test(v + 1) ? 1 : 0) - was);
+      gain[v].calls += calls * ((f.test(v + 1) ? 1 : 0) - was);
+      gain[v].rated += weight * (Rate{f.rates[v + 1]} - was_rate);
     }
   }
   return gain;
 }
 
-// The variant of an unchanged side that gains the most calls in today's
-// state, the first in their order among equals; none when none gains.
+// The variant of an unchanged side that gains the most in today's state
+// (calls, then calls times rates), the first in their order among equals;
+// none when none gains.
 Choice Planner::best_choice(Cache& cache, std::uint32_t side) {
   Choice best;
   if (state[side] >= 0 || variant_count(side) == 0 || incident[side].empty()) return best;
-  std::vector<Calls> gain = variant_gains(cache, side);
+  std::vector<Gain> gain = variant_gains(cache, side);
   for (std::size_t v = 0; v < gain.size(); ++v) {
     if (gain[v] > best.gain && may_take(cache.memo, side, static_cast<std::int32_t>(v))) {
       best = {gain[v], static_cast<std::int32_t>(v)};
@@ -125,7 +134,8 @@ void Planner::greedy() {
 }
 
 // Each change in turn undone and the best single change made in its place,
-// kept when that brings more calls. True when one was kept.
+// kept when that brings more (calls, then calls times rates). True when one
+// was kept.
 bool Planner::swap_round() {
   bool improved = false;
   PairMemo& memo = caches[0].memo;
@@ -133,11 +143,11 @@ bool Planner::swap_round() {
     std::uint32_t side = changed[i];
     if (!may_take(memo, side, -1)) continue;
     std::int32_t was = state[side];
-    Calls undo = delta(memo, side, -1);  // what undoing it brings (negative when it loses)
+    Gain undo = delta(memo, side, -1);  // what undoing it brings (negative when it loses)
     state[side] = -1;
     refresh_around(side);
     std::int64_t found = best_addition();
-    if (found >= 0 && undo + best_of[static_cast<std::size_t>(found)].gain > 0) {
+    if (found >= 0 && undo + best_of[static_cast<std::size_t>(found)].gain > Gain{}) {
       auto replacement = static_cast<std::uint32_t>(found);
       state[replacement] = best_of[replacement].variant;
       changed[i] = replacement;
@@ -151,22 +161,24 @@ bool Planner::swap_round() {
   return improved;
 }
 
-// Changes whose undoing loses no calls are undone: fewer changes come first.
+// Changes whose undoing loses neither calls nor rate are undone: fewer
+// changes come next.
 void Planner::drop_idle_changes() {
   PairMemo& memo = caches[0].memo;
   for (std::size_t i = changed.size(); i-- > 0;) {
     std::uint32_t side = changed[i];
-    if (delta(memo, side, -1) >= 0 && may_take(memo, side, -1)) {
+    if (delta(memo, side, -1) >= Gain{} && may_take(memo, side, -1)) {
       state[side] = -1;
       changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 }
 
-// Of plans with as many calls and changes, moves towards the first in label
-// order: a changed side takes the first of its options that keeps the calls,
-// and a changed side's change is moved to a side earlier in label order when
-// that keeps the calls; until neither applies.
+// Of plans worth as much with as many changes, moves towards the first in
+// label order: a changed side takes the first of its options that keeps the
+// worth (calls, then calls times rates), and a changed side's change is moved
+// to a side earlier in label order when that keeps the worth; until neither
+// applies.
 void Planner::canonicalise() {
   PairMemo& memo = caches[0].memo;
   for (int round = 0; round < limits.max_rounds; ++round) {
@@ -174,7 +186,7 @@ void Planner::canonicalise() {
     std::sort(changed.begin(), changed.end(),
               [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
     for (std::uint32_t side : changed) {
-      std::vector<Calls> gain = variant_gains(caches[0], side);
+      std::vector<Gain> gain = variant_gains(caches[0], side);
       auto was = static_cast<std::size_t>(state[side]);
       for (std::size_t c = 0; c < was; ++c) {
         if (gain[c] >= gain[was] && may_take(memo, side, static_cast<std::int32_t>(c))) {
@@ -188,14 +200,14 @@ void Planner::canonicalise() {
       std::uint32_t side = changed[i];
       if (!may_take(memo, side, -1)) continue;
       std::int32_t was = state[side];
-      Calls undo = delta(memo, side, -1);
+      Gain undo = delta(memo, side, -1);
       state[side] = -1;
       for (std::uint32_t other : by_label) {
         if (rank[other] >= rank[side]) break;
         if (state[other] >= 0 || variant_count(other) == 0) continue;
-        std::vector<Calls> gain = variant_gains(caches[0], other);
+        std::vector<Gain> gain = variant_gains(caches[0], other);
         for (std::size_t c = 0; c < gain.size(); ++c) {
-          if (undo + gain[c] >= 0 && may_take(memo, other, static_cast<std::int32_t>(c))) {
+          if (undo + gain[c] >= Gain{} && may_take(memo, other, static_cast<std::int32_t>(c))) {
             state[other] = static_cast<std::int32_t>(c);
             changed[i] = other;
             moved = true;

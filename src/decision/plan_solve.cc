@@ -2,6 +2,7 @@
 // The plan as a mixed-integer model (decision/plan_model.h), reduced, seeded
 // with the plan found so far and solved within the time limit.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <map>
@@ -14,9 +15,12 @@
 
 namespace tfo::planning {
 
-// The model of the plan in today's state, solved from the plan found so far;
-// the solver's choice, when it brings more calls or as many with fewer
-// changes, becomes the plan. The result's bound counts every link.
+// The model of the plan in today's state, solved from the plan found so far:
+// first for the most calls, then, with the calls held at the best found, for
+// the most calls times rates in the time left. Each choice of the solver
+// becomes the plan when it is worth more (calls, then calls times rates), or
+// as much with no more changes. The result's bound counts every link (calls),
+// and it is proven only when both solves are.
 PlanModelResult Planner::solve() {
   if (options.time_limit <= 0 || !plan_solver_available()) return {};
   PairMemo& memo = caches[0].memo;
@@ -30,6 +34,7 @@ PlanModelResult Planner::solve() {
     // Pairs that lower the rate of a link of these ends below its floor (the
     // links of one pair of configurations share today's rate, so the floor).
     std::vector<bool> forbidden;
+    std::vector<Rate> rates;  // the rate of each pair, 0 when it does not run TFO at once
     // The rows' and the columns' contents as numbers: equal rows, equal numbers.
     std::vector<std::uint32_t> row_id;
     std::vector<std::uint32_t> column_id;
@@ -66,6 +71,7 @@ PlanModelResult Planner::solve() {
           table.columns = option_count(pairs[t].second);
           table.immediate.assign(table.rows * table.columns, false);
           table.forbidden.assign(table.rows * table.columns, false);
+          table.rates.assign(table.rows * table.columns, 0);
           Rate floor = pair_floor(pairs[t].first, pairs[t].second);
           for (std::size_t r = 0; r < table.rows; ++r) {
             for (std::size_t c = 0; c < table.columns; ++c) {
@@ -74,18 +80,19 @@ PlanModelResult Planner::solve() {
               Rate rate = decided_rate(d, local.type);
               table.immediate[r * table.columns + c] = is_immediate_kind(outcome_kind(d.verdict));
               table.forbidden[r * table.columns + c] = floor != 0 && rate != 0 && rate < floor;
+              table.rates[r * table.columns + c] = rate;
             }
           }
-          // A row or a column as bits: each cell's immediate, then its forbidden.
-          auto put = [&](std::vector<bool>& bits, std::size_t r, std::size_t c) {
+          // A row or a column as numbers: each cell's rate, immediate and forbidden.
+          auto put = [&](std::vector<Rate>& cells, std::size_t r, std::size_t c) {
             std::size_t at = r * table.columns + c;
-            bits.push_back(table.immediate[at]);
-            bits.push_back(table.forbidden[at]);
+            cells.push_back(table.rates[at] * 4 + (table.immediate[at] ? 2 : 0) +
+                            (table.forbidden[at] ? 1 : 0));
           };
-          std::map<std::vector<bool>, std::uint32_t> ids;
+          std::map<std::vector<Rate>, std::uint32_t> ids;
           for (std::size_t r = 0; r < table.rows; ++r) {
-            std::vector<bool> row;
-            row.reserve(2 * table.columns);
+            std::vector<Rate> row;
+            row.reserve(table.columns);
             for (std::size_t c = 0; c < table.columns; ++c) put(row, r, c);
             table.row_id.push_back(
                 ids.try_emplace(std::move(row), static_cast<std::uint32_t>(ids.size()))
@@ -93,8 +100,8 @@ PlanModelResult Planner::solve() {
           }
           ids.clear();
           for (std::size_t c = 0; c < table.columns; ++c) {
-            std::vector<bool> column;
-            column.reserve(2 * table.rows);
+            std::vector<Rate> column;
+            column.reserve(table.rows);
             for (std::size_t r = 0; r < table.rows; ++r) put(column, r, c);
             table.column_id.push_back(
                 ids.try_emplace(std::move(column), static_cast<std::uint32_t>(ids.size()))
@@ -103,7 +110,7 @@ PlanModelResult Planner::solve() {
         }
       });
   // Each side's options in classes that act alike on every link it has with
-  // calls, whatever the far end takes: class 0 holds the base. A class's
+  // calls, at the same rates, whatever the far end takes: class 0 holds the base. A class's
   // representative is its first option.
   std::vector<std::vector<std::uint32_t>> class_of(n);  // per option
   std::vector<std::vector<std::uint32_t>> first_of(n);  // per class, its first option
@@ -137,7 +144,8 @@ PlanModelResult Planner::solve() {
       if (self) {
         std::uint32_t t = table_of.at({options_index[side], options_index[side]});
         std::size_t at = i * tables[t].columns + i;
-        signature.push_back((tables[t].immediate[at] ? 1 : 0) | (tables[t].forbidden[at] ? 2 : 0));
+        signature.push_back(static_cast<std::uint32_t>(tables[t].rates[at]) * 4 +
+                            (tables[t].immediate[at] ? 1 : 0) + (tables[t].forbidden[at] ? 2 : 0));
       }
       auto [it, fresh] =
           seen.try_emplace(std::move(signature), static_cast<std::uint32_t>(first_of[side].size()));
@@ -157,7 +165,7 @@ PlanModelResult Planner::solve() {
     run_parts(open.size(), thread_total, [&](std::size_t begin, std::size_t end, unsigned t) {
       for (std::size_t i = begin; i < end; ++i) {
         std::uint32_t side = open[i];
-        std::vector<Calls> gain = variant_gains(caches[t], side);
+        std::vector<Gain> gain = variant_gains(caches[t], side);
         std::vector<std::uint32_t> order(gain.size());
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(),
@@ -184,7 +192,7 @@ PlanModelResult Planner::solve() {
   bool every_side = open_sides.size() <= limits.model_sides;
   if (!every_side) {
     auto gain = [&](std::uint32_t side) {
-      return state[side] >= 0 ? std::numeric_limits<Calls>::max() : best_of[side].gain;
+      return state[side] >= 0 ? Gain{std::numeric_limits<Calls>::max(), 0} : best_of[side].gain;
     };
     std::stable_sort(open_sides.begin(), open_sides.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return gain(a) > gain(b); });
@@ -200,6 +208,16 @@ PlanModelResult Planner::solve() {
       return static_cast<bool>(table.immediate[i * table.columns + j]);
     }
     return memo.immediate(option_of(a, i), option_of(b, j));
+  };
+  // The rate option i of one side and option j of the other run their link at.
+  auto rate_of = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
+    std::uint32_t a = options_index[local];
+    std::uint32_t b = options_index[distant];
+    if (full) {
+      const Table& table = tables[table_of.at({a, b})];
+      return table.rates[i * table.columns + j];
+    }
+    return memo.rate(option_of(a, i), option_of(b, j));
   };
   // Whether option i of one side and option j of the other lower the rate of
   // a link between them below its floor.
@@ -226,17 +244,20 @@ PlanModelResult Planner::solve() {
     index[side] = static_cast<std::int64_t>(sides.size());
     sides.push_back(side);
     model.class_calls.emplace_back(first_of[side].size(), 0);
+    model.class_rated.emplace_back(first_of[side].size(), 0);
     model.class_forbidden.emplace_back(first_of[side].size(), false);
   }
-  Calls fixed = 0;
+  // What the links outside the model are worth.
+  Gain fixed;
   std::map<std::pair<std::uint32_t, std::uint32_t>, Calls> between;
   for (const NetworkLink& link : network.links) {
     if (link.calls == 0) continue;
     bool a = movable(link.local);
     bool b = movable(link.distant);
     if (!a && !b) {
-      if (memo.immediate(network.sides[link.local].side, network.sides[link.distant].side))
-        fixed += link.calls;
+      const Side& local = network.sides[link.local].side;
+      const Side& distant = network.sides[link.distant].side;
+      fixed += Gain::of(link.calls, memo.immediate(local, distant), memo.rate(local, distant));
       continue;
     }
     if (link.local == link.distant || !b || !a) {
@@ -248,6 +269,8 @@ PlanModelResult Planner::solve() {
         std::size_t r = link.local == link.distant ? mine : a ? mine : 0;
         std::size_t k = link.local == link.distant ? mine : a ? 0 : mine;
         if (on(link.local, r, link.distant, k)) calls[c] += link.calls;
+        model.class_rated[at][c] +=
+            static_cast<RateCalls>(link.calls) * rate_of(link.local, r, link.distant, k);
         if (forbidden(link.local, r, link.distant, k)) model.class_forbidden[at][c] = true;
       }
       continue;
@@ -267,47 +290,58 @@ PlanModelResult Planner::solve() {
     std::size_t columns = first_of[d].size();
     link.immediate.resize(rows * columns);
     link.forbidden.resize(rows * columns);
+    link.rates.resize(rows * columns);
     bool any = false;
     bool all = true;
     bool any_forbidden = false;
+    bool one_rate = true;
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t c = 0; c < columns; ++c) {
         bool marked = on(l, first_of[l][r], d, first_of[d][c]);
         bool barred = forbidden(l, first_of[l][r], d, first_of[d][c]);
+        Rate rate = rate_of(l, first_of[l][r], d, first_of[d][c]);
         link.immediate[r * columns + c] = marked;
         link.forbidden[r * columns + c] = barred;
+        link.rates[r * columns + c] = rate;
         any = any || marked;
         all = all && marked;
         any_forbidden = any_forbidden || barred;
+        one_rate = one_rate && rate == link.rates[0];
       }
     }
-    if (!any_forbidden) {
-      if (all) fixed += calls;
-      if (all || !any) continue;
-      link.forbidden.clear();
+    // A link that every pair treats alike is worth a constant.
+    if (!any_forbidden && one_rate && (all || !any)) {
+      fixed += Gain::of(calls, all, link.rates[0]);
+      continue;
     }
+    if (!any_forbidden) link.forbidden.clear();
     linked[ends.first] = linked[ends.second] = true;
     model.links.push_back(std::move(link));
   }
   // A side with no link in the model needs only its base and its best class
-  // (the first of the most calls), and none when that brings no more.
+  // (the first of the most calls, then calls times rates), and none when
+  // that brings no more.
   std::vector<std::vector<std::uint32_t>> kept(sides.size());
   for (std::size_t s = 0; s < sides.size(); ++s) {
     std::vector<Calls>& calls = model.class_calls[s];
+    std::vector<RateCalls>& rated = model.class_rated[s];
     kept[s].resize(calls.size());
     std::iota(kept[s].begin(), kept[s].end(), 0u);
     if (linked[s]) continue;
     std::size_t best = 0;
     for (std::size_t c = 1; c < calls.size(); ++c) {
-      if (calls[c] > calls[best] && !model.class_forbidden[s][c]) best = c;
+      if (Gain{calls[c], rated[c]} > Gain{calls[best], rated[best]} && !model.class_forbidden[s][c])
+        best = c;
     }
     if (best == 0) {
       kept[s] = {0};
       calls = {calls[0]};
+      rated = {rated[0]};
       model.class_forbidden[s] = {false};
     } else {
       kept[s] = {0, static_cast<std::uint32_t>(best)};
       calls = {calls[0], calls[best]};
+      rated = {rated[0], rated[best]};
       model.class_forbidden[s] = {false, false};
     }
   }
@@ -318,12 +352,13 @@ PlanModelResult Planner::solve() {
   std::vector<std::uint32_t> reduced_sides;
   for (std::size_t s = 0; s < sides.size(); ++s) {
     if (model.class_calls[s].size() < 2) {
-      fixed += model.class_calls[s][0];
+      fixed += Gain{model.class_calls[s][0], model.class_rated[s][0]};
       continue;
     }
     renumber[s] = static_cast<std::int64_t>(reduced_sides.size());
     reduced_sides.push_back(static_cast<std::uint32_t>(s));
     reduced.class_calls.push_back(std::move(model.class_calls[s]));
+    reduced.class_rated.push_back(std::move(model.class_rated[s]));
     reduced.class_forbidden.push_back(std::move(model.class_forbidden[s]));
   }
   for (PlanModel::Link& link : model.links) {
@@ -331,28 +366,64 @@ PlanModelResult Planner::solve() {
     link.distant = static_cast<std::uint32_t>(renumber[link.distant]);
     reduced.links.push_back(std::move(link));
   }
-  // The seed: the plan found so far, each change as its class (one that
-  // acts as a dropped class counts as the kept best one).
-  std::vector<std::uint32_t> seed(reduced_sides.size(), 0);
-  for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
-    std::size_t s = reduced_sides[r];
-    std::uint32_t side = sides[s];
-    auto option = static_cast<std::uint32_t>(state[side] + 1);
-    std::uint32_t c = 0;
-    if (full) {
-      c = class_of[side][option];
-    } else {
-      auto at = std::find(first_of[side].begin(), first_of[side].end(), option);
-      c = static_cast<std::uint32_t>(at - first_of[side].begin());
+  // The plan in today's state as the model's classes, each change as its
+  // class (one that acts as a dropped class counts as the kept best one).
+  auto classes_now = [&] {
+    std::vector<std::uint32_t> pick(reduced_sides.size(), 0);
+    for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
+      std::size_t s = reduced_sides[r];
+      std::uint32_t side = sides[s];
+      auto option = static_cast<std::uint32_t>(state[side] + 1);
+      std::uint32_t c = 0;
+      if (full) {
+        c = class_of[side][option];
+      } else {
+        auto at = std::find(first_of[side].begin(), first_of[side].end(), option);
+        c = static_cast<std::uint32_t>(at - first_of[side].begin());
+      }
+      auto at = std::find(kept[s].begin(), kept[s].end(), c);
+      if (at != kept[s].end()) {
+        pick[r] = static_cast<std::uint32_t>(at - kept[s].begin());
+      } else if (c != 0) {
+        pick[r] = 1;
+      }
     }
-    auto at = std::find(kept[s].begin(), kept[s].end(), c);
-    if (at != kept[s].end()) {
-      seed[r] = static_cast<std::uint32_t>(at - kept[s].begin());
-    } else if (c != 0) {
-      seed[r] = 1;
+    return pick;
+  };
+  // The solver's choice as the plan's state, kept when it keeps the rates and
+  // is worth more than the plan found, or as much with no more changes.
+  Gain picked;  // what the last choice is worth, -1 calls when it broke a rate
+  auto take = [&](const std::vector<std::uint32_t>& pick) {
+    std::vector<std::int32_t> was = state;
+    std::vector<std::uint32_t> was_changed = changed;
+    Gain was_worth = worth(memo);
+    for (std::uint32_t side : changed) state[side] = -1;
+    changed.clear();
+    for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
+      std::size_t s = reduced_sides[r];
+      std::uint32_t c = kept[s][pick[r]];
+      if (c == 0) continue;
+      std::uint32_t side = sides[s];
+      state[side] = static_cast<std::int32_t>(first_of[side][c]) - 1;
+      changed.push_back(side);
     }
-  }
+    Gain now = worth(memo);
+    bool kept_rates = std::all_of(changed.begin(), changed.end(), [&](std::uint32_t side) {
+      return may_take(memo, side, state[side]);
+    });
+    picked = kept_rates ? now : Gain{-1, 0};
+    if (!kept_rates || now < was_worth ||
+        (now == was_worth && changed.size() > was_changed.size())) {
+      state = std::move(was);
+      changed = std::move(was_changed);
+      return false;
+    }
+    return true;
+  };
+  auto start = std::chrono::steady_clock::now();
   std::function<void(const PlanProgress&)> told;
+  // The calls aim's figures, shown on while the rate aim searches.
+  PlanProgress shown;
   if (options.progress) {
     // A model of some options bounds nothing: the bound shown is then the
     // one from each side's links.
@@ -360,41 +431,48 @@ PlanModelResult Planner::solve() {
     Calls seeded = immediate_calls(memo);
     told = [&, outer, seeded](const PlanProgress& p) {
       PlanProgress q = p;
-      q.best = std::max(q.best + fixed, seeded);
-      q.bound = full && every_side ? q.bound + fixed : std::max(outer, q.best);
+      q.best = std::max(q.best + fixed.calls, seeded);
+      q.bound = full && every_side ? q.bound + fixed.calls : std::max(outer, q.best);
+      shown = q;
       options.progress(q);
     };
   }
-  PlanModelResult result = solve_plan_model(reduced, seed, options.time_limit, told);
-  result.bound += static_cast<double>(fixed);
+  PlanModelResult result = solve_plan_model(reduced, classes_now(), options.time_limit, told);
+  result.bound += static_cast<double>(fixed.calls);
   // A model of some options only proves nothing of the others.
   result.complete = full && every_side;
   if (!result.complete) result.proven = false;
   if (!result.ran) return result;
-  // The choice as the plan's state, kept when it is no worse than the plan found.
+  // A choice of as many calls worth less at its rates is not taken, and the
+  // calls stay proven.
+  take(result.pick);
+  bool calls_proven = result.proven && picked.calls == immediate_calls(memo);
+  result.proven = false;
+  // The calls held at the best found, the most calls times rates in the time left.
+  double left = options.time_limit -
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (left <= 0) return result;
+  reduced.rate_aim = true;
+  reduced.min_calls = immediate_calls(memo) - fixed.calls;
+  std::function<void(const PlanProgress&)> told_again;
+  if (options.progress) {
+    std::size_t first_nodes = result.nodes;
+    told_again = [&, first_nodes](const PlanProgress& p) {
+      PlanProgress q = shown;
+      q.best = immediate_calls(memo);
+      q.bound = std::max(q.bound, q.best);
+      q.seconds_left = p.seconds_left;
+      q.nodes = first_nodes + p.nodes;
+      options.progress(q);
+    };
+  }
+  PlanModelResult again = solve_plan_model(reduced, classes_now(), left, told_again);
+  result.nodes += again.nodes;
+  if (!again.ran) return result;
   std::vector<std::int32_t> was = state;
-  std::vector<std::uint32_t> was_changed = changed;
-  Calls was_calls = immediate_calls(memo);
-  for (std::uint32_t side : changed) state[side] = -1;
-  changed.clear();
-  for (std::size_t r = 0; r < reduced_sides.size(); ++r) {
-    std::size_t s = reduced_sides[r];
-    std::uint32_t c = kept[s][result.pick[r]];
-    if (c == 0) continue;
-    std::uint32_t side = sides[s];
-    state[side] = static_cast<std::int32_t>(first_of[side][c]) - 1;
-    changed.push_back(side);
-  }
-  Calls calls = immediate_calls(memo);
-  bool kept_rates = std::all_of(changed.begin(), changed.end(), [&](std::uint32_t side) {
-    return may_take(memo, side, state[side]);
-  });
-  if (!kept_rates || calls < was_calls ||
-      (calls == was_calls && changed.size() > was_changed.size())) {
-    state = std::move(was);
-    changed = std::move(was_changed);
-    result.proven = false;
-  }
+  bool taken = take(again.pick);
+  // Proven when the choice is the plan (or one just like it in worth and changes).
+  result.proven = calls_proven && again.proven && result.complete && (taken || state == was);
   return result;
 }
 

@@ -6,12 +6,17 @@
 // model), plan_bound.cc (the bound from each side's links), plan_finish.cc
 // (the plan as changes and steps) and plan.cc (the order they run in).
 //
+// Every search ranks plans by the calls on immediate links, then by the sum
+// over those links of calls times rate (with the calls fixed, the
+// calls-weighted mean rate), then by fewer changes, then by label order.
+//
 // Every search keeps the rate rule: a changed side's options keep its highest
 // mode (down to the floor asked), and no move joins the ends of a link that
 // runs TFO today at a rate below its floor (today's, or the one asked when
 // lower).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +36,36 @@ struct SideOptions {
   std::vector<Side> variants;  // without the base, in side_variants' order
 };
 
-// A set of flags over a configuration's options: bit 0 the base, bit 1 + v variant v.
+// What a plan, a move or a link is worth: the calls on immediate links, then
+// the sum of their calls times the rate each runs TFO at; compared in that
+// order.
+struct Gain {
+  Calls calls = 0;
+  RateCalls rated = 0;
+
+  friend auto operator<=>(const Gain&, const Gain&) = default;
+  Gain& operator+=(const Gain& other) {
+    calls += other.calls;
+    rated += other.rated;
+    return *this;
+  }
+  friend Gain operator+(Gain a, const Gain& b) { return a += b; }
+  friend Gain operator-(const Gain& a, const Gain& b) {
+    return {a.calls - b.calls, a.rated - b.rated};
+  }
+  // What `calls` on a link bring at `rate` (0: the link is not immediate,
+  // or `immediate` false).
+  static Gain of(Calls calls, bool immediate, Rate rate) {
+    return {immediate ? calls : 0, static_cast<RateCalls>(calls) * rate};
+  }
+};
+
+// A set of flags over a configuration's options, bit 0 the base, bit 1 + v
+// variant v, with the rate each runs at (0 when not immediate; a mode's or
+// a GSM type's, at most 23,850: 16 bits hold it, half the memory of a Rate).
 struct Flags {
   std::vector<std::uint64_t> words;
+  std::vector<std::uint16_t> rates;
   bool test(std::size_t i) const { return (words[i / 64] >> (i % 64) & 1) != 0; }
 };
 
@@ -50,7 +82,7 @@ inline bool immediate_pair(const Side& local, const Side& distant) {
 }
 
 struct Choice {
-  Calls gain = 0;
+  Gain gain;
   std::int32_t variant = -1;  // -1: no variant gains
 };
 
@@ -81,25 +113,28 @@ class Planner {
     const NetworkLink& link = network.links[e];
     return memo.rate(current(link.local), current(link.distant));
   }
-  Calls immediate_calls(PairMemo& memo) const {
-    Calls calls = 0;
-    for (std::uint32_t e = 0; e < network.links.size(); ++e) {
-      if (link_immediate(memo, e)) calls += network.links[e].calls;
-    }
-    return calls;
+  // What link `e` is worth now.
+  Gain link_worth(PairMemo& memo, std::uint32_t e) const {
+    const NetworkLink& link = network.links[e];
+    const Side& local = current(link.local);
+    const Decision& d = memo.decision(local, current(link.distant));
+    return Gain::of(link.calls, is_immediate(d.verdict), decided_rate(d, local.type));
   }
-  // The change in immediate calls if `side` took `choice` in today's state.
-  Calls delta(PairMemo& memo, std::uint32_t side, std::int32_t choice) {
+  // What the plan in today's state is worth.
+  Gain worth(PairMemo& memo) const {
+    Gain sum;
+    for (std::uint32_t e = 0; e < network.links.size(); ++e) sum += link_worth(memo, e);
+    return sum;
+  }
+  Calls immediate_calls(PairMemo& memo) const { return worth(memo).calls; }
+  // What `side` taking `choice` in today's state would bring.
+  Gain delta(PairMemo& memo, std::uint32_t side, std::int32_t choice) {
     std::int32_t was = state[side];
-    Calls before = 0;
-    for (std::uint32_t e : incident[side]) {
-      if (link_immediate(memo, e)) before += network.links[e].calls;
-    }
+    Gain before;
+    for (std::uint32_t e : incident[side]) before += link_worth(memo, e);
     state[side] = choice;
-    Calls after = 0;
-    for (std::uint32_t e : incident[side]) {
-      if (link_immediate(memo, e)) after += network.links[e].calls;
-    }
+    Gain after;
+    for (std::uint32_t e : incident[side]) after += link_worth(memo, e);
     state[side] = was;
     return after - before;
   }
@@ -127,12 +162,13 @@ class Planner {
     return true;
   }
   const Flags& flags(Cache& cache, std::uint32_t side, const Side& other, bool local);
-  std::vector<Calls> variant_gains(Cache& cache, std::uint32_t side);
+  std::vector<Gain> variant_gains(Cache& cache, std::uint32_t side);
   Choice best_choice(Cache& cache, std::uint32_t side);
   void refresh(const std::vector<std::uint32_t>& sides);
   void refresh_around(std::uint32_t side);
   std::int64_t best_addition() const;
   void greedy();
+  void improve();
   bool swap_round();
   void drop_idle_changes();
   bool exhaustive(std::size_t node_budget);

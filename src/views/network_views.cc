@@ -378,7 +378,8 @@ void put_csv_network(ViewOutput& out, const Network& network, const NetworkRepor
 
 void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
   std::string& b = out.text;
-  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,broken,step\n";
+  b += "change,label,ACS before,ACS after,MACS before,MACS after,gained,lost,rate_up,rate_down,"
+       "broken,step\n";
   // A step of several changes has its calls and broken links on its last row.
   for (std::size_t n = 0; n < plan.steps.size(); ++n) {
     const PlanStep& step = plan.steps[n];
@@ -389,7 +390,8 @@ void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
       b += ',' + mode_marks(change.before.ACS) + ',' + mode_marks(change.after.ACS) + ',' +
            std::to_string(change.before.MACS) + ',' + std::to_string(change.after.MACS) + ',';
       if (i + 1 == step.first + step.count) {
-        b += calls_text(step.gained) + ',' + calls_text(step.lost) + ',';
+        b += calls_text(step.gained) + ',' + calls_text(step.lost) + ',' +
+             calls_text(step.rate_up) + ',' + calls_text(step.rate_down) + ',';
         std::string broken;
         for (std::uint32_t link : step.broken) {
           if (!broken.empty()) broken += "; ";
@@ -398,7 +400,7 @@ void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan) {
         }
         append_csv_field(b, broken);
       } else {
-        b += ",,";
+        b += ",,,,";
       }
       b += ',' + std::to_string(n + 1) + '\n';
       out.spill_if_full();

@@ -35,10 +35,11 @@ void put_csv_network(ViewOutput& out, const Network& network, const NetworkRepor
                      unsigned threads = 1);
 
 /// The plan as CSV: a header row "change,label,ACS before,ACS after,MACS
-/// before,MACS after,gained,lost,broken,step", then one row a change in its
-/// order (from 1), the sets as a line writes them ("x--x-x-x"), the broken
-/// links as "LOCAL DISTANT" pairs separated by "; ", and its step's number;
-/// a step's gained, lost and broken are on its last row, empty on the others.
+/// before,MACS after,gained,lost,rate_up,rate_down,broken,step", then one row
+/// a change in its order (from 1), the sets as a line writes them
+/// ("x--x-x-x"), the broken links as "LOCAL DISTANT" pairs separated by "; ",
+/// and its step's number; a step's gained, lost, rate_up, rate_down and
+/// broken are on its last row, empty on the others.
 void put_csv_plan(ViewOutput& out, const Network& network, const Plan& plan);
 
 /// The plan as text, by steps: each change with its new ACS and MACS, and
