@@ -257,6 +257,65 @@ TEST(NetworkCommand, OutputSameWithOneJobAndEveryCore) {
   }
 }
 
+// A link file of more than 4 MiB is read in pieces on several threads and cut
+// into more slices than threads: the same report as the same bytes read from
+// standard input as a stream, on one job, three and every core, and its bad
+// lines in the first, a middle and the last slice each named with its line.
+TEST(NetworkCommand, LargeLinkFileReadInPiecesAsFromAStream) {
+  std::mt19937 rng(5);
+  Network network = random_network(rng, 300, 100000, 8);
+  std::string sides;
+  for (const NetworkSide& s : network.sides) sides += side_line(s);
+  std::vector<std::string> lines;
+  for (const NetworkLink& l : network.links) {
+    lines.push_back(network.sides[l.local].label + " " + network.sides[l.distant].label + " " +
+                    calls_text(l.calls) + "   # a comment that makes the file larger\n");
+  }
+  auto joined = [](const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += part;
+    return text;
+  };
+  const std::string links = joined(lines);
+  ASSERT_GT(links.size(), std::size_t{5} << 20);
+  const std::string dir = fuzz::temp_dir();
+  fuzz::write_file(dir + "/large-sides", sides);
+  fuzz::write_file(dir + "/large-links", links);
+  for (const char* format : {"--json", "--color=never"}) {
+    fuzz::Run stream =
+        fuzz::run_tool({format, "-j1", "--network", dir + "/large-sides", "-"}, links);
+    ASSERT_EQ(stream.status, 0) << stream.err;
+    EXPECT_EQ(stream.err, "");
+    // No -j: every core.
+    for (const std::vector<std::string>& jobs :
+         std::vector<std::vector<std::string>>{{"-j1"}, {"-j3"}, {}}) {
+      std::vector<std::string> args = {format, "--network", dir + "/large-sides",
+                                       dir + "/large-links"};
+      args.insert(args.begin(), jobs.begin(), jobs.end());
+      fuzz::Run file = fuzz::run_tool(args, "");
+      EXPECT_EQ(file.status, 0) << file.err;
+      EXPECT_EQ(file.err, "");
+      EXPECT_TRUE(file.out == stream.out) << format << " " << jobs.size();
+    }
+  }
+  lines[0] = "nobody " + network.sides[0].label + "\n";
+  lines[50000] = network.sides[1].label + " somebody 1\n";
+  lines.back() = "u1 u2 u3\n";
+  fuzz::write_file(dir + "/large-links", joined(lines));
+  for (const char* jobs : {"-j1", "-j15"}) {
+    fuzz::Run file =
+        fuzz::run_tool({jobs, "--network", dir + "/large-sides", dir + "/large-links"}, "");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(file.err,
+              "tfo-decide: " + dir + "/large-links:1: unknown label 'nobody'\n" +
+                  "tfo-decide: " + dir + "/large-links:50001: unknown label 'somebody'\n" +
+                  "tfo-decide: " + dir + "/large-links:100000: bad number of calls 'u3' " +
+                  "(a non-negative decimal, at most 3 decimals and 10^9)\n")
+        << jobs;
+  }
+}
+
 TEST(NetworkCommand, CommandLineOfTheReviewFiles) {
   const std::string try_help = "\nTry 'tfo-decide --help'.\n";
   const std::vector<RefusedLine> rows = {
