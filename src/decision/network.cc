@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::size_t kLinksPerTake = 16384;
 
-// The rates TFO runs at on a link so decided, now and after the optimisation.
-void set_rates(LinkResult& result, CodecType local_type) {
-  result.rate = decided_rate(result.decision, local_type);
-  result.rate_after = decided_rate(result.decision, local_type, true);
-}
-
 }  // namespace
 
 NetworkReport analyse_network(const Network& network, unsigned threads) {
@@ -47,10 +41,12 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
         result.local = link.local;
         result.distant = link.distant;
         result.calls = link.calls;
-        result.decision =
-            memo.decision(network.sides[link.local].side, network.sides[link.distant].side);
-        result.kind = outcome_kind(result.decision.verdict);
-        set_rates(result, network.sides[link.local].side.type);
+        DecidedPair pair =
+            memo.decided(network.sides[link.local].side, network.sides[link.distant].side);
+        result.decision = pair.decision;
+        result.kind = outcome_kind(pair.decision.verdict);
+        result.rate = pair.rate;
+        result.rate_after = pair.rate_after;
         if (result.rate != 0) {
           auto kind = static_cast<std::size_t>(result.kind);
           rates[kind].add(link.calls, result.rate);
