@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/mode_set_ops.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
 #include "tfo/outcome.h"
@@ -73,7 +74,7 @@ struct DecidedPair {
 
 /// The decisions of pairs of sides, each made once by decide. One per thread:
 /// it holds no lock. An open-addressing table (linear probing, a power of two
-/// of slots, at most half of them used), not std::unordered_map: the report
+/// of slots, at most three quarters of them used), not std::unordered_map: the report
 /// of 10^6 links spent a third of its analysis in the map's division and its
 /// nodes, and the plan's memos freed node by node at its end.
 class PairMemo {
@@ -81,18 +82,18 @@ class PairMemo {
   /// decide(local, distant) and its rates, remembered.
   DecidedPair decided(const Side& local, const Side& distant) {
     std::uint64_t key = static_cast<std::uint64_t>(side_key(local)) << 25 | side_key(distant);
-    if (2 * (used + 1) > slots.size()) grow();
+    if (4 * (used + 1) > 3 * slots.size()) grow();
     std::size_t mask = slots.size() - 1;
     for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
       Slot& slot = slots[i];
-      if (slot.key == key) return slot.pair;
+      if (slot.key == key) return {slot.decision, slot.rate, slot.rate_after};
       if (slot.key == kEmpty) {
         slot.key = key;
-        slot.pair.decision = decide(local, distant);
-        slot.pair.rate = decided_rate(slot.pair.decision, local.type);
-        slot.pair.rate_after = decided_rate(slot.pair.decision, local.type, true);
+        slot.decision = decide(local, distant);
+        slot.rate = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type));
+        slot.rate_after = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type, true));
         ++used;
-        return slot.pair;
+        return {slot.decision, slot.rate, slot.rate_after};
       }
     }
   }
@@ -111,9 +112,14 @@ class PairMemo {
   // No pair's key: side keys have 25 bits.
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
 
+  // 24 bytes: the rates (at most 23.85 kbit/s; GSM's 13.0) fit in 16 bits
+  // each, beside the decision.
+  static_assert(kWbModeRates[4] <= UINT16_MAX && kAmrModeRates[7] <= UINT16_MAX);
   struct Slot {
     std::uint64_t key = kEmpty;
-    DecidedPair pair;
+    Decision decision;
+    std::uint16_t rate = 0;
+    std::uint16_t rate_after = 0;
   };
 
   std::size_t slot_of(std::uint64_t key) const {
