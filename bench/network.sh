@@ -15,8 +15,9 @@
 #   LARGE=1 bench/network.sh                # also the large network (about a minute a run)
 #
 # BASELINE names another build of the tool, the one before the links had
-# rates for one: both reports (text and --json) of the report network, and of
-# the large one with LARGE=1, are then run in turn and their ratio printed.
+# rates for one: both reports (text and --json) of the report network, on
+# every core and on one (-j1), and of the large one with LARGE=1, are then run
+# in turn and their ratio printed.
 # LARGE=1 adds the network of LARGE_SIDES=20000 sides and LARGE_LINKS=1000000
 # links: its report (text and --json), its greedy plan of LARGE_K=100 changes
 # (--plan-time=0) and the solver's (--plan-time=PLAN_TIME), LARGE_RUNS=1 runs
@@ -95,11 +96,12 @@ report_json() { "$tool" --network "$r/sides" "$r/links" --json >"$dir/out"; }
 cases_json() { "$tool" --json <"$r/cases" >"$dir/out"; }
 small_report() { "$tool" --network "$p/sides" "$p/links" >"$dir/out"; }
 small_plan() { "$tool" --network "$p/sides" "$p/links" --plan="$k" --plan-time="$plan_time" "${rate_rule[@]}" >"$dir/out"; }
-# The report (text, --json) of the network in $1 by this build and by BASELINE's.
-report_text() { "$tool" --network "$1/sides" "$1/links" >"$dir/out"; }
-report_json_of() { "$tool" --network "$1/sides" "$1/links" --json >"$dir/out"; }
-baseline_text() { "$baseline" --network "$1/sides" "$1/links" >"$dir/out"; }
-baseline_json() { "$baseline" --network "$1/sides" "$1/links" --json >"$dir/out"; }
+# The report (text, --json) of the network in $1 by this build and by
+# BASELINE's, with the options after it (-j1).
+report_text() { "$tool" --network "$1/sides" "$1/links" "${@:2}" >"$dir/out"; }
+report_json_of() { "$tool" --network "$1/sides" "$1/links" --json "${@:2}" >"$dir/out"; }
+baseline_text() { "$baseline" --network "$1/sides" "$1/links" "${@:2}" >"$dir/out"; }
+baseline_json() { "$baseline" --network "$1/sides" "$1/links" --json "${@:2}" >"$dir/out"; }
 
 # Runs both commands (with the arguments after them) in turn, `runs` times,
 # and prints the medians of their wall and CPU times and the median of the
@@ -153,6 +155,10 @@ plan_totals() {
 if [ -n "$baseline" ]; then
   compare "report --json (first) against BASELINE's (second), the report network" report_json_of baseline_json "$r"
   compare "report text (first) against BASELINE's (second), the report network" report_text baseline_text "$r"
+  compare "report --json -j1 (first) against BASELINE's (second), the report network" \
+    report_json_of baseline_json "$r" -j1
+  compare "report text -j1 (first) against BASELINE's (second), the report network" \
+    report_text baseline_text "$r" -j1
   echo "  output: --json $(report_json_of "$r" && wc -c <"$dir/out") bytes against $(baseline_json "$r" && wc -c <"$dir/out")," \
     "text $(report_text "$r" && wc -c <"$dir/out") bytes against $(baseline_text "$r" && wc -c <"$dir/out")"
 fi
