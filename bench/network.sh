@@ -23,6 +23,13 @@
 # (--plan-time=0) and the solver's (--plan-time=PLAN_TIME), LARGE_RUNS=1 runs
 # each (medians), with wall, CPU and peak RSS, and both plans' totals.
 #
+# 2027-01-04, 15 cores shared (load average 6 to 13), LARGE=1 LARGE_RUNS=3
+# RUNS=7 BASELINE=(the tool of 551c01c^): the large network's report 0.24 s
+# (text) and 0.25 s (--json), about 105 MiB; its greedy plan 16.5 s, 243 MiB;
+# the solver's 24.0 s, 432 MiB; the reports against BASELINE's 0.81 to 0.96
+# of its wall time on every core, 0.97 and 1.03 on one (README.md, "The large
+# network").
+#
 # Needs cmake, g++ and /usr/bin/time (Debian package time); the default build
 # is the bench preset's (libbenchmark-dev). Nothing here asserts a time.
 set -euo pipefail
