@@ -73,10 +73,11 @@ struct DecidedPair {
 };
 
 /// The decisions of pairs of sides, each made once by decide. One per thread:
-/// it holds no lock. An open-addressing table (linear probing, a power of two
-/// of slots, at most three quarters of them used), not std::unordered_map: the report
-/// of 10^6 links spent a third of its analysis in the map's division and its
-/// nodes, and the plan's memos freed node by node at its end.
+/// it holds no lock. An open-addressing table (linear probing, a power of
+/// two of slots, at most three quarters of them used), not
+/// std::unordered_map: the report of 10^6 links spent a third of its
+/// analysis in the map's division and its nodes, and the plan's memos were
+/// freed node by node at its end.
 class PairMemo {
  public:
   /// decide(local, distant) and its rates, remembered.
