@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // --network on the command line, run whole in this process: bad files and
 // options each with its exact error and nothing on standard output, empty
-// files, the review's files, and the same bytes on one job and every core.
+// files, the review's files, the same bytes on one job and every core, and
+// large files read in pieces as from a stream.
 #include "console/network_command.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,69 @@ TEST(NetworkCommand, OutputSameWithOneJobAndEveryCore) {
     EXPECT_EQ(one.out, all.out);
     EXPECT_TRUE(one.out.find("found by a greedy search") != std::string::npos ||
                 one.out.find("\"optimal\":false") != std::string::npos);
+  }
+}
+
+// Files of more than 4 MiB are read in pieces on several threads, and the
+// link file cut into more slices than threads: the same report as the same
+// bytes read from standard input as a stream (either file, the last line
+// without its line feed), on one job, three and every core; and the bad
+// lines in the first, a middle and the last slice each named with its line.
+TEST(NetworkCommand, LargeFilesReadInPiecesAsFromAStream) {
+  std::mt19937 rng(5);
+  Network network = random_network(rng, 300, 100000, 8);
+  std::string sides;
+  while (sides.size() <= std::size_t{9} << 19) sides += "# a comment line of the side file\n";
+  for (const NetworkSide& s : network.sides) sides += side_line(s);
+  sides.pop_back();
+  std::vector<std::string> lines;
+  for (const NetworkLink& l : network.links) {
+    lines.push_back(network.sides[l.local].label + " " + network.sides[l.distant].label + " " +
+                    calls_text(l.calls) + "   # a comment that makes the file larger\n");
+  }
+  auto joined = [](const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += part;
+    return text;
+  };
+  std::string links = joined(lines);
+  links.pop_back();
+  ASSERT_GT(links.size(), std::size_t{5} << 20);
+  const std::string dir = fuzz::temp_dir();
+  const std::string sides_path = dir + "/large-sides";
+  const std::string links_path = dir + "/large-links";
+  fuzz::write_file(sides_path, sides);
+  fuzz::write_file(links_path, links);
+  for (const char* format : {"--json", "--color=never"}) {
+    fuzz::Run stream = fuzz::run_tool({format, "-j1", "--network", sides_path, "-"}, links);
+    ASSERT_EQ(stream.status, 0) << stream.err;
+    EXPECT_EQ(stream.err, "");
+    fuzz::Run sides_stream = fuzz::run_tool({format, "-j1", "--network", "-", links_path}, sides);
+    EXPECT_TRUE(sides_stream.out == stream.out) << format;
+    // No -j: every core.
+    for (const std::vector<std::string>& jobs :
+         std::vector<std::vector<std::string>>{{"-j1"}, {"-j3"}, {}}) {
+      std::vector<std::string> args = {format, "--network", sides_path, links_path};
+      args.insert(args.begin(), jobs.begin(), jobs.end());
+      fuzz::Run file = fuzz::run_tool(args, "");
+      EXPECT_EQ(file.status, 0) << file.err;
+      EXPECT_EQ(file.err, "");
+      EXPECT_TRUE(file.out == stream.out) << format << " " << jobs.size();
+    }
+  }
+  lines[0] = "nobody " + network.sides[0].label + "\n";
+  lines[50000] = network.sides[1].label + " somebody 1\n";
+  lines.back() = "u1 u2 u3\n";
+  fuzz::write_file(links_path, joined(lines));
+  for (const char* jobs : {"-j1", "-j15"}) {
+    fuzz::Run file = fuzz::run_tool({jobs, "--network", sides_path, links_path}, "");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(file.err, "tfo-decide: " + links_path + ":1: unknown label 'nobody'\n" +
+                            "tfo-decide: " + links_path + ":50001: unknown label 'somebody'\n" +
+                            "tfo-decide: " + links_path + ":100000: bad number of calls 'u3' " +
+                            "(a non-negative decimal, at most 3 decimals and 10^9)\n")
+        << jobs;
   }
 }
 

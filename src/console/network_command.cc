@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/descriptor.h"
 #include "engine/exit_status.h"
+#include "model/threads.h"
 #include "tfo/atomic_file.h"
 #include "tfo/network.h"
 #include "tfo/network_compare.h"
@@ -25,8 +29,55 @@
 namespace tfo {
 namespace {
 
+// A file's bytes as the command holds them: a large regular file in `bytes`,
+// read on several threads; any other in `text`.
+struct FileText {
+  std::string text;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+
+  std::string_view view() const {
+    return bytes ? std::string_view(bytes.get(), size) : std::string_view(text);
+  }
+  void release() {
+    bytes.reset();
+    size = 0;
+    std::string().swap(text);
+  }
+};
+
+// A regular file of at least this many bytes is read in pieces on several
+// threads: on one, the pages of the room it is read into are touched one by
+// one (10^6 links, 46 MB: 45 ms of a 0.3 s report).
+constexpr std::size_t kParallelReadBytes = std::size_t{1} << 22;
+
+// `size` bytes of `fd` from offset 0 read on `threads` threads into `bytes`
+// with pread(2), pieces of at least a quarter of kParallelReadBytes: 0 when
+// all came, else the error number, or -1 when the file ended before (it was
+// cut short while it was read).
+int read_in_pieces(int fd, char* bytes, std::size_t size, unsigned threads) {
+  threads = thread_count(threads, size / (kParallelReadBytes / 4));
+  std::vector<int> errors(threads, 0);
+  run_parts(size, threads, [&](std::size_t begin, std::size_t end, unsigned t) {
+    while (begin < end) {
+      ssize_t n = ::pread(fd, bytes + begin, end - begin, static_cast<off_t>(begin));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        errors[t] = n < 0 ? errno : -1;
+        return;
+      }
+      begin += static_cast<std::size_t>(n);
+    }
+  });
+  for (int error : errors) {
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
 // The whole file ("-": `in_fd`), or the system's reason it cannot be read.
-bool read_file(std::string_view name, int in_fd, std::string& text, std::string& reason) {
+bool read_file(std::string_view name, int in_fd, unsigned threads, FileText& file,
+               std::string& reason) {
   int fd = in_fd;
   if (name != "-") {
     fd = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -35,13 +86,29 @@ bool read_file(std::string_view name, int in_fd, std::string& text, std::string&
       return false;
     }
   }
-  // A whole file is read into room made for it once.
+  int error = 0;
+  bool read = false;
+  bool done = false;  // read in pieces, or failed there
   struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    text.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    auto size = static_cast<std::size_t>(status.st_size);
+    if (size >= kParallelReadBytes && fd != in_fd) {
+      std::unique_ptr<char[]> bytes(new char[size]);
+      error = read_in_pieces(fd, bytes.get(), size, threads);
+      char more = 0;
+      if (error == 0 && ::pread(fd, &more, 1, static_cast<off_t>(size)) == 0) {
+        file.bytes = std::move(bytes);
+        file.size = size;
+        read = done = true;
+      } else if (error > 0) {
+        done = true;
+      }
+      // Else the file changed size while it was read: read again, as a stream.
+    }
+    // A whole file is read into room made for it once.
+    if (!done) file.text.reserve(size + 1);
   }
-  int error = 0;
-  bool read = read_fd(fd, text, error);
+  if (!done) read = read_fd(fd, file.text, error);
   if (!read) reason = std::strerror(error);
   if (fd != in_fd) ::close(fd);
   return read;
@@ -143,15 +210,15 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
               "Try 'tfo-decide --help'.\n");
     return kExitTrouble;
   }
-  std::string sides_text;
-  std::string links_text;
-  std::string new_sides_text;
+  FileText sides_file;
+  FileText links_file;
+  FileText new_sides_file;
   std::string reason;
-  for (auto [name, text] : {std::pair{request.sides, &sides_text},
-                            {request.links, &links_text},
-                            {request.compare, &new_sides_text}}) {
-    if (text == &new_sides_text && request.compare.empty()) continue;
-    if (!read_file(name, in_fd, *text, reason)) {
+  for (auto [name, file] : {std::pair{request.sides, &sides_file},
+                            {request.links, &links_file},
+                            {request.compare, &new_sides_file}}) {
+    if (file == &new_sides_file && request.compare.empty()) continue;
+    if (!read_file(name, in_fd, request.threads, *file, reason)) {
       write_all(err_fd, "tfo-decide: " + printable_text(name) + ": " + reason + "\n");
       return kExitTrouble;
     }
@@ -166,15 +233,16 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     }
   }
   if (!request.compare.empty()) {
-    return run_comparison(request, sides_text, links_text, new_sides_text, out_fd, err_fd);
+    return run_comparison(request, sides_file.view(), links_file.view(), new_sides_file.view(),
+                          out_fd, err_fd);
   }
-  std::optional<Network> read =
-      read_or_tell(request.sides, sides_text, request.links, links_text, request.threads, err_fd);
+  std::optional<Network> read = read_or_tell(request.sides, sides_file.view(), request.links,
+                                             links_file.view(), request.threads, err_fd);
   if (!read) return kExitRejected;
   // The texts are no longer needed: the network holds its labels. The side
   // file's stays for --write-sides.
-  if (request.write_sides.empty()) std::string().swap(sides_text);
-  std::string().swap(links_text);
+  if (request.write_sides.empty()) sides_file.release();
+  links_file.release();
   const Network& network = *read;
   NetworkReport report = analyse_network(network, request.threads);
   bool failed = false;
@@ -212,7 +280,7 @@ int run_network(const NetworkRequest& request, int in_fd, int out_fd, int err_fd
     return kExitTrouble;
   }
   if (plan && !request.write_sides.empty() &&
-      !write_planned_sides(request, sides_text, network, *plan, err_fd)) {
+      !write_planned_sides(request, sides_file.view(), network, *plan, err_fd)) {
     return kExitTrouble;
   }
   return kExitAccepted;

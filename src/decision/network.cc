@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "decision/network_memo.h"
@@ -12,11 +13,7 @@
 namespace tfo {
 namespace {
 
-// The rates TFO runs at on a link so decided, now and after the optimisation.
-void set_rates(LinkResult& result, CodecType local_type) {
-  result.rate = decided_rate(result.decision, local_type);
-  result.rate_after = decided_rate(result.decision, local_type, true);
-}
+constexpr std::size_t kLinksPerTake = 16384;
 
 }  // namespace
 
@@ -25,27 +22,36 @@ NetworkReport analyse_network(const Network& network, unsigned threads) {
   const std::vector<NetworkLink>& links = network.links;
   report.links.resize(links.size());
   // The calls-weighted sums of the rates by kind, now and after the
-  // optimisation, one set a part: integers, so their total is the same
-  // however the links are split.
+  // optimisation, one set a thread: integers, so their total is the same
+  // however the links are split. Each thread takes the next kLinksPerTake
+  // links left, so that one a busy machine holds back leaves its share to
+  // the others.
   unsigned parts = thread_count(threads, links.size());
   std::vector<std::array<RateSum, 2 * kOutcomeKindCount>> part_rates(parts);
-  run_parts(links.size(), parts, [&](std::size_t begin, std::size_t end, unsigned t) {
+  std::atomic<std::size_t> next{0};
+  run_parts(parts, parts, [&](std::size_t, std::size_t, unsigned t) {
     PairMemo memo;
     std::array<RateSum, 2 * kOutcomeKindCount> rates{};
-    for (std::size_t i = begin; i < end; ++i) {
-      const NetworkLink& link = links[i];
-      LinkResult& result = report.links[i];
-      result.local = link.local;
-      result.distant = link.distant;
-      result.calls = link.calls;
-      result.decision =
-          memo.decision(network.sides[link.local].side, network.sides[link.distant].side);
-      result.kind = outcome_kind(result.decision.verdict);
-      set_rates(result, network.sides[link.local].side.type);
-      if (result.rate != 0) {
-        auto kind = static_cast<std::size_t>(result.kind);
-        rates[kind].add(link.calls, result.rate);
-        rates[kOutcomeKindCount + kind].add(link.calls, result.rate_after);
+    for (std::size_t begin = next.fetch_add(kLinksPerTake); begin < links.size();
+         begin = next.fetch_add(kLinksPerTake)) {
+      std::size_t end = std::min(links.size(), begin + kLinksPerTake);
+      for (std::size_t i = begin; i < end; ++i) {
+        const NetworkLink& link = links[i];
+        LinkResult& result = report.links[i];
+        result.local = link.local;
+        result.distant = link.distant;
+        result.calls = link.calls;
+        DecidedPair pair =
+            memo.decided(network.sides[link.local].side, network.sides[link.distant].side);
+        result.decision = pair.decision;
+        result.kind = outcome_kind(pair.decision.verdict);
+        result.rate = pair.rate;
+        result.rate_after = pair.rate_after;
+        if (result.rate != 0) {
+          auto kind = static_cast<std::size_t>(result.kind);
+          rates[kind].add(link.calls, result.rate);
+          rates[kOutcomeKindCount + kind].add(link.calls, result.rate_after);
+        }
       }
     }
     part_rates[t] = rates;

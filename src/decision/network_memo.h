@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the network's analysis and plan share: a side packed into a key, the
-// decisions of pairs of sides remembered.
+// decisions of pairs of sides remembered with their rates.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
+#include "model/mode_set_ops.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
 #include "tfo/outcome.h"
@@ -62,28 +64,85 @@ inline std::uint32_t side_key(const Side& s) {
          static_cast<std::uint32_t>(s.OM & 1) << 24;
 }
 
+/// A pair of sides decided: the decision and its decided_rate now and after
+/// the optimisation.
+struct DecidedPair {
+  Decision decision;
+  Rate rate = 0;
+  Rate rate_after = 0;
+};
+
 /// The decisions of pairs of sides, each made once by decide. One per thread:
-/// it holds no lock.
+/// it holds no lock. An open-addressing table (linear probing, a power of
+/// two of slots, at most three quarters of them used), not
+/// std::unordered_map: the report of 10^6 links spent a third of its
+/// analysis in the map's division and its nodes, and the plan's memos were
+/// freed node by node at its end.
 class PairMemo {
  public:
-  /// decide(local, distant), remembered.
-  const Decision& decision(const Side& local, const Side& distant) {
+  /// decide(local, distant) and its rates, remembered.
+  DecidedPair decided(const Side& local, const Side& distant) {
     std::uint64_t key = static_cast<std::uint64_t>(side_key(local)) << 25 | side_key(distant);
-    auto [it, fresh] = memo.try_emplace(key);
-    if (fresh) it->second = decide(local, distant);
-    return it->second;
+    if (4 * (used + 1) > 3 * slots.size()) grow();
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
+      Slot& slot = slots[i];
+      if (slot.key == key) return {slot.decision, slot.rate, slot.rate_after};
+      if (slot.key == kEmpty) {
+        slot.key = key;
+        slot.decision = decide(local, distant);
+        slot.rate = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type));
+        slot.rate_after = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type, true));
+        ++used;
+        return {slot.decision, slot.rate, slot.rate_after};
+      }
+    }
+  }
+  /// decide(local, distant), remembered.
+  Decision decision(const Side& local, const Side& distant) {
+    return decided(local, distant).decision;
   }
   /// decided_rate of the two.
-  Rate rate(const Side& local, const Side& distant) {
-    return decided_rate(decision(local, distant), local.type);
-  }
+  Rate rate(const Side& local, const Side& distant) { return decided(local, distant).rate; }
   /// True when TFO runs at once between the two (kinds I and O).
   bool immediate(const Side& local, const Side& distant) {
-    return is_immediate(decision(local, distant).verdict);
+    return is_immediate(decided(local, distant).decision.verdict);
   }
 
  private:
-  std::unordered_map<std::uint64_t, Decision> memo;
+  // No pair's key: side keys have 25 bits.
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+
+  // 24 bytes: the rates (at most 23.85 kbit/s; GSM's 13.0) fit in 16 bits
+  // each, beside the decision.
+  static_assert(kWbModeRates[4] <= UINT16_MAX && kAmrModeRates[7] <= UINT16_MAX);
+  struct Slot {
+    std::uint64_t key = kEmpty;
+    Decision decision;
+    std::uint16_t rate = 0;
+    std::uint16_t rate_after = 0;
+  };
+
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+  }
+  // Twice the slots (64 at first), every pair put again.
+  void grow() {
+    std::vector<Slot> old(slots.size() == 0 ? 64 : 2 * slots.size());
+    old.swap(slots);
+    shift = 64 - std::countr_zero(slots.size());
+    std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.key == kEmpty) continue;
+      std::size_t i = slot_of(slot.key);
+      while (slots[i].key != kEmpty) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots;
+  std::size_t used = 0;
+  int shift = 63;  // set by grow, before any slot is looked up
 };
 
 }  // namespace tfo

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 
 namespace tfo {
 namespace {
+
+// The number of mode sets: every value of a ModeSet.
+constexpr std::size_t kModeSets = std::size_t{std::numeric_limits<ModeSet>::max()} + 1;
 
 // Text is padded to terminal columns, as the text matrix pads its labels
 // (report/text_width.h): a wide character takes 2, a combining mark 0. Labels
@@ -269,10 +273,17 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
   for (int c = 0; c < kPairClasses; ++c) {
     append_json_string(pair_classes[c], pair_class_name(PairClass(c)));
   }
+  // Each mode set as its JSON array once, the narrowband ones then the
+  // wideband ones, not twice a link (a tenth of the report's time).
+  std::vector<std::string> mode_arrays(2 * kModeSets);
+  for (std::size_t set = 0; set < kModeSets; ++set) {
+    append_json_modes(mode_arrays[set], static_cast<ModeSet>(set), false);
+    append_json_modes(mode_arrays[kModeSets + set], static_cast<ModeSet>(set), true);
+  }
   put_rows(out, report.links.size(), threads, [&](std::string& row, std::size_t i) {
     const LinkResult& link = report.links[i];
     const Decision& d = link.decision;
-    bool wideband = is_wideband(d.pair_class);
+    std::size_t modes = is_wideband(d.pair_class) ? kModeSets : 0;
     row += "{\"local\":";
     row += labels[link.local];
     row += ",\"distant\":";
@@ -296,9 +307,9 @@ void put_json_network(ViewOutput& out, const Network& network, const NetworkRepo
       append_json_string(row, pair_class_name(d.pair_class));
     }
     row += ",\"iACS\":";
-    append_json_modes(row, d.iACS, wideband);
+    row += mode_arrays[modes + d.iACS];
     row += ",\"oACS\":";
-    append_json_modes(row, d.oACS, wideband);
+    row += mode_arrays[modes + d.oACS];
     row += ",\"rate\":";
     append_json_rate(row, link.rate);
     row += ",\"rate_after\":";
