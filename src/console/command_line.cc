@@ -341,6 +341,7 @@ constexpr OptionRule kOptionRules[] = {
     {Rule::needs, Flag::write_sides, {Flag::plan}, 1},
     {Rule::needs, Flag::compare, {Flag::network}, 1},
     {Rule::excludes, Flag::compare, {Flag::plan}, 1},
+    {Rule::excludes, Flag::compare, {Flag::csv}, 1},
     {Rule::excludes, Flag::list, {Flag::network}, 1},
     {Rule::excludes, Flag::matrix, {Flag::network}, 1},
     {Rule::excludes, Flag::batch, {Flag::network}, 1},
