@@ -121,7 +121,8 @@ void bind_comparison(py::module_& m) {
            [](const PySideDifference& d) { return "<tfo.SideDifference " + d.label + ">"; });
 
   py::class_<PyLinkDifference>(m, "LinkDifference",
-                               "A link whose kind or verdict differs between two networks.")
+                               "A link whose kind, verdict or rate differs between two networks: "
+                               "its rates are before.rate and after.rate (and their rate_after).")
       .def_readonly("index", &PyLinkDifference::index, "Its index into both networks' links.")
       .def_readonly("before", &PyLinkDifference::before,
                     "The link in the first network, a tfo.Link.")
@@ -134,7 +135,7 @@ void bind_comparison(py::module_& m) {
   py::class_<PyComparison>(m, "Comparison",
                            "Two configurations of one network compared link by link: made by "
                            "tfo.compare(). Each network's totals are its own (before.kinds, "
-                           "after.immediate_calls, ...).")
+                           "after.immediate_calls, after.mean_rate, ...).")
       .def_readonly("before", &PyComparison::before, "The first network, a tfo.Network.")
       .def_readonly("after", &PyComparison::after,
                     "The second: the same links between the other sides.")
@@ -142,8 +143,8 @@ void bind_comparison(py::module_& m) {
                     "The sides that differ, a tfo.SideDifference each: the first network's "
                     "order, then the labels only the second has, in its order.")
       .def_readonly("links", &PyComparison::links,
-                    "The links whose kind or verdict differ, a tfo.LinkDifference each, "
-                    "rising by index.")
+                    "The links whose kind, verdict, rate or rate after the optimisation "
+                    "differ, a tfo.LinkDifference each, rising by index.")
       .def("__repr__", [](const PyComparison& c) {
         return "<tfo.Comparison " + counted(c.sides.size(), "side") + ", " +
                counted(c.links.size(), "link") + " differ>";

@@ -329,6 +329,13 @@ TEST(NetworkCommand, CommandLineOfTheReviewFiles) {
       {{"--compare=x"}, "tfo-decide: --compare needs --network" + try_help},
       {{"--compare=x", "--plan", "--network", "a", "b"},
        "tfo-decide: --compare and --plan exclude each other" + try_help},
+      {{"--csv", "--compare=x", "--network", "a", "b"},
+       "tfo-decide: --compare and --csv exclude each other" + try_help},
+      // What --compare cannot take is refused by the rule of that option.
+      {{"--compare=x", "--write-sides=y", "--network", "a", "b"},
+       "tfo-decide: --write-sides needs --plan" + try_help},
+      {{"--compare=x", "--matrix", "a", "b", "--network", "a", "b"},
+       "tfo-decide: --matrix and --network exclude each other" + try_help},
       {{"--compare=", "--network", "a", "b"},
        "tfo-decide: invalid argument '' for '--compare' (a file name)" + try_help},
       {{"--write-sides=", "--plan", "--network", "a", "b"},
@@ -353,25 +360,37 @@ TEST(NetworkCommand, CommandLineOfTheReviewFiles) {
                                  "");
   EXPECT_EQ(run.err, "tfo-decide: /nonexistent/x: No such file or directory\n");
   EXPECT_EQ(run.status, 2);
-  // A side changed and a side only in the new file; no link differs.
+  // A side changed and a side only in the new file: both links keep their
+  // kind and verdict, and differ by their rate alone.
   run = fuzz::run_tool({"--network", dir + "/review-sides", dir + "/review-links",
                         "--compare=" + dir + "/review-new"},
                        "");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  const std::string zeros = "0      0    0.0%  -                     0      0    0.0%  -\n";
   EXPECT_EQ(
       run.out,
-      "compare: 2 sides differ, 0 of 2 links differ\n\nSIDE  BEFORE                        "
-      "AFTER\nB     HR_AMR ---x-x-x ---x-x-x 3 n  HR_AMR -------x ---x-x-x 1 n\nC     (none)       "
-      "                 GSM_FR 0\n\nKIND  MEANING                                        BEFORE: "
-      "LINKS  CALLS   SHARE  AFTER: LINKS  CALLS   SHARE\nI     immediate TFO, no change needed    "
-      "                        2      5  100.0%             2      5  100.0%\nO     immediate TFO, "
-      "then optimisation of the modes              0      0    0.0%             0      0    "
-      "0.0%\nM     TFO after modification of one or both sides                0      0    0.0%     "
-      "        0      0    0.0%\nR     codec mismatch resolution first                            "
-      "0      0    0.0%             0      0    0.0%\n-     TFO not possible                       "
-      "                    0      0    0.0%             0      0    0.0%\ncalls on immediate links "
-      "(I, O): before 5, after 5 of 5\n");
+      "compare: 2 sides differ, 2 of 2 links differ\n"
+      "\n"
+      "SIDE  BEFORE                        AFTER\n"
+      "B     HR_AMR ---x-x-x ---x-x-x 3 n  HR_AMR -------x ---x-x-x 1 n\n"
+      "C     (none)                        GSM_FR 0\n"
+      "\n"
+      "LOCAL  DISTANT  CALLS  KIND    RATE          VERDICT\n"
+      "A      B            3  I -> I  7.40 -> 4.75  immediate_FR_HR_matching -> "
+      "immediate_FR_HR_matching\n"
+      "B      B            2  I -> I  7.40 -> 4.75  immediate_same_ACS -> immediate_same_ACS\n"
+      "\n"
+      "KIND  MEANING                                        BEFORE: LINKS  CALLS   SHARE  "
+      "MEAN RATE  AFTER: LINKS  CALLS   SHARE  MEAN RATE\n"
+      "I     immediate TFO, no change needed                            2      5  100.0%  "
+      "7.40                  2      5  100.0%  4.75\n"
+      "O     immediate TFO, then optimisation of the modes              " +
+          zeros + "M     TFO after modification of one or both sides                " + zeros +
+          "R     codec mismatch resolution first                            " + zeros +
+          "-     TFO not possible                                           " + zeros +
+          "calls on immediate links (I, O): before 5, after 5 of 5\n"
+          "mean rate of the links running TFO: before 7.40, after 4.75\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Two configurations of one network compared link by link: the sides whose
-// configuration differs and the links whose outcome differs.
+// configuration differs and the links whose outcome (kind, verdict or rate)
+// differs.
 #pragma once
 
 #include <array>
@@ -21,7 +22,8 @@ struct SideDifference {
   std::optional<Side> after;   ///< nothing when only the old one has it
 };
 
-/// A link whose outcome differs: its decision in each configuration.
+/// A link whose outcome differs: its decision, kind and rates in each
+/// configuration.
 struct LinkDifference {
   std::uint32_t link = 0;  ///< index into the links, the same in both networks
   LinkResult before;       ///< `local` and `distant` index the old network's sides
@@ -29,13 +31,18 @@ struct LinkDifference {
 };
 
 /// True when the outcome of a link is not the same in the two results: its
-/// kind or its verdict differ. A comparison lists exactly these links.
+/// kind, its verdict, its rate or its rate after the optimisation differ
+/// (LinkResult::rate, rate_after). A comparison lists exactly these links.
 bool outcome_differs(const LinkResult& before, const LinkResult& after);
 
 /// The totals of one configuration, as its NetworkReport has them.
 struct ConfigurationTotals {
   std::array<KindTotal, kOutcomeKindCount> kinds{};  ///< by OutcomeKind's value
   Calls immediate_calls = 0;                         ///< calls on links of kinds I and O
+  /// The calls-weighted mean rate of the links of kinds I and O, as
+  /// NetworkReport::mean_rate, and of their rates after the optimisation.
+  Rate mean_rate = 0;
+  Rate mean_rate_after = 0;
 };
 
 /// Two configurations of one network compared.

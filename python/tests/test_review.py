@@ -124,17 +124,39 @@ OLD = {
     "A": tfo.preferred("HR_AMR", 0),
     "B": tfo.preferred("HR_AMR", 1),
     "C": tfo.preferred("UMTS_AMR_2", 12),
+    "F": tfo.preferred("FR_AMR", 1),
     "G": tfo.Side("GSM_EFR"),
+    "P": tfo.preferred("FR_AMR", 11),
+    "Q": tfo.preferred("FR_AMR", 1),
     "X": tfo.preferred("UMTS_AMR", 2),
 }
 NEW = {
     "A": OLD["A"],
     "B": tfo.parse_side("HR_AMR -------x ---x-x-x 1 n"),
     "C": OLD["C"],
+    "F": OLD["F"],
     "G": OLD["G"],
+    "P": OLD["P"],
+    "Q": tfo.preferred("FR_AMR", 15),
     "N": tfo.Side("GSM_FR"),
 }
-LINKS = [("A", "B", 30), ("B", "C", 7), ("G", "G", "1.5"), ("A", "A", 2)]
+# A-B changes its verdict, B-C its kind, F-B its rate alone (7.40 to 4.75),
+# P-Q its rate after the optimisation alone (12.2 to 10.2).
+LINKS = [("A", "B", 30), ("B", "C", 7), ("G", "G", "1.5"), ("A", "A", 2), ("F", "B", 100),
+         ("P", "Q", 4)]
+GSM_RATES = {"GSM_FR": Decimal("13.0"), "GSM_EFR": Decimal("12.2"), "GSM_HR": Decimal("5.60")}
+
+
+def outcome(local, distant):
+    """A link's verdict, kind, rate and rate after the optimisation, from tfo.decide()."""
+    d = tfo.decide(local, distant)
+    if d.kind not in IMMEDIATE:
+        return d.verdict, d.kind, None, None
+    if d.pair_class is tfo.PairClass.same_gsm:
+        return d.verdict, d.kind, GSM_RATES[local.type], GSM_RATES[local.type]
+    rate = Decimal(d.iacs.names[0])
+    after = Decimal(d.oacs.names[0]) if d.kind is tfo.OutcomeKind.optimised else rate
+    return d.verdict, d.kind, rate, after
 
 
 def test_compare_against_decide_and_the_sides():
@@ -142,19 +164,54 @@ def test_compare_against_decide_and_the_sides():
     for sides in (NEW, list(NEW.items()), tfo.network(NEW, LINKS)):
         c = tfo.compare(old, sides)
         assert [(d.label, d.before, d.after) for d in c.sides] == [
-            ("B", OLD["B"], NEW["B"]), ("X", OLD["X"], None), ("N", None, NEW["N"])]
-        want = []
-        for i, (a, b, _) in enumerate(LINKS):
-            before, after = tfo.decide(OLD[a], OLD[b]), tfo.decide(NEW[a], NEW[b])
-            if (before.verdict, before.kind) != (after.verdict, after.kind):
-                want.append(i)
-        assert [d.index for d in c.links] == want == [0, 1]
+            ("B", OLD["B"], NEW["B"]), ("Q", OLD["Q"], NEW["Q"]), ("X", OLD["X"], None),
+            ("N", None, NEW["N"])]
+        want = [i for i, (a, b, _) in enumerate(LINKS)
+                if outcome(OLD[a], OLD[b]) != outcome(NEW[a], NEW[b])]
+        assert [d.index for d in c.links] == want == [0, 1, 4, 5]
         for d in c.links:
             assert d.before == old.links[d.index]
             assert d.after == c.after.links[d.index]
-        assert c.before.immediate_calls == 33.5 and c.after.immediate_calls == 40.5
-        assert repr(c) == "<tfo.Comparison 3 sides, 2 links differ>"
+            a, b, _ = LINKS[d.index]
+            assert outcome(OLD[a], OLD[b])[2:] == (d.before.rate, d.before.rate_after)
+            assert outcome(NEW[a], NEW[b])[2:] == (d.after.rate, d.after.rate_after)
+        assert c.before.immediate_calls == Decimal("137.5")
+        assert c.after.immediate_calls == Decimal("144.5")
+        assert repr(c) == "<tfo.Comparison 4 sides, 4 links differ>"
     assert tfo.compare(old, OLD).sides == [] and tfo.compare(old, OLD).links == []
+
+
+def test_compare_lists_a_link_whose_rate_alone_differs():
+    # The README's network with core at 4.75 alone: north-core keeps kind I
+    # and its verdict, and runs at 4.75 in place of 7.40.
+    network = tfo.load_network(os.path.join(EXAMPLES, "units.txt"),
+                               os.path.join(EXAMPLES, "trunks.txt"))
+    sides = dict(network.sides)
+    sides["core"] = tfo.parse_side("HR_AMR -------x ---x-x-x 1 n")
+    c = tfo.compare(network, sides)
+    got = [(d.before.local, d.before.distant, d.before.kind.letter,
+            d.after.kind.letter, d.before.rate, d.after.rate, d.before.verdict == d.after.verdict)
+           for d in c.links]
+    assert got == [
+        ("north", "core", "I", "I", Decimal("7.40"), Decimal("4.75"), True),
+        ("core", "core-3g", "-", "I", None, Decimal("4.75"), False),
+        ("edge", "core", "I", "I", Decimal("4.75"), Decimal("4.75"), False),
+    ]
+    assert [d.after.rate_after for d in c.links] == [Decimal("4.75")] * 3
+    # After: (177 calls at 4.75 + 15.75 at 5.90 + 3 at 12.2) / 195.75 = 4.9567.
+    assert (c.before.mean_rate, c.after.mean_rate) == (Decimal("6.368"), Decimal("4.957"))
+    assert c.before.mean_rate == network.mean_rate
+
+
+def test_compare_of_a_rate_after_the_optimisation_alone():
+    c = tfo.compare(tfo.network(OLD, LINKS), NEW)
+    (d,) = [d for d in c.links if d.index == 5]
+    assert (d.before.kind, d.after.kind) == (tfo.OutcomeKind.optimised,) * 2
+    assert (d.before.rate, d.after.rate) == (Decimal("5.90"), Decimal("5.90"))
+    assert (d.before.rate_after, d.after.rate_after) == (Decimal("12.2"), Decimal("10.2"))
+    optimised = tfo.OutcomeKind.optimised
+    assert (c.before.kinds[optimised].mean_rate_after,
+            c.after.kinds[optimised].mean_rate_after) == (Decimal("12.2"), Decimal("10.2"))
 
 
 def test_compare_as_the_tool_does(tool, tmp_path):
@@ -164,13 +221,19 @@ def test_compare_as_the_tool_does(tool, tmp_path):
     run = subprocess.run([tool, "--json", "--network", str(tmp_path / "old.txt"),
                           str(tmp_path / "links.txt"), f"--compare={tmp_path / 'new.txt'}"],
                          capture_output=True, check=True)
-    objects = [json.loads(line) for line in run.stdout.splitlines()]
+    objects = [json.loads(line, parse_float=Decimal) for line in run.stdout.splitlines()]
     c = tfo.compare(tfo.load_network(tmp_path / "old.txt", tmp_path / "links.txt"),
                     tfo.load_network(tmp_path / "new.txt", tmp_path / "links.txt"))
     assert [o["link"]["before"]["verdict"] for o in objects[:-1]] == [
         d.before.verdict.name for d in c.links]
     assert [o["link"]["after"]["kind"] for o in objects[:-1]] == [
         d.after.kind.letter for d in c.links]
+    assert [(o["link"]["before"]["rate"], o["link"]["after"]["rate_after"])
+            for o in objects[:-1]] == [(d.before.rate, d.after.rate_after) for d in c.links]
+    totals = objects[-1]["comparison"]
+    assert [(totals[when]["mean_rate"], totals[when]["mean_rate_after"])
+            for when in ("before", "after")] == [
+        (c.before.mean_rate, c.before.mean_rate_after), (c.after.mean_rate, c.after.mean_rate_after)]
     assert [s["label"] for s in objects[-1]["comparison"]["sides"]] == [d.label for d in c.sides]
 
 
@@ -179,7 +242,8 @@ def test_compare_refuses_what_is_no_same_network():
     with pytest.raises(ValueError) as error:
         tfo.compare(old, {"A": OLD["A"]})
     assert error.value.errors == [
-        "links:1: unknown label 'B'", "links:2: unknown label 'B'", "links:3: unknown label 'G'"]
+        "links:1: unknown label 'B'", "links:2: unknown label 'B'", "links:3: unknown label 'G'",
+        "links:5: unknown label 'F'", "links:6: unknown label 'P'"]
     with pytest.raises(ValueError, match="the same links"):
         tfo.compare(old, tfo.network(OLD, LINKS[:2]))
     with pytest.raises(TypeError):

@@ -101,9 +101,9 @@ constexpr std::string_view kUsage =
     "                 with --plan: also write SIDES with the plan applied to FILE (each\n"
     "                 changed line written out, its old fields in a comment after it)\n"
     "      --compare=NEW_SIDES\n"
-    "                 with --network: the links whose kind or verdict differ between\n"
-    "                 SIDES and NEW_SIDES (old -> new), the sides that differ, and the\n"
-    "                 totals of both\n"
+    "                 with --network: the links whose kind, verdict or rate differ\n"
+    "                 between SIDES and NEW_SIDES (old -> new), the sides that differ,\n"
+    "                 and the totals of both\n"
     "      --color[=WHEN]\n"
     "                 colour the letters of the matrix and the network: auto (on a\n"
     "                 terminal, unless NO_COLOR is set), always (the default of a\n"
@@ -341,6 +341,7 @@ constexpr OptionRule kOptionRules[] = {
     {Rule::needs, Flag::write_sides, {Flag::plan}, 1},
     {Rule::needs, Flag::compare, {Flag::network}, 1},
     {Rule::excludes, Flag::compare, {Flag::plan}, 1},
+    {Rule::excludes, Flag::compare, {Flag::csv}, 1},
     {Rule::excludes, Flag::list, {Flag::network}, 1},
     {Rule::excludes, Flag::matrix, {Flag::network}, 1},
     {Rule::excludes, Flag::batch, {Flag::network}, 1},

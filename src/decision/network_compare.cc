@@ -9,7 +9,8 @@
 namespace tfo {
 
 bool outcome_differs(const LinkResult& before, const LinkResult& after) {
-  return before.kind != after.kind || before.decision.verdict != after.decision.verdict;
+  return before.kind != after.kind || before.decision.verdict != after.decision.verdict ||
+         before.rate != after.rate || before.rate_after != after.rate_after;
 }
 
 namespace {
@@ -18,6 +19,8 @@ ConfigurationTotals totals_of(const NetworkReport& report) {
   ConfigurationTotals totals;
   totals.kinds = report.kinds;
   totals.immediate_calls = report.immediate_calls;
+  totals.mean_rate = report.mean_rate;
+  totals.mean_rate_after = report.mean_rate_after;
   return totals;
 }
 

@@ -254,27 +254,36 @@ void put_html_comparison(ViewOutput& out, std::string_view sides_file,
        "<header><h1>";
   b += title;
   b += "</h1>\n<p id=\"totals\">";
-  b += std::to_string(comparison.sides.size()) +
-       (comparison.sides.size() == 1 ? " side differs, " : " sides differ, ") +
-       std::to_string(comparison.links.size()) + " of " + std::to_string(comparison.total_links) +
-       (comparison.total_links == 1 ? " link differs" : " links differ") +
-       "; calls on immediate links (I, O): before " +
-       calls_text(comparison.before.immediate_calls) + ", after " +
-       calls_text(comparison.after.immediate_calls) + " of " + calls_text(comparison.total_calls);
+  append_html_text(
+      b, std::to_string(comparison.sides.size()) +
+             (comparison.sides.size() == 1 ? " side differs, " : " sides differ, ") +
+             std::to_string(comparison.links.size()) + " of " +
+             std::to_string(comparison.total_links) +
+             (comparison.total_links == 1 ? " link differs" : " links differ") +
+             "; calls on immediate links (I, O): before " +
+             calls_text(comparison.before.immediate_calls) + ", after " +
+             calls_text(comparison.after.immediate_calls) + " of " +
+             calls_text(comparison.total_calls) + "; mean rate of the links running TFO: before " +
+             all_mean_rate_text(comparison.before.mean_rate, comparison.before.mean_rate_after,
+                                comparison.before.kinds) +
+             ", after " +
+             all_mean_rate_text(comparison.after.mean_rate, comparison.after.mean_rate_after,
+                                comparison.after.kinds));
   b += "</p></header>\n<section><h2>Calls by kind</h2>\n<table class=\"grid\"><thead><tr>"
        "<th>kind</th><th>meaning</th><th class=\"num\">links before</th>"
-       "<th class=\"num\">calls before</th><th class=\"num\">links after</th>"
-       "<th class=\"num\">calls after</th></tr></thead><tbody>\n";
+       "<th class=\"num\">calls before</th><th class=\"num\">mean rate before</th>"
+       "<th class=\"num\">links after</th><th class=\"num\">calls after</th>"
+       "<th class=\"num\">mean rate after</th></tr></thead><tbody>\n";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
-    const KindTotal& old_total = comparison.before.kinds[k];
-    const KindTotal& new_total = comparison.after.kinds[k];
     b += "<tr>";
     append_kind_cell(b, OutcomeKind(k));
     append_cell(b, outcome_meaning(OutcomeKind(k)));
-    append_cell(b, std::to_string(old_total.links), "num");
-    append_cell(b, calls_text(old_total.calls), "num");
-    append_cell(b, std::to_string(new_total.links), "num");
-    append_cell(b, calls_text(new_total.calls), "num");
+    for (const ConfigurationTotals* totals : {&comparison.before, &comparison.after}) {
+      const KindTotal& total = totals->kinds[k];
+      append_cell(b, std::to_string(total.links), "num");
+      append_cell(b, calls_text(total.calls), "num");
+      append_cell(b, kind_mean_rate_text(total, OutcomeKind(k)), "num");
+    }
     b += "</tr>\n";
   }
   b += "</tbody></table></section>\n<section><h2>Sides that differ</h2>\n";
@@ -298,7 +307,9 @@ void put_html_comparison(ViewOutput& out, std::string_view sides_file,
   } else {
     b += "<table class=\"grid\"><thead><tr><th>local</th><th>distant</th>"
          "<th class=\"num\">calls</th><th>kind before</th><th>kind after</th>"
+         "<th class=\"num\">rate before</th><th class=\"num\">rate after</th>"
          "<th>verdict before</th><th>verdict after</th></tr></thead><tbody>\n";
+    std::string rate;
     for (const LinkDifference& link : comparison.links) {
       b += "<tr>";
       append_cell(b, before.sides[link.before.local].label);
@@ -306,6 +317,11 @@ void put_html_comparison(ViewOutput& out, std::string_view sides_file,
       append_cell(b, calls_text(link.before.calls), "num");
       append_kind_cell(b, link.before.kind);
       append_kind_cell(b, link.after.kind);
+      for (const LinkResult* result : {&link.before, &link.after}) {
+        rate.clear();
+        append_link_rate(rate, *result);
+        append_cell(b, rate, "num");
+      }
       append_cell(b, verdict_name(link.before.decision.verdict), "verdict");
       append_cell(b, verdict_name(link.after.decision.verdict), "verdict");
       b += "</tr>\n";

@@ -24,10 +24,12 @@ void put_html_network(ViewOutput& out, std::string_view sides_file, std::string_
 
 /// Two configurations compared as one page without a script, in the
 /// network page's style, headed "compare: SIDES -> NEW_SIDES, LINKS": the
-/// counts and the calls on immediate links before and after, the links and
-/// calls of each kind before and after, the sides that differ and the links
-/// whose outcome differs (kind and verdict old and new). Labels and file
-/// names are escaped as HTML text.
+/// counts, the calls on immediate links and the mean rate of the links
+/// running TFO before and after, the links, calls and mean rate of each kind
+/// before and after, the sides that differ and the links whose outcome
+/// differs (kind, rate and verdict old and new, the rates as the text
+/// report's RATE column shows them). Labels and file names are escaped as
+/// HTML text.
 void put_html_comparison(ViewOutput& out, std::string_view sides_file,
                          std::string_view new_sides_file, std::string_view links_file,
                          const Network& before, const NetworkComparison& comparison);

@@ -58,20 +58,6 @@ std::string link_name(const Network& network, std::uint32_t link) {
          printable_text(network.sides[l.distant].label);
 }
 
-// The rate column of a link: "12.2" for kind I, "7.40->12.2" for kind O (the
-// rate now, then after the optimisation), "-" for a link that runs no TFO.
-void put_link_rate(std::string& b, const LinkResult& link) {
-  if (link.rate == 0) {
-    b += '-';
-    return;
-  }
-  append_rate_text(b, link.rate);
-  if (link.kind == OutcomeKind::optimised) {
-    b += "->";
-    append_rate_text(b, link.rate_after);
-  }
-}
-
 // A mean rate in the summary, "-" when there is none; with the mean after
 // the optimisation when `after` is set.
 std::string mean_rate_text(Rate rate, Rate rate_after, bool after) {
@@ -135,7 +121,7 @@ void put_link_rows(ViewOutput& out, const NetworkReport& report, const ShownLabe
                 w[1] = std::max(w[1], label_widths[link.distant]);
                 w[2] = std::max(w[2], calls_text(link.calls).size());
                 cell.clear();
-                put_link_rate(cell, link);
+                append_link_rate(cell, link);
                 w[3] = std::max(w[3], cell.size());
               }
             });
@@ -165,7 +151,7 @@ void put_link_rows(ViewOutput& out, const NetworkReport& report, const ShownLabe
     put_letter(row, link.kind, colour);
     row += "     ";
     std::size_t rate_begin = row.size();
-    put_link_rate(row, link);
+    append_link_rate(row, link);
     row.append(rate_width + 2 - (row.size() - rate_begin), ' ');
     row += verdict_name(link.decision.verdict);
     row += '\n';
@@ -203,7 +189,7 @@ void put_kind_totals(std::string& b, const NetworkReport& report, bool colour) {
     b += "  ";
     pad_left(b, percent(total.share), 6);
     b += "  ";
-    b += mean_rate_text(total.mean_rate, total.mean_rate_after, k == int(OutcomeKind::optimised));
+    b += kind_mean_rate_text(total, OutcomeKind(k));
     b += '\n';
   }
   b += "      ";
@@ -215,8 +201,7 @@ void put_kind_totals(std::string& b, const NetworkReport& report, bool colour) {
   b += "  ";
   pad_left(b, percent(report.total_calls == 0 ? 0.0 : 1.0), 6);
   b += "  ";
-  b += mean_rate_text(report.mean_rate, report.mean_rate_after,
-                      report.kinds[int(OutcomeKind::optimised)].mean_rate != 0);
+  b += all_mean_rate_text(report.mean_rate, report.mean_rate_after, report.kinds);
   b += '\n';
 }
 
@@ -247,6 +232,28 @@ void put_top_units(std::string& b, const NetworkReport& report, const ShownLabel
 }
 
 }  // namespace
+
+void append_link_rate(std::string& b, const LinkResult& link) {
+  if (link.rate == 0) {
+    b += '-';
+    return;
+  }
+  append_rate_text(b, link.rate);
+  if (link.kind == OutcomeKind::optimised) {
+    b += "->";
+    append_rate_text(b, link.rate_after);
+  }
+}
+
+std::string kind_mean_rate_text(const KindTotal& total, OutcomeKind kind) {
+  return mean_rate_text(total.mean_rate, total.mean_rate_after, kind == OutcomeKind::optimised);
+}
+
+std::string all_mean_rate_text(Rate mean_rate, Rate mean_rate_after,
+                               const std::array<KindTotal, kOutcomeKindCount>& kinds) {
+  return mean_rate_text(mean_rate, mean_rate_after,
+                        kinds[int(OutcomeKind::optimised)].mean_rate != 0);
+}
 
 void put_text_network(ViewOutput& out, const Network& network, const NetworkReport& report,
                       bool colour, unsigned threads) {
@@ -629,27 +636,53 @@ std::string compared_side(const std::optional<Side>& side) {
   return side ? side_file_fields(*side) : "(none)";
 }
 
+// ,"mean_rate":R,"mean_rate_after":R as the report's summary gives them.
+void append_json_mean_rates(std::string& b, Rate mean_rate, Rate mean_rate_after) {
+  b += ",\"mean_rate\":";
+  append_json_rate(b, mean_rate);
+  b += ",\"mean_rate_after\":";
+  append_json_rate(b, mean_rate_after);
+}
+
 void append_json_totals(std::string& b, const ConfigurationTotals& totals) {
-  b += "{\"immediate_calls\":" + calls_text(totals.immediate_calls) + ",\"kinds\":{";
+  b += "{\"immediate_calls\":" + calls_text(totals.immediate_calls);
+  append_json_mean_rates(b, totals.mean_rate, totals.mean_rate_after);
+  b += ",\"kinds\":{";
   for (int k = 0; k < kOutcomeKindCount; ++k) {
     const KindTotal& total = totals.kinds[k];
     if (k != 0) b += ',';
     b += '"';
     b += outcome_letter(OutcomeKind(k));
     b += "\":{\"links\":" + std::to_string(total.links) + ",\"calls\":" + calls_text(total.calls) +
-         ",\"share\":" + share_number(total.share) + "}";
+         ",\"share\":" + share_number(total.share);
+    append_json_mean_rates(b, total.mean_rate, total.mean_rate_after);
+    b += '}';
   }
   b += "}}";
 }
 
-// A link's outcome in one configuration, as JSON: its kind and verdict (the
-// fields a comparison looks at).
+// A link's outcome in one configuration, as JSON: its kind, verdict and
+// rates (the fields a comparison looks at).
 void append_json_outcome(std::string& b, const LinkResult& link) {
   b += "{\"kind\":\"";
   b += outcome_letter(link.kind);
   b += "\",\"verdict\":";
   append_json_string(b, verdict_name(link.decision.verdict));
+  b += ",\"rate\":";
+  append_json_rate(b, link.rate);
+  b += ",\"rate_after\":";
+  append_json_rate(b, link.rate_after);
   b += '}';
+}
+
+// A differing link's rates as the comparison's RATE column shows them:
+// "7.40 -> 4.75", each as the report's RATE column.
+std::string compared_rates(const LinkDifference& link) {
+  std::string text;
+  append_link_rate(text, link.before);
+  text += " -> ";
+  append_link_rate(text, link.after);
+  return text;
 }
 
 }  // namespace
@@ -683,18 +716,22 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     std::size_t local_width = 5;    // "LOCAL"
     std::size_t distant_width = 7;  // "DISTANT"
     std::size_t calls_width = 5;    // "CALLS"
+    std::size_t rate_width = 4;     // "RATE"
     for (const LinkDifference& link : comparison.links) {
       local_width =
           std::max(local_width, text_width(printable_text(before.sides[link.before.local].label)));
       distant_width = std::max(distant_width,
                                text_width(printable_text(before.sides[link.before.distant].label)));
       calls_width = std::max(calls_width, calls_text(link.before.calls).size());
+      rate_width = std::max(rate_width, compared_rates(link).size());
     }
     b += '\n';
     pad_right(b, "LOCAL", local_width + 2);
     pad_right(b, "DISTANT", distant_width + 2);
     pad_left(b, "CALLS", calls_width);
-    b += "  KIND    VERDICT\n";
+    b += "  KIND    ";
+    pad_right(b, "RATE", rate_width + 2);
+    b += "VERDICT\n";
     for (const LinkDifference& link : comparison.links) {
       pad_right(b, printable_text(before.sides[link.before.local].label), local_width + 2);
       pad_right(b, printable_text(before.sides[link.before.distant].label), distant_width + 2);
@@ -704,6 +741,7 @@ void put_text_comparison(ViewOutput& out, const Network& before,
       b += " -> ";
       put_letter(b, link.after.kind, colour);
       b += "  ";
+      pad_right(b, compared_rates(link), rate_width + 2);
       b += verdict_name(link.before.decision.verdict);
       b += " -> ";
       b += verdict_name(link.after.decision.verdict);
@@ -718,6 +756,12 @@ void put_text_comparison(ViewOutput& out, const Network& before,
   std::string all_calls = calls_text(comparison.total_calls);
   std::size_t links_width = std::max<std::size_t>(5, std::to_string(comparison.total_links).size());
   std::size_t calls_width = std::max<std::size_t>(5, all_calls.size());
+  // The mean rates before, which the columns after follow.
+  std::size_t rate_width = 9;  // "MEAN RATE"
+  for (int k = 0; k < kOutcomeKindCount; ++k) {
+    rate_width = std::max(rate_width,
+                          kind_mean_rate_text(comparison.before.kinds[k], OutcomeKind(k)).size());
+  }
   b += '\n';
   b += "KIND  ";
   pad_right(b, "MEANING", meaning_width);
@@ -726,7 +770,8 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     pad_left(b, "LINKS", links_width);
     b += "  ";
     pad_left(b, "CALLS", calls_width);
-    b += "   SHARE";
+    b += "   SHARE  ";
+    pad_right(b, "MEAN RATE", when == "  BEFORE: " ? rate_width : 0);
   }
   b += '\n';
   for (int k = 0; k < kOutcomeKindCount; ++k) {
@@ -735,17 +780,27 @@ void put_text_comparison(ViewOutput& out, const Network& before,
     pad_right(b, outcome_meaning(OutcomeKind(k)), meaning_width);
     for (const ConfigurationTotals* totals : {&comparison.before, &comparison.after}) {
       const KindTotal& total = totals->kinds[k];
-      b += totals == &comparison.before ? "          " : "         ";
+      bool old_totals = totals == &comparison.before;
+      b += old_totals ? "          " : "         ";
       pad_left(b, std::to_string(total.links), links_width);
       b += "  ";
       pad_left(b, calls_text(total.calls), calls_width);
       b += "  ";
       pad_left(b, percent(total.share), 6);
+      b += "  ";
+      pad_right(b, kind_mean_rate_text(total, OutcomeKind(k)), old_totals ? rate_width : 0);
     }
     b += '\n';
   }
   b += "calls on immediate links (I, O): before " + calls_text(comparison.before.immediate_calls) +
        ", after " + calls_text(comparison.after.immediate_calls) + " of " + all_calls + "\n";
+  b += "mean rate of the links running TFO: before " +
+       all_mean_rate_text(comparison.before.mean_rate, comparison.before.mean_rate_after,
+                          comparison.before.kinds) +
+       ", after " +
+       all_mean_rate_text(comparison.after.mean_rate, comparison.after.mean_rate_after,
+                          comparison.after.kinds) +
+       "\n";
 }
 
 void put_json_comparison(ViewOutput& out, const Network& before,

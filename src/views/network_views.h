@@ -3,11 +3,29 @@
 // pieces through a ViewOutput so that a large network is not held as text.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "tfo/network.h"
 #include "tfo/network_compare.h"
 #include "views/views.h"
 
 namespace tfo {
+
+/// Appends a link's rate as the text report's RATE column shows it: "12.2"
+/// for kind I, "7.40->12.2" for kind O (the rate, then after the
+/// optimisation), "-" for a link that runs no TFO.
+void append_link_rate(std::string& b, const LinkResult& link);
+
+/// A kind's mean rate as the report's summary shows it: "-" when there is
+/// none, and for kind O the mean after the optimisation too ("7.40->12.2").
+std::string kind_mean_rate_text(const KindTotal& total, OutcomeKind kind);
+
+/// The mean rate of all links running TFO as the summary shows it: "-" when
+/// there is none, with the mean after the optimisation when links of kind O
+/// have a mean rate (`kinds` by OutcomeKind's value).
+std::string all_mean_rate_text(Rate mean_rate, Rate mean_rate_after,
+                               const std::array<KindTotal, kOutcomeKindCount>& kinds);
 
 /// The text report: a heading, one aligned row per link (local and distant
 /// label, calls, kind letter, verdict name), the links, calls and share of
@@ -69,18 +87,22 @@ void put_json_plan(ViewOutput& out, const Network& network, const Plan& plan,
 
 /// Two configurations compared, as text: how many sides and links differ, the
 /// sides that differ (old and new fields, "(none)" for a label one of them
-/// lacks), one aligned row per differing link (labels, calls, "M -> I" and
-/// the verdicts old -> new), the links, calls and share of each kind before
-/// and after, and the calls on immediate links before and after. The labels
-/// are those of `before`, the old network.
+/// lacks), one aligned row per differing link (labels, calls, "M -> I", the
+/// rates as the report's RATE column shows them and the verdicts, each old ->
+/// new), the links, calls, share and mean rate of each kind before and after,
+/// and the calls on immediate links and the mean rate of the links running
+/// TFO before and after. The labels are those of `before`, the old network.
 void put_text_comparison(ViewOutput& out, const Network& before,
                          const NetworkComparison& comparison, bool colour);
 
 /// The comparison as JSON Lines: one {"link":{"local":..,"distant":..,
-/// "calls":N,"before":{"kind":"M","verdict":NAME},"after":{...}}} a differing
-/// link, then one {"comparison":{"links":N,"calls":N,"differing_links":N,
-/// "sides":[{"label":..,"before":SIDE|null,"after":SIDE|null}],"before":
-/// {"immediate_calls":N,"kinds":{...}},"after":{...}}}.
+/// "calls":N,"before":{"kind":"M","verdict":NAME,"rate":R,"rate_after":R},
+/// "after":{...}}} a differing link (rates as the report's JSON gives them,
+/// null for none), then one {"comparison":{"links":N,"calls":N,
+/// "differing_links":N,"sides":[{"label":..,"before":SIDE|null,"after":
+/// SIDE|null}],"before":{"immediate_calls":N,"mean_rate":R,"mean_rate_after":
+/// R,"kinds":{...}},"after":{...}}}, each kind with its links, calls, share
+/// and mean rates.
 void put_json_comparison(ViewOutput& out, const Network& before,
                          const NetworkComparison& comparison);
 
