@@ -89,6 +89,9 @@ Plan Planner::run() {
   std::vector<std::uint32_t> all(network.sides.size());
   std::iota(all.begin(), all.end(), 0u);
   refresh(all);
+  // The best single change, exactly: the bound for one change.
+  best_single = 0;
+  for (const Choice& choice : best_of) best_single = std::max(best_single, choice.gain);
   for (int round = 0; round < limits.max_rounds; ++round) {
     greedy();
     if (!swap_round()) break;

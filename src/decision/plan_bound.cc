@@ -1,32 +1,63 @@
 // SPDX-License-Identifier: MIT
 // The bound from what each side's links could gain at most.
+//
+// A plan's gain, summed over its links, splits by the changed sides: each
+// changed side's exact gain alone (its far ends as they are today), plus for
+// each link between two changed sides what the pair brings beyond their two
+// gains alone. That excess is at most what either end can claim of the link:
+// a link immediate today that the end's option loses alone, its calls (the
+// two gains alone lost it twice); a link that is not, half its calls where
+// the option alone does not make it immediate (only a pair of changes can,
+// and each end claims half). So for each side and option, its gain alone
+// plus its K - 1 largest claims on other sides that can change bounds what
+// the side brings to any plan of at most K changes; the bound is today's
+// calls and the K largest of those, each side at its best option.
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "decision/planner.h"
+#include "model/threads.h"
 
 namespace tfo::planning {
 
-// Today's immediate calls, plus for the K sides that could gain the most the
-// calls of their links that are not immediate today and that some choice of
-// both ends' options makes immediate: every plan gains only on links of a
-// changed side. A pair of configurations whose check runs out of its budget
-// counts as one that could be made immediate; a pair of incompatible types
-// cannot be (the types stay).
 Calls Planner::upper_bound() {
   if (outer_bound >= 0) return outer_bound;
   outer_bound = outer_bound_of();
   return outer_bound;
 }
 
+namespace {
+
+// A link of the side worked on, as its far end and what it weighs.
+struct Near {
+  std::uint32_t far = 0;
+  const Flags* flags = nullptr;  // the side's options immediate against the far end today
+  Calls calls = 0;
+  std::uint32_t link = 0;
+  bool local = false;      // the side is the link's local end
+  bool claims = false;     // the far end can change: the side may claim the link
+  bool guarded = false;    // the link runs TFO today and keeps its rate's floor
+  bool compatible = true;  // some pair of options could make it immediate
+};
+
+}  // namespace
+
+// Per side, per number of changes k from 1 to K, what the side brings to a
+// plan of at most k changes, in half calls; the bound for k changes is
+// today's calls and the k largest of them (a link's claims come in halves).
 Calls Planner::outer_bound_of() {
+  std::size_t n = network.sides.size();
+  std::size_t k_max = options.max_changes;
   PairMemo& memo = caches[0].memo;
-  std::unordered_map<std::uint64_t, bool> possible;
-  std::vector<Calls> could(network.sides.size(), 0);
-  Calls all_could = 0;
   Calls today = 0;
+  // No plan gains more than every link that some pair of options makes
+  // immediate. A pair of configurations whose check runs out of its budget
+  // counts as one that could be made immediate; a pair of incompatible types
+  // cannot be (the types stay).
+  std::unordered_map<std::uint64_t, bool> possible;
+  Calls all_could = 0;
   for (const NetworkLink& link : network.links) {
     const Side& l = network.sides[link.local].side;
     const Side& d = network.sides[link.distant].side;
@@ -59,19 +90,104 @@ Calls Planner::outer_bound_of() {
       }
       it->second = found || spent >= limits.bound_pair_budget;
     }
-    if (!it->second) continue;
-    all_could += link.calls;
-    could[link.local] += link.calls;
-    if (link.distant != link.local) could[link.distant] += link.calls;
+    if (it->second) all_could += link.calls;
   }
-  std::sort(could.begin(), could.end(), std::greater<>());
-  // For k changes, today's calls and the k largest gains; a link of two
-  // changed sides counts once.
-  bound_by_changes.assign(options.max_changes + 1, today);
-  Calls bound = today;
-  for (std::size_t k = 1; k <= options.max_changes; ++k) {
-    if (k <= could.size()) bound += could[k - 1];
-    bound_by_changes[k] = std::min(bound, today + all_could);
+
+  // brings[s * k_max + k - 1]: side s in a plan of at most k changes, in half calls.
+  std::vector<Calls> brings(n * k_max, 0);
+  // The same slices as the greedy's first look at every side, so that each
+  // thread finds the flags of its sides' links already worked out.
+  run_parts(n, thread_total, [&](std::size_t begin, std::size_t end, unsigned thread) {
+    Cache& cache = caches[thread];
+    std::vector<Near> near;
+    std::vector<Calls> claims;
+    for (std::size_t s = begin; s < end; ++s) {
+      auto side = static_cast<std::uint32_t>(s);
+      std::size_t count = variant_count(side);
+      if (count == 0) continue;
+      const SideOptions& mine = side_options[options_index[side]];
+      near.clear();
+      for (std::uint32_t e : incident[side]) {
+        const NetworkLink& link = network.links[e];
+        if (link.calls == 0) continue;
+        Near x;
+        x.link = e;
+        x.calls = link.calls;
+        x.guarded = floor_of[e] != 0;
+        x.far = side;
+        if (link.local != link.distant) {
+          x.local = link.local == side;
+          x.far = x.local ? link.distant : link.local;
+          const Side& other = network.sides[x.far].side;
+          x.flags = &flags(cache, side, other, x.local);
+          x.claims = variant_count(x.far) > 0;
+          x.compatible = classify(mine.base.type, other.type) != PairClass::incompatible;
+        }
+        near.push_back(x);
+      }
+      // The links to one far end side by side, so that its claims add up.
+      std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
+        return a.far != b.far ? a.far < b.far : a.link < b.link;
+      });
+      bool self_was = cache.memo.immediate(mine.base, mine.base);
+      Calls* best = brings.data() + s * k_max;
+      for (std::size_t v = 0; v < count; ++v) {
+        const Side& option = mine.variants[v];
+        Calls gain = 0;  // half calls
+        bool kept = true;
+        claims.clear();
+        Calls claim = 0;
+        for (std::size_t i = 0; i < near.size() && kept; ++i) {
+          const Near& x = near[i];
+          if (x.flags == nullptr) {
+            // A link to itself: the option is both its ends.
+            bool now = cache.memo.immediate(option, option);
+            gain += 2 * x.calls * ((now ? 1 : 0) - (self_was ? 1 : 0));
+            kept = !x.guarded || allowed(cache.memo, x.link, option, option);
+            continue;
+          }
+          bool was = x.flags->test(0);
+          bool now = x.flags->test(v + 1);
+          gain += 2 * x.calls * ((now ? 1 : 0) - (was ? 1 : 0));
+          if (x.guarded && now && !x.claims) {
+            // Below its floor against a far end that cannot change, the
+            // option is ruled out; one that can may have to change with it.
+            const Side& other = network.sides[x.far].side;
+            kept = allowed(cache.memo, x.link, x.local ? option : other, x.local ? other : option);
+          }
+          if (x.claims && !now) claim += was ? 2 * x.calls : x.compatible ? x.calls : 0;
+          if (i + 1 == near.size() || near[i + 1].far != x.far) {
+            if (claim > 0) claims.push_back(claim);
+            claim = 0;
+          }
+        }
+        if (!kept) continue;
+        std::size_t top = std::min(claims.size(), k_max - 1);
+        std::partial_sort(claims.begin(), claims.begin() + static_cast<std::ptrdiff_t>(top),
+                          claims.end(), std::greater<>());
+        Calls sum = gain;
+        for (std::size_t k = 1; k <= k_max; ++k) {
+          if (k >= 2 && k - 2 < top) sum += claims[k - 2];
+          best[k - 1] = std::max(best[k - 1], sum);
+        }
+      }
+    }
+  });
+  // For k changes, today's calls and the k largest of what a side brings.
+  bound_by_changes.assign(k_max + 1, today);
+  std::vector<Calls> column(n);
+  for (std::size_t k = 1; k <= k_max; ++k) {
+    for (std::size_t s = 0; s < n; ++s) column[s] = brings[s * k_max + k - 1];
+    std::size_t top = std::min(k, n);
+    if (top == 0) break;
+    std::nth_element(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(top - 1),
+                     column.end(), std::greater<>());
+    Calls halves = 0;
+    for (std::size_t i = 0; i < top; ++i) halves += column[i];
+    Calls bound = today + halves / 2;
+    bound = std::min(bound, today + all_could);
+    if (k == 1 && best_single >= 0) bound = std::min(bound, today + best_single);
+    bound_by_changes[k] = bound;
   }
   return bound_by_changes.back();
 }
