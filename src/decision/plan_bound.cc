@@ -3,15 +3,25 @@
 //
 // A plan's gain, summed over its links, splits by the changed sides: each
 // changed side's exact gain alone (its far ends as they are today), plus for
-// each link between two changed sides what the pair brings beyond their two
-// gains alone. That excess is at most what either end can claim of the link:
-// a link immediate today that the end's option loses alone, its calls (the
-// two gains alone lost it twice); a link that is not, half its calls where
-// the option alone does not make it immediate (only a pair of changes can,
-// and each end claims half). So for each side and option, its gain alone
-// plus its K - 1 largest claims on other sides that can change bounds what
-// the side brings to any plan of at most K changes; the bound is today's
-// calls and the K largest of those, each side at its best option.
+// each link between two changed sides its excess, what the pair brings on it
+// beyond their two gains alone. Each such link's excess is split into two
+// claims, one for each end's option, that together cover it whatever the two
+// options are; a side in a plan of at most K changes then brings at most its
+// gain alone plus its K - 1 largest claims on other sides (at its best
+// option), and the bound is today's calls and the K largest of those.
+//
+// For a link immediate today whose ends both change, with I(x, y) whether
+// options x and y make it immediate and b the far end's base, the excess is
+// I(x, y) + 1 - I(x, b) - I(b, y): at most what each end's option loses of it
+// alone (the gains alone lost it twice), or all on one end, 1 and what that
+// end loses alone. For a link not immediate today the excess is I(x, y) -
+// I(x, b) - I(b, y): at most half its calls at each end whose option does not
+// make it immediate alone, or all on one end where it does not. Which end
+// claims is a free choice, any choice keeps the bound: a link goes to its
+// end that brings clearly less (which then rarely counts among the K
+// largest), split where the two bring about as much; what each side brings
+// is worked out again with the claims so placed, a few times, and the lowest
+// bound kept.
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
@@ -41,6 +51,21 @@ struct Near {
   bool guarded = false;    // the link runs TFO today and keeps its rate's floor
   bool compatible = true;  // some pair of options could make it immediate
 };
+
+// What a side claims of a link to a far end that can change, in half calls,
+// as its option keeps it or makes it immediate alone (`now`) and as the link
+// is today (`was`): half the excess where the two ends bring about as much
+// (within a fifth), all of it on the end that brings less, nothing on the other.
+Calls claim_of(const Near& x, bool was, bool now, Calls mine, Calls far) {
+  bool alike = 5 * std::max(mine, far) <= 6 * std::min(mine, far);
+  if (alike) {
+    if (now) return 0;
+    return was ? 2 * x.calls : x.compatible ? x.calls : 0;
+  }
+  if (mine > far) return 0;
+  if (was) return 2 * x.calls * (now ? 1 : 2);
+  return !now && x.compatible ? 2 * x.calls : 0;
+}
 
 }  // namespace
 
@@ -95,9 +120,9 @@ Calls Planner::outer_bound_of() {
 
   // brings[s * k_max + k - 1]: side s in a plan of at most k changes, in half calls.
   std::vector<Calls> brings(n * k_max, 0);
-  // The same slices as the greedy's first look at every side, so that each
-  // thread finds the flags of its sides' links already worked out.
-  run_parts(n, thread_total, [&](std::size_t begin, std::size_t end, unsigned thread) {
+  // Who claims a link: its end that brings clearly less, both alike.
+  std::vector<Calls> weight(n, 0);
+  auto pass = [&](std::size_t begin, std::size_t end, unsigned thread) {
     Cache& cache = caches[thread];
     std::vector<Near> near;
     std::vector<Calls> claims;
@@ -131,6 +156,7 @@ Calls Planner::outer_bound_of() {
       });
       bool self_was = cache.memo.immediate(mine.base, mine.base);
       Calls* best = brings.data() + s * k_max;
+      std::fill(best, best + k_max, 0);
       for (std::size_t v = 0; v < count; ++v) {
         const Side& option = mine.variants[v];
         Calls gain = 0;  // half calls
@@ -155,7 +181,7 @@ Calls Planner::outer_bound_of() {
             const Side& other = network.sides[x.far].side;
             kept = allowed(cache.memo, x.link, x.local ? option : other, x.local ? other : option);
           }
-          if (x.claims && !now) claim += was ? 2 * x.calls : x.compatible ? x.calls : 0;
+          if (x.claims) claim += claim_of(x, was, now, weight[side], weight[x.far]);
           if (i + 1 == near.size() || near[i + 1].far != x.far) {
             if (claim > 0) claims.push_back(claim);
             claim = 0;
@@ -172,24 +198,32 @@ Calls Planner::outer_bound_of() {
         }
       }
     }
-  });
-  // For k changes, today's calls and the k largest of what a side brings.
-  bound_by_changes.assign(k_max + 1, today);
+  };
+  // For k changes, today's calls and the k largest of what a side brings;
+  // of every placement of the claims tried, the lowest.
+  bound_by_changes.assign(k_max + 1, today + all_could);
+  if (k_max >= 1 && best_single >= 0) bound_by_changes[1] = today + best_single;
   std::vector<Calls> column(n);
-  for (std::size_t k = 1; k <= k_max; ++k) {
-    for (std::size_t s = 0; s < n; ++s) column[s] = brings[s * k_max + k - 1];
-    std::size_t top = std::min(k, n);
-    if (top == 0) break;
-    std::nth_element(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(top - 1),
-                     column.end(), std::greater<>());
-    Calls halves = 0;
-    for (std::size_t i = 0; i < top; ++i) halves += column[i];
-    Calls bound = today + halves / 2;
-    bound = std::min(bound, today + all_could);
-    if (k == 1 && best_single >= 0) bound = std::min(bound, today + best_single);
-    bound_by_changes[k] = bound;
+  Calls last = -1;
+  for (std::size_t round = 0; round < limits.bound_rounds; ++round) {
+    // The same slices as the greedy's first look at every side, so that each
+    // thread finds the flags of its sides' links already worked out.
+    run_parts(n, thread_total, pass);
+    for (std::size_t k = 1; k <= k_max && n > 0; ++k) {
+      for (std::size_t s = 0; s < n; ++s) column[s] = brings[s * k_max + k - 1];
+      std::size_t top = std::min(k, n);
+      std::nth_element(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(top - 1),
+                       column.end(), std::greater<>());
+      Calls halves = 0;
+      for (std::size_t i = 0; i < top; ++i) halves += column[i];
+      bound_by_changes[k] = std::min(bound_by_changes[k], today + halves / 2);
+    }
+    // Until a round brings the bound no lower; a side keeps the most it brought.
+    if (last >= 0 && bound_by_changes[k_max] >= last) break;
+    last = bound_by_changes[k_max];
+    for (std::size_t s = 0; s < n; ++s) weight[s] = std::max(weight[s], brings[s * k_max + k_max - 1]);
   }
-  return bound_by_changes.back();
+  return bound_by_changes[k_max];
 }
 
 }  // namespace tfo::planning

@@ -40,6 +40,9 @@ struct PlanLimits {
   /// How many decisions the bound spends on a pair of configurations before
   /// it counts the pair as one that could be made immediate.
   std::size_t bound_pair_budget = 4096;
+  /// Rounds of the bound at most, each placing the claims of links between
+  /// two sides that can change anew (the lowest bound of them is kept).
+  std::size_t bound_rounds = 8;
   /// Rounds of greedy filling and swapping at most.
   int max_rounds = 64;
 };
