@@ -77,13 +77,12 @@ Calls Planner::outer_bound_of() {
   std::size_t k_max = options.max_changes;
   PairMemo& memo = caches[0].memo;
   Calls today = 0;
-  // No plan gains more than every link that some pair of options makes
-  // immediate. A pair of configurations whose check runs out of its budget
-  // counts as one that could be made immediate; a pair of incompatible types
-  // cannot be (the types stay).
-  std::unordered_map<std::uint64_t, bool> possible;
-  Calls all_could = 0;
-  for (const NetworkLink& link : network.links) {
+  // No plan gains more than the links not immediate today that a change
+  // could make so: of a changeable end, between compatible types (the types stay).
+  std::vector<std::uint32_t> open;
+  Calls all_open = 0;
+  for (std::uint32_t e = 0; e < network.links.size(); ++e) {
+    const NetworkLink& link = network.links[e];
     const Side& l = network.sides[link.local].side;
     const Side& d = network.sides[link.distant].side;
     if (memo.immediate(l, d)) {
@@ -92,31 +91,46 @@ Calls Planner::outer_bound_of() {
     }
     if (variant_count(link.local) == 0 && variant_count(link.distant) == 0) continue;
     if (classify(l.type, d.type) == PairClass::incompatible) continue;
-    std::uint64_t key = static_cast<std::uint64_t>(side_key(l)) << 25 | side_key(d);
-    if (link.local == link.distant) key |= std::uint64_t{1} << 63;
-    auto [it, fresh] = possible.try_emplace(key, false);
-    if (fresh) {
-      const SideOptions& local_options = side_options[options_index[link.local]];
-      const SideOptions& distant_options = side_options[options_index[link.distant]];
-      std::size_t spent = 0;
-      bool found = false;
-      for (std::size_t a = 0;
-           a <= local_options.variants.size() && !found && spent < limits.bound_pair_budget; ++a) {
-        const Side& x = a == 0 ? local_options.base : local_options.variants[a - 1];
-        if (link.local == link.distant) {
-          found = immediate_pair(x, x);
-          ++spent;
-          continue;
-        }
-        for (std::size_t b = 0; b <= distant_options.variants.size() && !found; ++b, ++spent) {
-          found =
-              immediate_pair(x, b == 0 ? distant_options.base : distant_options.variants[b - 1]);
-        }
-      }
-      it->second = found || spent >= limits.bound_pair_budget;
-    }
-    if (it->second) all_could += link.calls;
+    open.push_back(e);
+    all_open += link.calls;
   }
+  // Of those, the links that some pair of options makes immediate. A pair of
+  // configurations whose check runs out of its budget counts as one that could.
+  auto all_could = [&] {
+    std::unordered_map<std::uint64_t, bool> possible;
+    Calls could = 0;
+    for (std::uint32_t e : open) {
+      const NetworkLink& link = network.links[e];
+      const Side& l = network.sides[link.local].side;
+      const Side& d = network.sides[link.distant].side;
+      std::uint64_t key = static_cast<std::uint64_t>(side_key(l)) << 25 | side_key(d);
+      if (link.local == link.distant) key |= std::uint64_t{1} << 63;
+      auto [it, fresh] = possible.try_emplace(key, false);
+      if (fresh) {
+        const SideOptions& local_options = side_options[options_index[link.local]];
+        const SideOptions& distant_options = side_options[options_index[link.distant]];
+        std::size_t spent = 0;
+        bool found = false;
+        for (std::size_t a = 0; a <= local_options.variants.size() && !found &&
+                                spent < limits.bound_pair_budget;
+             ++a) {
+          const Side& x = a == 0 ? local_options.base : local_options.variants[a - 1];
+          if (link.local == link.distant) {
+            found = immediate_pair(x, x);
+            ++spent;
+            continue;
+          }
+          for (std::size_t b = 0; b <= distant_options.variants.size() && !found; ++b, ++spent) {
+            found =
+                immediate_pair(x, b == 0 ? distant_options.base : distant_options.variants[b - 1]);
+          }
+        }
+        it->second = found || spent >= limits.bound_pair_budget;
+      }
+      if (it->second) could += link.calls;
+    }
+    return could;
+  };
 
   // brings[s * k_max + k - 1]: side s in a plan of at most k changes, in half calls.
   std::vector<Calls> brings(n * k_max, 0);
@@ -201,7 +215,8 @@ Calls Planner::outer_bound_of() {
   };
   // For k changes, today's calls and the k largest of what a side brings;
   // of every placement of the claims tried, the lowest.
-  bound_by_changes.assign(k_max + 1, today + all_could);
+  bound_by_changes.assign(k_max + 1, today + all_open);
+  bound_by_changes[0] = today;
   if (k_max >= 1 && best_single >= 0) bound_by_changes[1] = today + best_single;
   std::vector<Calls> column(n);
   Calls last = -1;
@@ -218,10 +233,18 @@ Calls Planner::outer_bound_of() {
       for (std::size_t i = 0; i < top; ++i) halves += column[i];
       bound_by_changes[k] = std::min(bound_by_changes[k], today + halves / 2);
     }
-    // Until a round brings the bound no lower; a side keeps the most it brought.
-    if (last >= 0 && bound_by_changes[k_max] >= last) break;
+    // Until a round lowers the bound by less than 1/200 of its gain; a side
+    // keeps the most it brought.
+    if (last >= 0 && 200 * (last - bound_by_changes[k_max]) < last - today) break;
     last = bound_by_changes[k_max];
     for (std::size_t s = 0; s < n; ++s) weight[s] = std::max(weight[s], brings[s * k_max + k_max - 1]);
+  }
+  // Where K changes could reach most of the links open to a change (small
+  // networks), those that no pair of options makes immediate are worth
+  // leaving out; elsewhere that check costs more than it could bring.
+  if (2 * (bound_by_changes[k_max] - today) > all_open) {
+    Calls could = today + all_could();
+    for (Calls& bound : bound_by_changes) bound = std::min(bound, std::max(could, today));
   }
   return bound_by_changes[k_max];
 }
