@@ -375,6 +375,126 @@ TEST(Plan, CurveAgainstTheBruteForce) {
   EXPECT_GT(tighter, 0);
 }
 
+// The most calls of any plan of at most `max_changes` changes that keeps the
+// rate rule, over the few changed sides only: for networks with more sides
+// than brute_force can take.
+Calls best_of_few_changes(const Network& network, std::size_t max_changes, Rate min_rate) {
+  std::size_t n = network.sides.size();
+  std::vector<std::vector<Side>> options(n);
+  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side, min_rate);
+  std::vector<Side> sides;
+  for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+  Calls best = -1;
+  auto search = [&](auto& self, std::size_t from, std::size_t left) -> void {
+    if (keeps_rates(network, sides, min_rate))
+      best = std::max(best, immediate_calls(network, sides));
+    if (left == 0) return;
+    for (std::size_t i = from; i < n; ++i) {
+      for (const Side& option : options[i]) {
+        sides[i] = option;
+        self(self, i + 1, left - 1);
+      }
+      sides[i] = network.sides[i].side;
+    }
+  };
+  search(search, 0, max_changes);
+  return best;
+}
+
+// The bound for k changes against the best plan of k changes on networks of
+// more sides than changes (where what each side brings, not the links open
+// to a change, sets the bound): rate floors, self links, sides sharing
+// configurations, links without calls. The bound for one change is the best
+// single change exactly, in every search.
+TEST(Plan, BoundForEachNumberOfChangesAgainstTheBestPlans) {
+  std::mt19937 rng(20270106);
+  int below_open = 0;
+  for (int round = 0; round < 120; ++round) {
+    Network network = random_network(rng, 5 + rng() % 5, 6 + rng() % 14);
+    std::size_t k_max = 2 + rng() % 4;
+    const Rate floors[] = {kKeepRates, 4750, 5900, 6700};
+    Rate min_rate = floors[rng() % 4];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k_max) + ", min rate " +
+                 std::to_string(min_rate));
+    std::vector<Calls> optimum{-1};
+    for (std::size_t k = 1; k <= std::min<std::size_t>(k_max, 2); ++k) {
+      optimum.push_back(best_of_few_changes(network, k, min_rate));
+    }
+    // The links no plan can make immediate: only these may stay out of a bound.
+    Calls open = 0;
+    for (const NetworkLink& link : network.links) {
+      const Side& l = network.sides[link.local].side;
+      const Side& d = network.sides[link.distant].side;
+      if (!immediate(l, d) && classify(l.type, d.type) != PairClass::incompatible)
+        open += link.calls;
+    }
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k_max;
+      options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
+      Plan plan = plan_network_with(network, options, search);
+      ASSERT_EQ(plan.curve.size(), k_max);
+      EXPECT_EQ(plan.curve[0].bound, optimum[1]);
+      for (std::size_t k = 1; k < optimum.size(); ++k) {
+        EXPECT_GE(plan.curve[k - 1].bound, optimum[k]) << "k " << k;
+      }
+      if (k_max <= 2) {
+        EXPECT_GE(plan.bound, optimum[k_max]);
+      }
+      below_open += search == PlanSearch::greedy && plan.bound < plan.before + open ? 1 : 0;
+    }
+  }
+  // The bound is more than the links open to a change on most networks.
+  EXPECT_GT(below_open, 60);
+}
+
+// A hub whose links pay for different options: to x only with 12.2 alone,
+// to y only with 4.75 alone, no option both (worked out from decide below
+// and by trying every plan). Counting every link that some option of a side
+// makes immediate, the hub alone could gain both links, 50 calls; per
+// option it gains one, and the bound of one change is the larger link, the
+// best single change.
+TEST(Plan, BoundPerOptionTighterThanPerSide) {
+  NetworkRead read = read_network("sides",
+                                  "hub FR_AMR ---x---- x--x---x 3 n\n"
+                                  "x FR_AMR x------- x------- 1 n\n"
+                                  "y FR_AMR -------x -------x 1 n\n",
+                                  "links", "hub x 30\nhub y 20\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  Side hub = network.sides[0].side;
+  const Side& x = network.sides[1].side;
+  const Side& y = network.sides[2].side;
+  Side high = hub;
+  high.ACS = static_cast<ModeSet>(1 << 7);
+  Side low = hub;
+  low.ACS = static_cast<ModeSet>(1);
+  EXPECT_FALSE(immediate(hub, x));
+  EXPECT_FALSE(immediate(hub, y));
+  EXPECT_TRUE(immediate(high, x));
+  EXPECT_FALSE(immediate(high, y));
+  EXPECT_TRUE(immediate(low, y));
+  EXPECT_FALSE(immediate(low, x));
+  for (const Side& option : changes_of(hub, 4750)) {
+    EXPECT_FALSE(immediate(option, x) && immediate(option, y));
+  }
+  PlanOptions options;
+  options.max_changes = 2;
+  options.time_limit = 0;
+  options.min_rate = 4750;
+  Plan plan = plan_network_with(network, options, PlanSearch::greedy);
+  EXPECT_EQ(plan.before, 0);
+  EXPECT_EQ(best_of_few_changes(network, 1, 4750), 30'000);
+  ASSERT_EQ(plan.curve.size(), 2u);
+  EXPECT_EQ(plan.curve[0].bound, 30'000);
+  EXPECT_GE(plan.bound, best_of_few_changes(network, 2, 4750));
+  // Two changes: x and y can change too (their MACS), and a link a pair of
+  // changes might make immediate leaves room; still no more than both links.
+  EXPECT_LE(plan.bound, 50'000);
+}
+
 TEST(Plan, NoChangesAndMoreChangesThanSides) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {

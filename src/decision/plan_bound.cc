@@ -111,8 +111,8 @@ Calls Planner::outer_bound_of() {
         const SideOptions& distant_options = side_options[options_index[link.distant]];
         std::size_t spent = 0;
         bool found = false;
-        for (std::size_t a = 0; a <= local_options.variants.size() && !found &&
-                                spent < limits.bound_pair_budget;
+        for (std::size_t a = 0;
+             a <= local_options.variants.size() && !found && spent < limits.bound_pair_budget;
              ++a) {
           const Side& x = a == 0 ? local_options.base : local_options.variants[a - 1];
           if (link.local == link.distant) {
@@ -237,7 +237,8 @@ Calls Planner::outer_bound_of() {
     // keeps the most it brought.
     if (last >= 0 && 200 * (last - bound_by_changes[k_max]) < last - today) break;
     last = bound_by_changes[k_max];
-    for (std::size_t s = 0; s < n; ++s) weight[s] = std::max(weight[s], brings[s * k_max + k_max - 1]);
+    for (std::size_t s = 0; s < n; ++s)
+      weight[s] = std::max(weight[s], brings[s * k_max + k_max - 1]);
   }
   // Where K changes could reach most of the links open to a change (small
   // networks), those that no pair of options makes immediate are worth
