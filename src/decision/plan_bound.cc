@@ -13,15 +13,17 @@
 // For a link immediate today whose ends both change, with I(x, y) whether
 // options x and y make it immediate and b the far end's base, the excess is
 // I(x, y) + 1 - I(x, b) - I(b, y): at most what each end's option loses of it
-// alone (the gains alone lost it twice), or all on one end, 1 and what that
-// end loses alone. For a link not immediate today the excess is I(x, y) -
-// I(x, b) - I(b, y): at most half its calls at each end whose option does not
-// make it immediate alone, or all on one end where it does not. Which end
-// claims is a free choice, any choice keeps the bound: a link goes to its
-// end that brings clearly less (which then rarely counts among the K
+// alone (the gains alone lost it twice), or all on one end, what that end
+// loses alone and 1 where the far end could lose it alone and the pair keep
+// it. For a link not immediate today the excess is I(x, y) - I(x, b) -
+// I(b, y): at most half its calls at each end whose option does not make it
+// immediate alone, or all on one end, where it does not and the pair could.
+// Which end claims is a free choice, any choice keeps the bound: a link goes
+// to its end that brings clearly less (which then rarely counts among the K
 // largest), split where the two bring about as much; what each side brings
 // is worked out again with the claims so placed, a few times, and the lowest
-// bound kept.
+// bound kept. Whether the pair could is checked against every option of the
+// far end only for the sides that bring most (elsewhere it is taken as so).
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
@@ -53,18 +55,20 @@ struct Near {
 };
 
 // What a side claims of a link to a far end that can change, in half calls,
-// as its option keeps it or makes it immediate alone (`now`) and as the link
-// is today (`was`): half the excess where the two ends bring about as much
-// (within a fifth), all of it on the end that brings less, nothing on the other.
-Calls claim_of(const Near& x, bool was, bool now, Calls mine, Calls far) {
+// as its option keeps it or makes it immediate alone (`now`), as the link is
+// today (`was`), and whether with some option of the far end that does not
+// keep it or make it immediate alone the side's option does (`rescues`):
+// half the excess where the two ends bring about as much (within a fifth),
+// all of it on the end that brings less, nothing on the other.
+Calls claim_of(const Near& x, bool was, bool now, bool rescues, Calls mine, Calls far) {
   bool alike = 5 * std::max(mine, far) <= 6 * std::min(mine, far);
   if (alike) {
     if (now) return 0;
-    return was ? 2 * x.calls : x.compatible ? x.calls : 0;
+    return was ? 2 * x.calls : x.compatible && rescues ? x.calls : 0;
   }
   if (mine > far) return 0;
-  if (was) return 2 * x.calls * (now ? 1 : 2);
-  return !now && x.compatible ? 2 * x.calls : 0;
+  if (was) return 2 * x.calls * ((rescues ? 1 : 0) + (now ? 0 : 1));
+  return !now && x.compatible && rescues ? 2 * x.calls : 0;
 }
 
 }  // namespace
@@ -136,11 +140,47 @@ Calls Planner::outer_bound_of() {
   std::vector<Calls> brings(n * k_max, 0);
   // Who claims a link: its end that brings clearly less, both alike.
   std::vector<Calls> weight(n, 0);
+  // Per thread, for a configuration against a far one and direction: which
+  // of its options make the link immediate with some option of the far end
+  // that does not alone (checked for the sides that may bound, at most the
+  // pair budget of decisions, the rest counted as doing so).
+  std::vector<std::unordered_map<std::uint64_t, Flags>> rescue_maps(thread_total);
+  auto rescues = [&](unsigned thread, std::uint32_t side, std::uint32_t far,
+                     bool local) -> const Flags& {
+    std::uint64_t key = static_cast<std::uint64_t>(options_index[side]) << 33 |
+                        static_cast<std::uint64_t>(options_index[far]) << 1 | (local ? 1 : 0);
+    auto [it, fresh] = rescue_maps[thread].try_emplace(key);
+    if (fresh) {
+      const SideOptions& mine = side_options[options_index[side]];
+      const SideOptions& theirs = side_options[options_index[far]];
+      const Flags& alone = flags(caches[thread], far, mine.base, !local);
+      std::size_t count = mine.variants.size() + 1;
+      it->second.words.assign((count + 63) / 64, 0);
+      std::size_t spent = 0;
+      for (std::size_t i = 1; i < count; ++i) {
+        bool found = spent >= limits.bound_pair_budget;
+        for (std::size_t j = 0; j < theirs.variants.size() && !found; ++j) {
+          if (alone.test(j + 1)) continue;
+          found = local ? immediate_pair(mine.variants[i - 1], theirs.variants[j])
+                        : immediate_pair(theirs.variants[j], mine.variants[i - 1]);
+          found = found || ++spent >= limits.bound_pair_budget;
+        }
+        if (found) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
+      }
+    }
+    return it->second;
+  };
+  std::vector<bool> refined(n, false);
+  std::vector<std::uint32_t> order(n);
+  for (std::uint32_t s = 0; s < n; ++s) order[s] = s;
   auto pass = [&](std::size_t begin, std::size_t end, unsigned thread) {
     Cache& cache = caches[thread];
     std::vector<Near> near;
-    std::vector<Calls> claims;
-    for (std::size_t s = begin; s < end; ++s) {
+    std::vector<const Flags*> rescue_of;
+    std::vector<std::pair<Calls, std::uint32_t>> claims;  // per far end
+    std::vector<std::uint32_t> far_ends;
+    for (std::size_t at = begin; at < end; ++at) {
+      std::size_t s = order[at];
       auto side = static_cast<std::uint32_t>(s);
       std::size_t count = variant_count(side);
       if (count == 0) continue;
@@ -168,49 +208,77 @@ Calls Planner::outer_bound_of() {
       std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
         return a.far != b.far ? a.far < b.far : a.link < b.link;
       });
+      rescue_of.assign(near.size(), nullptr);
       bool self_was = cache.memo.immediate(mine.base, mine.base);
       Calls* best = brings.data() + s * k_max;
-      std::fill(best, best + k_max, 0);
-      for (std::size_t v = 0; v < count; ++v) {
-        const Side& option = mine.variants[v];
-        Calls gain = 0;  // half calls
-        bool kept = true;
-        claims.clear();
-        Calls claim = 0;
-        for (std::size_t i = 0; i < near.size() && kept; ++i) {
-          const Near& x = near[i];
-          if (x.flags == nullptr) {
-            // A link to itself: the option is both its ends.
-            bool now = cache.memo.immediate(option, option);
-            gain += 2 * x.calls * ((now ? 1 : 0) - (self_was ? 1 : 0));
-            kept = !x.guarded || allowed(cache.memo, x.link, option, option);
-            continue;
+      // What the side brings at each option; with `relevant`, the far ends
+      // among the K - 1 largest claims of some option noted.
+      auto evaluate = [&](std::vector<std::uint32_t>* relevant) {
+        std::fill(best, best + k_max, 0);
+        for (std::size_t v = 0; v < count; ++v) {
+          const Side& option = mine.variants[v];
+          Calls gain = 0;  // half calls
+          bool kept = true;
+          claims.clear();
+          Calls claim = 0;
+          for (std::size_t i = 0; i < near.size() && kept; ++i) {
+            const Near& x = near[i];
+            if (x.flags == nullptr) {
+              // A link to itself: the option is both its ends.
+              bool now = cache.memo.immediate(option, option);
+              gain += 2 * x.calls * ((now ? 1 : 0) - (self_was ? 1 : 0));
+              kept = !x.guarded || allowed(cache.memo, x.link, option, option);
+              continue;
+            }
+            bool was = x.flags->test(0);
+            bool now = x.flags->test(v + 1);
+            gain += 2 * x.calls * ((now ? 1 : 0) - (was ? 1 : 0));
+            if (x.guarded && now && !x.claims) {
+              // Below its floor against a far end that cannot change, the
+              // option is ruled out; one that can may have to change with it.
+              const Side& other = network.sides[x.far].side;
+              kept =
+                  allowed(cache.memo, x.link, x.local ? option : other, x.local ? other : option);
+            }
+            if (x.claims) {
+              bool rescued = rescue_of[i] == nullptr || rescue_of[i]->test(v + 1);
+              claim += claim_of(x, was, now, rescued, weight[side], weight[x.far]);
+            }
+            if (i + 1 == near.size() || near[i + 1].far != x.far) {
+              if (claim > 0) claims.emplace_back(claim, x.far);
+              claim = 0;
+            }
           }
-          bool was = x.flags->test(0);
-          bool now = x.flags->test(v + 1);
-          gain += 2 * x.calls * ((now ? 1 : 0) - (was ? 1 : 0));
-          if (x.guarded && now && !x.claims) {
-            // Below its floor against a far end that cannot change, the
-            // option is ruled out; one that can may have to change with it.
-            const Side& other = network.sides[x.far].side;
-            kept = allowed(cache.memo, x.link, x.local ? option : other, x.local ? other : option);
+          if (!kept) continue;
+          std::size_t top = std::min(claims.size(), k_max - 1);
+          std::partial_sort(claims.begin(), claims.begin() + static_cast<std::ptrdiff_t>(top),
+                            claims.end(), std::greater<>());
+          Calls sum = gain;
+          for (std::size_t k = 1; k <= k_max; ++k) {
+            if (k >= 2 && k - 2 < top) sum += claims[k - 2].first;
+            best[k - 1] = std::max(best[k - 1], sum);
           }
-          if (x.claims) claim += claim_of(x, was, now, weight[side], weight[x.far]);
-          if (i + 1 == near.size() || near[i + 1].far != x.far) {
-            if (claim > 0) claims.push_back(claim);
-            claim = 0;
+          for (std::size_t i = 0; i < top && relevant != nullptr; ++i) {
+            relevant->push_back(claims[i].second);
           }
         }
-        if (!kept) continue;
-        std::size_t top = std::min(claims.size(), k_max - 1);
-        std::partial_sort(claims.begin(), claims.begin() + static_cast<std::ptrdiff_t>(top),
-                          claims.end(), std::greater<>());
-        Calls sum = gain;
-        for (std::size_t k = 1; k <= k_max; ++k) {
-          if (k >= 2 && k - 2 < top) sum += claims[k - 2];
-          best[k - 1] = std::max(best[k - 1], sum);
+      };
+      if (!refined[side]) {
+        evaluate(nullptr);
+        continue;
+      }
+      // Worked out again where a rescue could matter: the links to the far
+      // ends among some option's largest claims.
+      far_ends.clear();
+      evaluate(&far_ends);
+      std::sort(far_ends.begin(), far_ends.end());
+      far_ends.erase(std::unique(far_ends.begin(), far_ends.end()), far_ends.end());
+      for (std::size_t i = 0; i < near.size(); ++i) {
+        if (near[i].claims && std::binary_search(far_ends.begin(), far_ends.end(), near[i].far)) {
+          rescue_of[i] = &rescues(thread, side, near[i].far, near[i].local);
         }
       }
+      evaluate(nullptr);
     }
   };
   // For k changes, today's calls and the k largest of what a side brings;
@@ -219,11 +287,9 @@ Calls Planner::outer_bound_of() {
   bound_by_changes[0] = today;
   if (k_max >= 1 && best_single >= 0) bound_by_changes[1] = today + best_single;
   std::vector<Calls> column(n);
-  Calls last = -1;
-  for (std::size_t round = 0; round < limits.bound_rounds; ++round) {
-    // The same slices as the greedy's first look at every side, so that each
-    // thread finds the flags of its sides' links already worked out.
-    run_parts(n, thread_total, pass);
+  // The bounds of what the sides bring now, each the lowest so far; the
+  // bound of K changes.
+  auto take_bounds = [&] {
     for (std::size_t k = 1; k <= k_max && n > 0; ++k) {
       for (std::size_t s = 0; s < n; ++s) column[s] = brings[s * k_max + k - 1];
       std::size_t top = std::min(k, n);
@@ -233,12 +299,55 @@ Calls Planner::outer_bound_of() {
       for (std::size_t i = 0; i < top; ++i) halves += column[i];
       bound_by_changes[k] = std::min(bound_by_changes[k], today + halves / 2);
     }
+    return bound_by_changes[k_max];
+  };
+  Calls last = -1;
+  std::vector<Calls> best_weight;
+  std::vector<Calls> best_brings;
+  for (std::size_t round = 0; round < limits.bound_rounds; ++round) {
+    // The same slices as the greedy's first look at every side, so that each
+    // thread finds the flags of its sides' links already worked out.
+    run_parts(n, thread_total, pass);
+    Calls bound = take_bounds();
+    if (last < 0 || bound < last) {
+      best_weight = weight;
+      best_brings = brings;
+    }
     // Until a round lowers the bound by less than 1/200 of its gain; a side
     // keeps the most it brought.
-    if (last >= 0 && 200 * (last - bound_by_changes[k_max]) < last - today) break;
-    last = bound_by_changes[k_max];
+    if (last >= 0 && 200 * (last - bound) < last - today) break;
+    last = bound;
     for (std::size_t s = 0; s < n; ++s)
       weight[s] = std::max(weight[s], brings[s * k_max + k_max - 1]);
+  }
+  // With the claims placed as in the best round, the K sides that bring most
+  // worked out again, a claim only where the far end has an option that can
+  // make the pair's excess real, then the next K, while that pays; a side
+  // keeps what it brought in that round otherwise.
+  if (!best_brings.empty()) {
+    weight = std::move(best_weight);
+    brings = std::move(best_brings);
+    for (std::size_t round = 0; round < limits.bound_rescue_rounds; ++round) {
+      order.clear();
+      for (std::uint32_t s = 0; s < n; ++s) {
+        if (!refined[s] && variant_count(s) > 0) order.push_back(s);
+      }
+      std::size_t take = std::min(order.size(), k_max);
+      if (take == 0) break;
+      std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(take - 1),
+                       order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                         Calls x = brings[a * k_max + k_max - 1];
+                         Calls y = brings[b * k_max + k_max - 1];
+                         return x != y ? x > y : a < b;
+                       });
+      order.resize(take);
+      std::sort(order.begin(), order.end());
+      for (std::uint32_t s : order) refined[s] = true;
+      run_parts(order.size(), thread_count(options.threads, order.size()), pass);
+      Calls bound = take_bounds();
+      if (200 * (last - bound) < last - today) break;
+      last = bound;
+    }
   }
   // Where K changes could reach most of the links open to a change (small
   // networks), those that no pair of options makes immediate are worth
