@@ -495,6 +495,108 @@ TEST(Plan, BoundPerOptionTighterThanPerSide) {
   EXPECT_LE(plan.bound, 50'000);
 }
 
+// A hub whose best change (to 12.2 alone) makes its three links to 12.2
+// immediate and breaks the one to t, which t, changed to 12.2 as well, keeps
+// (each worked out from decide below): the best two changes bring every
+// link, more than the two gains alone (90 - 10, and t's -10). The bound
+// covers what the pair keeps, whichever end claims it. (p1 and p2 each
+// gain 5 alone, as the hub does its x's: links open to a change beyond what
+// two changes reach, so that the bound is not merely those links.)
+TEST(Plan, BoundCoversALinkThatAPairOfChangesKeeps) {
+  NetworkRead read =
+      read_network("sides",
+                   "hub FR_AMR ---x---- x--x---x 3 n\n"
+                   "t FR_AMR ---x---- x--x---- 2 n\n"
+                   "x1 FR_AMR x------- x------- 1 n\n"
+                   "x2 FR_AMR x------- x------- 1 n\n"
+                   "x3 FR_AMR x------- x------- 1 n\n"
+                   "p1 FR_AMR ---x---- x--x---x 3 n\n"
+                   "p2 FR_AMR ---x---- x--x---x 3 n\n"
+                   "q FR_AMR x------- x------- 1 n\n",
+                   "links", "hub t 10\nhub x1 30\nhub x2 30\nhub x3 30\np1 q 5\np2 q 5\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  Side hub = network.sides[0].side;
+  Side t = network.sides[1].side;
+  const Side& x = network.sides[2].side;
+  Side high_hub = hub;
+  high_hub.ACS = static_cast<ModeSet>(1 << 7);
+  Side high_t = t;
+  high_t.ACS = static_cast<ModeSet>(1 << 7);
+  EXPECT_TRUE(immediate(hub, t));
+  EXPECT_FALSE(immediate(hub, x));
+  EXPECT_TRUE(immediate(high_hub, x));
+  EXPECT_FALSE(immediate(high_hub, t));
+  EXPECT_FALSE(immediate(hub, high_t));
+  EXPECT_TRUE(immediate(high_hub, high_t));
+  EXPECT_EQ(best_of_few_changes(network, 1, kKeepRates), 90'000);
+  EXPECT_EQ(best_of_few_changes(network, 2, kKeepRates), 100'000);
+  for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+    SCOPED_TRACE(static_cast<int>(search));
+    PlanOptions options;
+    options.max_changes = 2;
+    options.time_limit = kUntilProven;
+    Plan plan = plan_network_with(network, options, search);
+    ASSERT_EQ(plan.curve.size(), 2u);
+    EXPECT_EQ(plan.curve[0].bound, 90'000);
+    EXPECT_GE(plan.bound, 100'000);
+  }
+}
+
+// Networks where the bound's claims for what a pair of changes keeps of a
+// link one of them alone loses are needed to hold it (found among the
+// seeded networks above, where they are rare): every bound of the curve at
+// or above the best plan of as many changes, in every search.
+TEST(Plan, BoundHoldsWhereAPairKeepsWhatOneAloneLoses) {
+  struct Case {
+    const char* sides;
+    const char* links;
+    std::size_t k;
+  };
+  const Case cases[] = {
+      {"u95 UMTS_AMR -------x ----x--x 2 y\n"
+       "u17 UMTS_AMR -------x ----x--x 2 y\n"
+       "u23 OHR_AMR ---x-x-- ---x-x-- 3 n\n"
+       "u19 FR_AMR ---x---- ---x-x-- 1 n\n"
+       "u51 OHR_AMR ---x-x-- ---x-x-- 3 n\n"
+       "u72 HR_AMR ---x---- ---x---- 2 n\n",
+       "u23 u23\nu95 u95\nu51 u19\nu17 u23\nu23 u51\nu72 u51\nu51 u51\nu19 u95\n"
+       "u95 u19\nu19 u19\nu17 u17\nu17 u72\nu19 u72\nu23 u19\n",
+       5},
+      {"u36 OHR_AMR -----x-- -----x-- 4 y\n"
+       "u41 OHR_AMR ---x-x-- ---x-x-- 3 n\n"
+       "u49 OHR_AMR-WB 0\n"
+       "u56 FR_AMR ---x-x-- ---x-x-- 4 n\n"
+       "u11 FR_AMR ---x-x-- ---x-x-- 4 n\n"
+       "u49x5 FR_AMR ---x---- ---x---- 3 n\n"
+       "u71 OHR_AMR -----x-- -----x-- 4 y\n"
+       "u42 OHR_AMR-WB 0\n"
+       "u60 OHR_AMR -------x -------x 1 y\n",
+       "u49 u42\nu49 u49\nu56 u11\nu49x5 u71\nu60 u41\nu49x5 u49x5\nu11 u49\nu49 u49x5\n"
+       "u11 u49x5\nu11 u60\nu41 u41\nu36 u49\nu11 u56\nu36 u60\n",
+       4},
+  };
+  for (const Case& c : cases) {
+    NetworkRead read = read_network("sides", c.sides, "links", c.links);
+    ASSERT_TRUE(read);
+    const Network& network = read.network;
+    std::vector<Calls> optimum{-1};
+    for (std::size_t k = 1; k <= c.k; ++k) optimum.push_back(brute_force(network, k).calls);
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE(static_cast<int>(search));
+      PlanOptions options;
+      options.max_changes = c.k;
+      options.time_limit = kUntilProven;
+      Plan plan = plan_network_with(network, options, search);
+      ASSERT_EQ(plan.curve.size(), c.k);
+      for (std::size_t k = 1; k <= c.k; ++k) {
+        EXPECT_GE(plan.curve[k - 1].bound, optimum[k]) << "k " << k;
+      }
+      EXPECT_GE(plan.bound, optimum[c.k]);
+    }
+  }
+}
+
 TEST(Plan, NoChangesAndMoreChangesThanSides) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {
