@@ -405,7 +405,7 @@ Calls best_of_few_changes(const Network& network, std::size_t max_changes, Rate 
 // more sides than changes (where what each side brings, not the links open
 // to a change, sets the bound): rate floors, self links, sides sharing
 // configurations, links without calls. The bound for one change is the best
-// single change exactly, in every search.
+// single change exactly, in every search, and so is the plan of K = 1.
 TEST(Plan, BoundForEachNumberOfChangesAgainstTheBestPlans) {
   std::mt19937 rng(20270106);
   int below_open = 0;
@@ -444,6 +444,14 @@ TEST(Plan, BoundForEachNumberOfChangesAgainstTheBestPlans) {
         EXPECT_GE(plan.bound, optimum[k_max]);
       }
       below_open += search == PlanSearch::greedy && plan.bound < plan.before + open ? 1 : 0;
+      // One change: the plan is the best single change, proven, its bound its calls.
+      options.max_changes = 1;
+      Plan one = plan_network_with(network, options, search);
+      EXPECT_TRUE(one.optimal);
+      EXPECT_EQ(one.after, optimum[1]);
+      EXPECT_EQ(one.bound, one.after);
+      ASSERT_EQ(one.curve.size(), 1u);
+      EXPECT_EQ(one.curve[0].bound, one.after);
     }
   }
   // The bound is more than the links open to a change on most networks.
