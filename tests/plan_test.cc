@@ -605,6 +605,33 @@ TEST(Plan, BoundHoldsWhereAPairKeepsWhatOneAloneLoses) {
   }
 }
 
+// Many changes on a network of many sides (the bound keeps what each side
+// brings for the first changes of the curve and for K, the rest bounded by
+// K's): every point's bound at or above its calls, never falling as k grows,
+// the last the plan's.
+TEST(Plan, BoundOfManyChanges) {
+  std::mt19937 rng(140);
+  Network network = random_network(rng, 220, 700);
+  std::size_t movable = 0;
+  for (const NetworkSide& side : network.sides) movable += changes_of(side.side).empty() ? 0 : 1;
+  EXPECT_GT(movable, 160u);
+  PlanOptions options;
+  options.max_changes = 160;
+  options.time_limit = 0;
+  Plan plan = plan_network_with(network, options, PlanSearch::greedy);
+  expect_consistent(network, plan, options.max_changes);
+  ASSERT_EQ(plan.curve.size(), options.max_changes);
+  for (std::size_t k = 1; k <= options.max_changes; ++k) {
+    const PlanCurvePoint& point = plan.curve[k - 1];
+    EXPECT_GE(point.bound, point.calls) << "k " << k;
+    if (k > 1) {
+      EXPECT_GE(point.bound, plan.curve[k - 2].bound) << "k " << k;
+    }
+  }
+  EXPECT_EQ(plan.curve.back().bound, plan.bound);
+  EXPECT_GT(plan.bound, plan.curve[0].bound);
+}
+
 TEST(Plan, NoChangesAndMoreChangesThanSides) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {

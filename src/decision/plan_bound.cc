@@ -136,8 +136,18 @@ Calls Planner::outer_bound_of() {
     return could;
   };
 
-  // brings[s * k_max + k - 1]: side s in a plan of at most k changes, in half calls.
-  std::vector<Calls> brings(n * k_max, 0);
+  // No plan changes more sides than can change. What each side brings is
+  // kept for k = 1 to kStored and for that K: beyond kStored the bound of
+  // fewer changes is that of K.
+  std::size_t movable = 0;
+  for (std::uint32_t s = 0; s < n; ++s) movable += variant_count(s) > 0 ? 1 : 0;
+  std::size_t k_top = std::min(k_max, movable);
+  constexpr std::size_t kStored = 128;
+  std::size_t stored = std::min(k_top, kStored);
+  std::size_t columns = stored + (k_top > stored ? 1 : 0);
+  // brings[s * columns + c]: side s in a plan of at most k changes, in half
+  // calls, k = c + 1 for the first `stored` columns, k_top for the last.
+  std::vector<Calls> brings(n * columns, 0);
   // Who claims a link: its end that brings clearly less, both alike.
   std::vector<Calls> weight(n, 0);
   // Per thread, for a configuration against a far one and direction: which
@@ -210,11 +220,11 @@ Calls Planner::outer_bound_of() {
       });
       rescue_of.assign(near.size(), nullptr);
       bool self_was = cache.memo.immediate(mine.base, mine.base);
-      Calls* best = brings.data() + s * k_max;
+      Calls* best = brings.data() + s * columns;
       // What the side brings at each option; with `relevant`, the far ends
       // among the K - 1 largest claims of some option noted.
       auto evaluate = [&](std::vector<std::uint32_t>* relevant) {
-        std::fill(best, best + k_max, 0);
+        std::fill(best, best + columns, 0);
         for (std::size_t v = 0; v < count; ++v) {
           const Side& option = mine.variants[v];
           Calls gain = 0;  // half calls
@@ -250,13 +260,23 @@ Calls Planner::outer_bound_of() {
             }
           }
           if (!kept) continue;
-          std::size_t top = std::min(claims.size(), k_max - 1);
-          std::partial_sort(claims.begin(), claims.begin() + static_cast<std::ptrdiff_t>(top),
-                            claims.end(), std::greater<>());
+          // The K - 1 largest claims, the first stored - 1 of them in order.
+          std::size_t top = std::min(claims.size(), k_top - 1);
+          auto claims_top = claims.begin() + static_cast<std::ptrdiff_t>(top);
+          if (top < claims.size()) {
+            std::nth_element(claims.begin(), claims_top, claims.end(), std::greater<>());
+          }
+          std::size_t sorted = std::min(top, stored - 1);
+          std::partial_sort(claims.begin(), claims.begin() + static_cast<std::ptrdiff_t>(sorted),
+                            claims_top, std::greater<>());
           Calls sum = gain;
-          for (std::size_t k = 1; k <= k_max; ++k) {
-            if (k >= 2 && k - 2 < top) sum += claims[k - 2].first;
+          for (std::size_t k = 1; k <= stored; ++k) {
+            if (k >= 2 && k - 2 < sorted) sum += claims[k - 2].first;
             best[k - 1] = std::max(best[k - 1], sum);
+          }
+          if (columns > stored) {
+            for (std::size_t i = sorted; i < top; ++i) sum += claims[i].first;
+            best[stored] = std::max(best[stored], sum);
           }
           for (std::size_t i = 0; i < top && relevant != nullptr; ++i) {
             relevant->push_back(claims[i].second);
@@ -290,8 +310,9 @@ Calls Planner::outer_bound_of() {
   // The bounds of what the sides bring now, each the lowest so far; the
   // bound of K changes.
   auto take_bounds = [&] {
-    for (std::size_t k = 1; k <= k_max && n > 0; ++k) {
-      for (std::size_t s = 0; s < n; ++s) column[s] = brings[s * k_max + k - 1];
+    for (std::size_t c = 0; c < columns; ++c) {
+      std::size_t k = c < stored ? c + 1 : k_top;
+      for (std::size_t s = 0; s < n; ++s) column[s] = brings[s * columns + c];
       std::size_t top = std::min(k, n);
       std::nth_element(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(top - 1),
                        column.end(), std::greater<>());
@@ -299,12 +320,15 @@ Calls Planner::outer_bound_of() {
       for (std::size_t i = 0; i < top; ++i) halves += column[i];
       bound_by_changes[k] = std::min(bound_by_changes[k], today + halves / 2);
     }
+    for (std::size_t k = stored + 1; k <= k_max; ++k) {
+      bound_by_changes[k] = std::min(bound_by_changes[k], bound_by_changes[k_top]);
+    }
     return bound_by_changes[k_max];
   };
   Calls last = -1;
   std::vector<Calls> best_weight;
   std::vector<Calls> best_brings;
-  for (std::size_t round = 0; round < limits.bound_rounds; ++round) {
+  for (std::size_t round = 0; round < limits.bound_rounds && columns > 0; ++round) {
     // The same slices as the greedy's first look at every side, so that each
     // thread finds the flags of its sides' links already worked out.
     run_parts(n, thread_total, pass);
@@ -318,7 +342,7 @@ Calls Planner::outer_bound_of() {
     if (last >= 0 && 200 * (last - bound) < last - today) break;
     last = bound;
     for (std::size_t s = 0; s < n; ++s)
-      weight[s] = std::max(weight[s], brings[s * k_max + k_max - 1]);
+      weight[s] = std::max(weight[s], brings[s * columns + columns - 1]);
   }
   // With the claims placed as in the best round, the K sides that bring most
   // worked out again, a claim only where the far end has an option that can
@@ -332,12 +356,12 @@ Calls Planner::outer_bound_of() {
       for (std::uint32_t s = 0; s < n; ++s) {
         if (!refined[s] && variant_count(s) > 0) order.push_back(s);
       }
-      std::size_t take = std::min(order.size(), k_max);
+      std::size_t take = std::min(order.size(), k_top);
       if (take == 0) break;
       std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(take - 1),
                        order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                         Calls x = brings[a * k_max + k_max - 1];
-                         Calls y = brings[b * k_max + k_max - 1];
+                         Calls x = brings[a * columns + columns - 1];
+                         Calls y = brings[b * columns + columns - 1];
                          return x != y ? x > y : a < b;
                        });
       order.resize(take);
