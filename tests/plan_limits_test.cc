@@ -520,11 +520,12 @@ TEST(PlanLimits, SolverCandidatesAtTheirEdges) {
   EXPECT_GT(beyond_greedy, 0);
 }
 
-// The bound counts a pair of configurations that a link joins as one that
-// could be made immediate when its check runs out of bound_pair_budget
-// decisions, spent a row of its table at a time: x and y share no mode, so
-// no option of either makes their link immediate, and their table of
-// decisions is counted out only with a budget above its size. Smaller
+// The bound counts a link between two sides that may change as one a pair
+// of their options could make immediate when the check runs out of
+// bound_pair_budget decisions: each variant of one end against each variant
+// of the other that is not immediate alone. x and y share no mode, so no
+// option of either makes their link immediate, and the check is counted out
+// only with a budget above its variants' product. Smaller
 // budgets only loosen the bound: it stays at or above the optimum and never
 // tightens as the budget shrinks.
 TEST(PlanLimits, BoundPairBudgetAtItsEdge) {
@@ -534,10 +535,10 @@ TEST(PlanLimits, BoundPairBudgetAtItsEdge) {
                                   "links", "x y 5\n");
   ASSERT_TRUE(read) << read.errors[0].text();
   Case apart{read.network, 2, kKeepRates, "x and y"};
-  std::size_t table = (1 + option_count(apart, 0)) * (1 + option_count(apart, 1));
-  ASSERT_GT(table, 1u);
-  for (auto [budget, bound] : {std::pair{table + 1, Calls{0}},
-                               {table, Calls{5000}},
+  std::size_t checks = option_count(apart, 0) * option_count(apart, 1);
+  ASSERT_GT(checks, 1u);
+  for (auto [budget, bound] : {std::pair{checks + 1, Calls{0}},
+                               {checks, Calls{5000}},
                                {std::size_t{1}, Calls{5000}},
                                {std::size_t{0}, Calls{5000}}}) {
     SCOPED_TRACE(budget);
@@ -636,6 +637,13 @@ TEST(PlanLimits, GreedyRoundsAtTheirEdge) {
   expect_rounds(c, plans, most_calls(c.network, c.k, c.min_rate));
   EXPECT_LT(plans[1].after, plans[2].after);
   EXPECT_EQ(plans[2].after, greedy_plan(c).after);
+  // One change is proven by the greedy's first step: without a round, nothing is.
+  Case one{read.network, 1, kKeepRates, "one change, no round"};
+  PlanLimits none;
+  none.max_rounds = 0;
+  Plan plan = plan_network_with(one.network, options_of(one, 0), PlanSearch::greedy, none);
+  expect_sound(one, plan, most_calls(one.network, one.k, one.min_rate));
+  EXPECT_FALSE(plan.optimal);
 }
 
 }  // namespace

@@ -312,6 +312,263 @@ TEST(Plan, CurveAgainstTheBruteForce) {
   EXPECT_GT(tighter, 0);
 }
 
+// The most calls of any plan of at most `max_changes` changes that keeps the
+// rate rule, over the few changed sides only: for networks with more sides
+// than brute_force can take.
+Calls best_of_few_changes(const Network& network, std::size_t max_changes, Rate min_rate) {
+  std::size_t n = network.sides.size();
+  std::vector<std::vector<Side>> options(n);
+  for (std::size_t i = 0; i < n; ++i) options[i] = changes_of(network.sides[i].side, min_rate);
+  std::vector<Side> sides;
+  for (const NetworkSide& s : network.sides) sides.push_back(s.side);
+  Calls best = -1;
+  auto search = [&](auto& self, std::size_t from, std::size_t left) -> void {
+    if (keeps_rates(network, sides, min_rate))
+      best = std::max(best, immediate_calls(network, sides));
+    if (left == 0) return;
+    for (std::size_t i = from; i < n; ++i) {
+      for (const Side& option : options[i]) {
+        sides[i] = option;
+        self(self, i + 1, left - 1);
+      }
+      sides[i] = network.sides[i].side;
+    }
+  };
+  search(search, 0, max_changes);
+  return best;
+}
+
+// The bound for k changes against the best plan of k changes on networks of
+// more sides than changes (where what each side brings, not the links open
+// to a change, sets the bound): rate floors, self links, sides sharing
+// configurations, links without calls. The bound for one change is the best
+// single change exactly, in every search, and so is the plan of K = 1.
+TEST(Plan, BoundForEachNumberOfChangesAgainstTheBestPlans) {
+  std::mt19937 rng(20270106);
+  int below_open = 0;
+  for (int round = 0; round < 120; ++round) {
+    Network network = random_network(rng, 5 + rng() % 5, 6 + rng() % 14);
+    std::size_t k_max = 2 + rng() % 4;
+    const Rate floors[] = {kKeepRates, 4750, 5900, 6700};
+    Rate min_rate = floors[rng() % 4];
+    SCOPED_TRACE("round " + std::to_string(round) + ", K " + std::to_string(k_max) + ", min rate " +
+                 std::to_string(min_rate));
+    std::vector<Calls> optimum{-1};
+    for (std::size_t k = 1; k <= std::min<std::size_t>(k_max, 2); ++k) {
+      optimum.push_back(best_of_few_changes(network, k, min_rate));
+    }
+    // The links no plan can make immediate: only these may stay out of a bound.
+    Calls open = 0;
+    for (const NetworkLink& link : network.links) {
+      const Side& l = network.sides[link.local].side;
+      const Side& d = network.sides[link.distant].side;
+      if (!immediate(l, d) && classify(l.type, d.type) != PairClass::incompatible)
+        open += link.calls;
+    }
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
+      PlanOptions options;
+      options.max_changes = k_max;
+      options.time_limit = kUntilProven;
+      options.min_rate = min_rate;
+      Plan plan = plan_network_with(network, options, search);
+      ASSERT_EQ(plan.curve.size(), k_max);
+      EXPECT_EQ(plan.curve[0].bound, optimum[1]);
+      for (std::size_t k = 1; k < optimum.size(); ++k) {
+        EXPECT_GE(plan.curve[k - 1].bound, optimum[k]) << "k " << k;
+      }
+      if (k_max <= 2) {
+        EXPECT_GE(plan.bound, optimum[k_max]);
+      }
+      below_open += search == PlanSearch::greedy && plan.bound < plan.before + open ? 1 : 0;
+      // One change: the plan is the best single change, proven, its bound its calls.
+      options.max_changes = 1;
+      Plan one = plan_network_with(network, options, search);
+      EXPECT_TRUE(one.optimal);
+      EXPECT_EQ(one.after, optimum[1]);
+      EXPECT_EQ(one.bound, one.after);
+      ASSERT_EQ(one.curve.size(), 1u);
+      EXPECT_EQ(one.curve[0].bound, one.after);
+    }
+  }
+  // The bound is more than the links open to a change on most networks.
+  EXPECT_GT(below_open, 60);
+}
+
+// A hub whose links pay for different options: to x only with 12.2 alone,
+// to y only with 4.75 alone, no option both (worked out from decide below
+// and by trying every plan). Counting every link that some option of a side
+// makes immediate, the hub alone could gain both links, 50 calls; per
+// option it gains one, and the bound of one change is the larger link, the
+// best single change.
+TEST(Plan, BoundPerOptionTighterThanPerSide) {
+  NetworkRead read = read_network("sides",
+                                  "hub FR_AMR ---x---- x--x---x 3 n\n"
+                                  "x FR_AMR x------- x------- 1 n\n"
+                                  "y FR_AMR -------x -------x 1 n\n",
+                                  "links", "hub x 30\nhub y 20\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  Side hub = network.sides[0].side;
+  const Side& x = network.sides[1].side;
+  const Side& y = network.sides[2].side;
+  Side high = hub;
+  high.ACS = static_cast<ModeSet>(1 << 7);
+  Side low = hub;
+  low.ACS = static_cast<ModeSet>(1);
+  EXPECT_FALSE(immediate(hub, x));
+  EXPECT_FALSE(immediate(hub, y));
+  EXPECT_TRUE(immediate(high, x));
+  EXPECT_FALSE(immediate(high, y));
+  EXPECT_TRUE(immediate(low, y));
+  EXPECT_FALSE(immediate(low, x));
+  for (const Side& option : changes_of(hub, 4750)) {
+    EXPECT_FALSE(immediate(option, x) && immediate(option, y));
+  }
+  PlanOptions options;
+  options.max_changes = 2;
+  options.time_limit = 0;
+  options.min_rate = 4750;
+  Plan plan = plan_network_with(network, options, PlanSearch::greedy);
+  EXPECT_EQ(plan.before, 0);
+  EXPECT_EQ(best_of_few_changes(network, 1, 4750), 30'000);
+  ASSERT_EQ(plan.curve.size(), 2u);
+  EXPECT_EQ(plan.curve[0].bound, 30'000);
+  EXPECT_GE(plan.bound, best_of_few_changes(network, 2, 4750));
+  // Two changes: x and y can change too (their MACS), and a link a pair of
+  // changes might make immediate leaves room; still no more than both links.
+  EXPECT_LE(plan.bound, 50'000);
+}
+
+// A hub whose best change (to 12.2 alone) makes its three links to 12.2
+// immediate and breaks the one to t, which t, changed to 12.2 as well, keeps
+// (each worked out from decide below): the best two changes bring every
+// link, more than the two gains alone (90 - 10, and t's -10). The bound
+// covers what the pair keeps, whichever end claims it. (p1 and p2 each
+// gain 5 alone, as the hub does its x's: links open to a change beyond what
+// two changes reach, so that the bound is not merely those links.)
+TEST(Plan, BoundCoversALinkThatAPairOfChangesKeeps) {
+  NetworkRead read =
+      read_network("sides",
+                   "hub FR_AMR ---x---- x--x---x 3 n\n"
+                   "t FR_AMR ---x---- x--x---- 2 n\n"
+                   "x1 FR_AMR x------- x------- 1 n\n"
+                   "x2 FR_AMR x------- x------- 1 n\n"
+                   "x3 FR_AMR x------- x------- 1 n\n"
+                   "p1 FR_AMR ---x---- x--x---x 3 n\n"
+                   "p2 FR_AMR ---x---- x--x---x 3 n\n"
+                   "q FR_AMR x------- x------- 1 n\n",
+                   "links", "hub t 10\nhub x1 30\nhub x2 30\nhub x3 30\np1 q 5\np2 q 5\n");
+  ASSERT_TRUE(read);
+  const Network& network = read.network;
+  Side hub = network.sides[0].side;
+  Side t = network.sides[1].side;
+  const Side& x = network.sides[2].side;
+  Side high_hub = hub;
+  high_hub.ACS = static_cast<ModeSet>(1 << 7);
+  Side high_t = t;
+  high_t.ACS = static_cast<ModeSet>(1 << 7);
+  EXPECT_TRUE(immediate(hub, t));
+  EXPECT_FALSE(immediate(hub, x));
+  EXPECT_TRUE(immediate(high_hub, x));
+  EXPECT_FALSE(immediate(high_hub, t));
+  EXPECT_FALSE(immediate(hub, high_t));
+  EXPECT_TRUE(immediate(high_hub, high_t));
+  EXPECT_EQ(best_of_few_changes(network, 1, kKeepRates), 90'000);
+  EXPECT_EQ(best_of_few_changes(network, 2, kKeepRates), 100'000);
+  for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+    SCOPED_TRACE(static_cast<int>(search));
+    PlanOptions options;
+    options.max_changes = 2;
+    options.time_limit = kUntilProven;
+    Plan plan = plan_network_with(network, options, search);
+    ASSERT_EQ(plan.curve.size(), 2u);
+    EXPECT_EQ(plan.curve[0].bound, 90'000);
+    EXPECT_GE(plan.bound, 100'000);
+  }
+}
+
+// Networks where the bound's claims for what a pair of changes keeps of a
+// link one of them alone loses are needed to hold it (found among the
+// seeded networks above, where they are rare): every bound of the curve at
+// or above the best plan of as many changes, in every search.
+TEST(Plan, BoundHoldsWhereAPairKeepsWhatOneAloneLoses) {
+  struct Case {
+    const char* sides;
+    const char* links;
+    std::size_t k;
+  };
+  const Case cases[] = {
+      {"u95 UMTS_AMR -------x ----x--x 2 y\n"
+       "u17 UMTS_AMR -------x ----x--x 2 y\n"
+       "u23 OHR_AMR ---x-x-- ---x-x-- 3 n\n"
+       "u19 FR_AMR ---x---- ---x-x-- 1 n\n"
+       "u51 OHR_AMR ---x-x-- ---x-x-- 3 n\n"
+       "u72 HR_AMR ---x---- ---x---- 2 n\n",
+       "u23 u23\nu95 u95\nu51 u19\nu17 u23\nu23 u51\nu72 u51\nu51 u51\nu19 u95\n"
+       "u95 u19\nu19 u19\nu17 u17\nu17 u72\nu19 u72\nu23 u19\n",
+       5},
+      {"u36 OHR_AMR -----x-- -----x-- 4 y\n"
+       "u41 OHR_AMR ---x-x-- ---x-x-- 3 n\n"
+       "u49 OHR_AMR-WB 0\n"
+       "u56 FR_AMR ---x-x-- ---x-x-- 4 n\n"
+       "u11 FR_AMR ---x-x-- ---x-x-- 4 n\n"
+       "u49x5 FR_AMR ---x---- ---x---- 3 n\n"
+       "u71 OHR_AMR -----x-- -----x-- 4 y\n"
+       "u42 OHR_AMR-WB 0\n"
+       "u60 OHR_AMR -------x -------x 1 y\n",
+       "u49 u42\nu49 u49\nu56 u11\nu49x5 u71\nu60 u41\nu49x5 u49x5\nu11 u49\nu49 u49x5\n"
+       "u11 u49x5\nu11 u60\nu41 u41\nu36 u49\nu11 u56\nu36 u60\n",
+       4},
+  };
+  for (const Case& c : cases) {
+    NetworkRead read = read_network("sides", c.sides, "links", c.links);
+    ASSERT_TRUE(read);
+    const Network& network = read.network;
+    std::vector<Calls> optimum{-1};
+    for (std::size_t k = 1; k <= c.k; ++k) optimum.push_back(brute_force(network, k).calls);
+    for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
+      SCOPED_TRACE(static_cast<int>(search));
+      PlanOptions options;
+      options.max_changes = c.k;
+      options.time_limit = kUntilProven;
+      Plan plan = plan_network_with(network, options, search);
+      ASSERT_EQ(plan.curve.size(), c.k);
+      for (std::size_t k = 1; k <= c.k; ++k) {
+        EXPECT_GE(plan.curve[k - 1].bound, optimum[k]) << "k " << k;
+      }
+      EXPECT_GE(plan.bound, optimum[c.k]);
+    }
+  }
+}
+
+// Many changes on a network of many sides (the bound keeps what each side
+// brings for the first changes of the curve and for K, the rest bounded by
+// K's): every point's bound at or above its calls, never falling as k grows,
+// the last the plan's.
+TEST(Plan, BoundOfManyChanges) {
+  std::mt19937 rng(140);
+  Network network = random_network(rng, 220, 700);
+  std::size_t movable = 0;
+  for (const NetworkSide& side : network.sides) movable += changes_of(side.side).empty() ? 0 : 1;
+  EXPECT_GT(movable, 160u);
+  PlanOptions options;
+  options.max_changes = 160;
+  options.time_limit = 0;
+  Plan plan = plan_network_with(network, options, PlanSearch::greedy);
+  expect_consistent(network, plan, options.max_changes);
+  ASSERT_EQ(plan.curve.size(), options.max_changes);
+  for (std::size_t k = 1; k <= options.max_changes; ++k) {
+    const PlanCurvePoint& point = plan.curve[k - 1];
+    EXPECT_GE(point.bound, point.calls) << "k " << k;
+    if (k > 1) {
+      EXPECT_GE(point.bound, plan.curve[k - 2].bound) << "k " << k;
+    }
+  }
+  EXPECT_EQ(plan.curve.back().bound, plan.bound);
+  EXPECT_GT(plan.bound, plan.curve[0].bound);
+}
+
 TEST(Plan, NoChangesAndMoreChangesThanSides) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {

@@ -91,6 +91,9 @@ void Planner::improve() {
   std::vector<std::uint32_t> all(network.sides.size());
   std::iota(all.begin(), all.end(), 0u);
   refresh(all);
+  // The best single change, exactly: the bound for one change.
+  best_single = 0;
+  for (const Choice& choice : best_of) best_single = std::max(best_single, choice.gain.calls);
   for (int round = 0; round < limits.max_rounds; ++round) {
     greedy();
     if (!swap_round()) break;
@@ -104,7 +107,7 @@ Plan Planner::run() {
   improve();
   // One change: the greedy's first step weighs every single change exactly
   // (calls, then calls times rates), the first by label and option among equals.
-  if (options.max_changes == 1) return finish(before, true, 0);
+  if (options.max_changes == 1 && limits.max_rounds > 0) return finish(before, true, 0);
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   PlanModelResult solved = solve();
   // What the solver left unproven, the greedy moves improve where they can.

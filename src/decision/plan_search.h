@@ -40,6 +40,13 @@ struct PlanLimits {
   /// How many decisions the bound spends on a pair of configurations before
   /// it counts the pair as one that could be made immediate.
   std::size_t bound_pair_budget = 4096;
+  /// Rounds of the bound at most, each placing the claims of links between
+  /// two sides that can change anew (the lowest bound of them is kept).
+  std::size_t bound_rounds = 8;
+  /// Then rounds at most of the K sides that bring most worked out again,
+  /// where a link's claim holds only if some option of the far end can make
+  /// it pay (20,000 units and 10^6 links with K = 100: 0.2 s a round).
+  std::size_t bound_rescue_rounds = 3;
   /// Rounds of greedy filling and swapping at most.
   int max_rounds = 64;
 };

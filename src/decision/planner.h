@@ -197,6 +197,7 @@ class Planner {
   std::vector<Rate> floor_of;                       // per link
   std::vector<std::vector<std::uint32_t>> guarded;  // per side, its links with a floor
   Calls outer_bound = -1;                           // upper_bound's, once worked out
+  Calls best_single = -1;                           // the best single change's gain, once known
   std::vector<Calls> bound_by_changes;              // its bound for 0 to K changes
   PlanPrefixes prefixes;                            // finish's, for the curve
   unsigned thread_total = 1;
