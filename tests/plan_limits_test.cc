@@ -638,5 +638,39 @@ TEST(PlanLimits, GreedyRoundsAtTheirEdge) {
   EXPECT_EQ(plans[2].after, greedy_plan(c).after);
 }
 
+// The greedy numbers the rates it meets in a byte, rate_codes of them at
+// most; past them a configuration's options keep their rates whole. With no
+// code at all, one, a few, or as many as the rates met, on one thread and on
+// several, the plan is the same: its changes in their order, its calls, its
+// mean rate and its bound.
+TEST(PlanLimits, RateCodesAtTheirEdge) {
+  std::mt19937 rng(4006);
+  for (int round = 0; round < 60; ++round) {
+    Case c;
+    c.network = random_network(rng, 6 + rng() % 10, 10 + rng() % 30, 4);
+    c.k = 1 + rng() % 5;
+    c.min_rate = kFloors[rng() % std::size(kFloors)];
+    SCOPED_TRACE("round " + std::to_string(round));
+    PlanOptions options = options_of(c, 0);
+    Plan whole = greedy_plan(c);
+    for (unsigned threads : {1u, 3u}) {
+      options.threads = threads;
+      for (std::size_t codes : {0, 1, 2, 3, 4, 6, 128, 1000}) {
+        SCOPED_TRACE("threads " + std::to_string(threads) + ", codes " + std::to_string(codes));
+        PlanLimits limits;
+        limits.rate_codes = codes;
+        Plan plan = plan_network_with(c.network, options, PlanSearch::greedy, limits);
+        expect_same_plan(c, plan, whole);
+        ASSERT_EQ(plan.changes.size(), whole.changes.size());
+        for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+          EXPECT_EQ(plan.changes[i].side, whole.changes[i].side);
+          EXPECT_EQ(plan.changes[i].after, whole.changes[i].after);
+        }
+        EXPECT_EQ(plan.mean_rate_after, whole.mean_rate_after);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfo

@@ -40,6 +40,10 @@ struct PlanLimits {
   /// How many decisions the bound spends on a pair of configurations before
   /// it counts the pair as one that could be made immediate.
   std::size_t bound_pair_budget = 4096;
+  /// The distinct rates each thread of the greedy numbers in a byte at most
+  /// (twice as many codes with the immediate bit); beyond them it keeps each
+  /// rate whole. The rates of modes and GSM types are fewer than 20.
+  std::size_t rate_codes = 128;
   /// Rounds of greedy filling and swapping at most.
   int max_rounds = 64;
 };
