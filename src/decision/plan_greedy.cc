@@ -156,7 +156,7 @@ void Planner::refresh(const std::vector<std::uint32_t>& sides) {
   });
 }
 
-void Planner::refresh_around(std::uint32_t side) {
+std::vector<std::uint32_t> Planner::around(std::uint32_t side) const {
   std::vector<std::uint32_t> sides{side};
   for (std::uint32_t e : incident[side]) {
     const NetworkLink& link = network.links[e];
@@ -164,8 +164,10 @@ void Planner::refresh_around(std::uint32_t side) {
   }
   std::sort(sides.begin(), sides.end());
   sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
-  refresh(sides);
+  return sides;
 }
+
+void Planner::refresh_around(std::uint32_t side) { refresh(around(side)); }
 
 // The unchanged side whose best variant gains the most, the first in label
 // order among equals; -1 when no change gains.
@@ -201,8 +203,13 @@ bool Planner::swap_round() {
     if (!may_take(memo, side, -1)) continue;
     std::int32_t was = state[side];
     Gain undo = delta(memo, side, -1);  // what undoing it brings (negative when it loses)
+    // The best choices around it as they are, for when the change stays:
+    // they depend on the state alone.
+    std::vector<std::uint32_t> near = around(side);
+    std::vector<Choice> kept(near.size());
+    for (std::size_t j = 0; j < near.size(); ++j) kept[j] = best_of[near[j]];
     state[side] = -1;
-    refresh_around(side);
+    refresh(near);
     std::int64_t found = best_addition();
     if (found >= 0 && undo + best_of[static_cast<std::size_t>(found)].gain > Gain{}) {
       auto replacement = static_cast<std::uint32_t>(found);
@@ -212,7 +219,7 @@ bool Planner::swap_round() {
       improved = true;
     } else {
       state[side] = was;
-      refresh_around(side);
+      for (std::size_t j = 0; j < near.size(); ++j) best_of[near[j]] = kept[j];
     }
   }
   return improved;

@@ -250,6 +250,8 @@ class Planner {
   std::vector<Gain> variant_gains(Cache& cache, std::uint32_t side);
   Choice best_choice(Cache& cache, std::uint32_t side);
   void refresh(const std::vector<std::uint32_t>& sides);
+  // The side and the far ends of its links, each once, rising.
+  std::vector<std::uint32_t> around(std::uint32_t side) const;
   void refresh_around(std::uint32_t side);
   std::int64_t best_addition() const;
   void greedy();
