@@ -194,11 +194,12 @@ void Planner::greedy() {
 
 // Each change in turn undone and the best single change made in its place,
 // kept when that brings more (calls, then calls times rates). True when one
-// was kept.
-bool Planner::swap_round() {
+// was kept; false too when `timed` and the deadline came.
+bool Planner::swap_round(bool timed) {
   bool improved = false;
   PairMemo& memo = caches[0].memo;
   for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (timed && past_deadline()) return false;
     std::uint32_t side = changed[i];
     if (!may_take(memo, side, -1)) continue;
     std::int32_t was = state[side];

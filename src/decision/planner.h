@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -255,8 +256,16 @@ class Planner {
   void refresh_around(std::uint32_t side);
   std::int64_t best_addition() const;
   void greedy();
-  void improve();
-  bool swap_round();
+  // `timed`: the swaps stop at the deadline.
+  void improve(bool timed = false);
+  bool swap_round(bool timed);
+  bool past_deadline() const { return std::chrono::steady_clock::now() >= deadline; }
+  // The seconds to the deadline, less `kept`; 0 when none are left.
+  double seconds_left(double kept = 0) const {
+    double left =
+        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    return std::max(0.0, left - kept);
+  }
   void drop_idle_changes();
   bool exhaustive(std::size_t node_budget);
   PlanModelResult solve();
@@ -286,6 +295,11 @@ class Planner {
   Calls outer_bound = -1;                           // upper_bound's, once worked out
   std::vector<Calls> bound_by_changes;              // its bound for 0 to K changes
   PlanPrefixes prefixes;                            // finish's, for the curve
+  // When the searches after the greedy stop: the time limit after the
+  // greedy. How long the greedy took: the pass after the solver takes about
+  // as long, and its time is kept from the solver's.
+  std::chrono::steady_clock::time_point deadline{};
+  double greedy_seconds = 0;
   unsigned thread_total = 1;
   std::vector<Cache> caches;
 };
