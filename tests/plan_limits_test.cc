@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -669,6 +670,24 @@ TEST(PlanLimits, RateCodesAtTheirEdge) {
         EXPECT_EQ(plan.mean_rate_after, whole.mean_rate_after);
       }
     }
+  }
+}
+
+// A time limit past what the clock counts (infinity, 10^300) searches as
+// one long enough to prove; one that is not a number as none.
+TEST(PlanLimits, TimeLimitPastTheClockOrNotANumber) {
+  std::mt19937 rng(4007);
+  for (int round = 0; round < 20; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    Plan proven = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver);
+    for (double seconds : {std::numeric_limits<double>::infinity(), 1e300}) {
+      Plan plan = plan_network_with(c.network, options_of(c, seconds), PlanSearch::solver);
+      expect_same_plan(c, plan, proven);
+    }
+    Plan none = plan_network_with(c.network, options_of(c, 0), PlanSearch::solver);
+    Plan nan = plan_network_with(c.network, options_of(c, std::nan("")), PlanSearch::solver);
+    expect_same_plan(c, nan, none);
   }
 }
 

@@ -24,6 +24,8 @@
 namespace tfo {
 namespace planning {
 
+constexpr double kYear = 365.0 * 86'400;
+
 Planner::Planner(const Network& given, const PlanOptions& asked, PlanSearch searches,
                  const PlanLimits& limited)
     : network(given), options(asked), search(searches), limits(limited) {
@@ -110,9 +112,11 @@ Plan Planner::run() {
   if (options.max_changes == 1) return finish(before, true, 0);
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
   // The time limit holds for what follows the greedy: the solver's model,
-  // its two solves and the greedy's pass after them.
+  // its two solves and the greedy's pass after them. A limit past a year (or
+  // not a number) is a year (or none), so that the clock's count holds it.
+  double limit = options.time_limit > 0 ? std::min(options.time_limit, kYear) : 0;
   deadline = begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(greedy_seconds + options.time_limit));
+                         std::chrono::duration<double>(greedy_seconds + limit));
   PlanModelResult solved = solve();
   // What the solver left unproven, the greedy moves improve where they can,
   // their swaps until the deadline, or for as long as the greedy took where
