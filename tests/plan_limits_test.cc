@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -644,6 +645,58 @@ TEST(PlanLimits, GreedyRoundsAtTheirEdge) {
   Plan plan = plan_network_with(one.network, options_of(one, 0), PlanSearch::greedy, none);
   expect_sound(one, plan, most_calls(one.network, one.k, one.min_rate));
   EXPECT_FALSE(plan.optimal);
+}
+
+// The greedy numbers the rates it meets in a byte, rate_codes of them at
+// most; past them a configuration's options keep their rates whole. With no
+// code at all, one, a few, or as many as the rates met, on one thread and on
+// several, the plan is the same: its changes in their order, its calls, its
+// mean rate and its bound.
+TEST(PlanLimits, RateCodesAtTheirEdge) {
+  std::mt19937 rng(4006);
+  for (int round = 0; round < 60; ++round) {
+    Case c;
+    c.network = random_network(rng, 6 + rng() % 10, 10 + rng() % 30, 4);
+    c.k = 1 + rng() % 5;
+    c.min_rate = kFloors[rng() % std::size(kFloors)];
+    SCOPED_TRACE("round " + std::to_string(round));
+    PlanOptions options = options_of(c, 0);
+    Plan whole = greedy_plan(c);
+    for (unsigned threads : {1u, 3u}) {
+      options.threads = threads;
+      for (std::size_t codes : {0, 1, 2, 3, 4, 6, 128, 1000}) {
+        SCOPED_TRACE("threads " + std::to_string(threads) + ", codes " + std::to_string(codes));
+        PlanLimits limits;
+        limits.rate_codes = codes;
+        Plan plan = plan_network_with(c.network, options, PlanSearch::greedy, limits);
+        expect_same_plan(c, plan, whole);
+        ASSERT_EQ(plan.changes.size(), whole.changes.size());
+        for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+          EXPECT_EQ(plan.changes[i].side, whole.changes[i].side);
+          EXPECT_EQ(plan.changes[i].after, whole.changes[i].after);
+        }
+        EXPECT_EQ(plan.mean_rate_after, whole.mean_rate_after);
+      }
+    }
+  }
+}
+
+// A time limit past what the clock counts (infinity, 10^300) searches as
+// one long enough to prove; one that is not a number as none.
+TEST(PlanLimits, TimeLimitPastTheClockOrNotANumber) {
+  std::mt19937 rng(4007);
+  for (int round = 0; round < 20; ++round) {
+    Case c = random_case(rng, round);
+    SCOPED_TRACE(c.name);
+    Plan proven = plan_network_with(c.network, options_of(c, kUntilProven), PlanSearch::solver);
+    for (double seconds : {std::numeric_limits<double>::infinity(), 1e300}) {
+      Plan plan = plan_network_with(c.network, options_of(c, seconds), PlanSearch::solver);
+      expect_same_plan(c, plan, proven);
+    }
+    Plan none = plan_network_with(c.network, options_of(c, 0), PlanSearch::solver);
+    Plan nan = plan_network_with(c.network, options_of(c, std::nan("")), PlanSearch::solver);
+    expect_same_plan(c, nan, none);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // proof, the bound is the better of the solver's and one from what each
 // side's links could gain at most.
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,8 @@
 
 namespace tfo {
 namespace planning {
+
+constexpr double kYear = 365.0 * 86'400;
 
 Planner::Planner(const Network& given, const PlanOptions& asked, PlanSearch searches,
                  const PlanLimits& limited)
@@ -85,8 +88,8 @@ void Planner::add_curve(Plan& plan) {
 }
 
 // Greedy filling and swapping from the plan as it is, then the changes that
-// bring nothing dropped.
-void Planner::improve() {
+// bring nothing dropped. `timed`: no swap after the deadline.
+void Planner::improve(bool timed) {
   best_of.assign(network.sides.size(), Choice{});
   std::vector<std::uint32_t> all(network.sides.size());
   std::iota(all.begin(), all.end(), 0u);
@@ -96,7 +99,7 @@ void Planner::improve() {
   for (const Choice& choice : best_of) best_single = std::max(best_single, choice.gain.calls);
   for (int round = 0; round < limits.max_rounds; ++round) {
     greedy();
-    if (!swap_round()) break;
+    if (!swap_round(timed)) break;
   }
   drop_idle_changes();
 }
@@ -104,14 +107,29 @@ void Planner::improve() {
 Plan Planner::run() {
   Calls before = immediate_calls(caches[0].memo);
   if (options.max_changes == 0) return finish(before, true, before);
+  auto begun = std::chrono::steady_clock::now();
   improve();
+  greedy_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
   // One change: the greedy's first step weighs every single change exactly
   // (calls, then calls times rates), the first by label and option among equals.
   if (options.max_changes == 1 && limits.max_rounds > 0) return finish(before, true, 0);
   if (search == PlanSearch::greedy) return finish(before, false, upper_bound());
+  // The time limit holds for what follows the greedy: the solver's model,
+  // its two solves and the greedy's pass after them. A limit past a year (or
+  // not a number) is a year (or none), so that the clock's count holds it.
+  double limit = options.time_limit > 0 ? std::min(options.time_limit, kYear) : 0;
+  deadline = begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(greedy_seconds + limit));
   PlanModelResult solved = solve();
-  // What the solver left unproven, the greedy moves improve where they can.
-  if (solved.ran && !solved.proven) improve();
+  // What the solver left unproven, the greedy moves improve where they can,
+  // their swaps until the deadline, or for as long as the greedy took where
+  // the solver went past it.
+  if (solved.ran && !solved.proven) {
+    auto kept = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(greedy_seconds));
+    deadline = std::max(deadline, std::chrono::steady_clock::now() + kept);
+    improve(true);
+  }
   // The depth-first search proves small plans whatever the solver did, so
   // that their plan does not depend on how far the solver got within its
   // time: after the solver's proof it only finds the first of equal plans in

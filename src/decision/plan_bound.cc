@@ -45,7 +45,10 @@ namespace {
 // A link of the side worked on, as its far end and what it weighs.
 struct Near {
   std::uint32_t far = 0;
-  const Flags* flags = nullptr;  // the side's options immediate against the far end today
+  // The side's options against the far end today, the immediate one in
+  // each code's low bit (Flags::codes, which stay where they are while the
+  // table of flags grows); none for a link to itself.
+  const std::uint8_t* codes = nullptr;
   Calls calls = 0;
   std::uint32_t link = 0;
   bool local = false;      // the side is the link's local end
@@ -154,28 +157,28 @@ Calls Planner::outer_bound_of() {
   // of its options make the link immediate with some option of the far end
   // that does not alone (checked for the sides that may bound, at most the
   // pair budget of decisions, the rest counted as doing so).
-  std::vector<std::unordered_map<std::uint64_t, Flags>> rescue_maps(thread_total);
+  std::vector<std::unordered_map<std::uint64_t, std::vector<bool>>> rescue_maps(thread_total);
   auto rescues = [&](unsigned thread, std::uint32_t side, std::uint32_t far,
-                     bool local) -> const Flags& {
+                     bool local) -> const std::vector<bool>& {
     std::uint64_t key = static_cast<std::uint64_t>(options_index[side]) << 33 |
                         static_cast<std::uint64_t>(options_index[far]) << 1 | (local ? 1 : 0);
     auto [it, fresh] = rescue_maps[thread].try_emplace(key);
     if (fresh) {
       const SideOptions& mine = side_options[options_index[side]];
       const SideOptions& theirs = side_options[options_index[far]];
-      const Flags& alone = flags(caches[thread], far, mine.base, !local);
+      const std::uint8_t* alone = flags(caches[thread], far, mine.base, !local).codes;
       std::size_t count = mine.variants.size() + 1;
-      it->second.words.assign((count + 63) / 64, 0);
+      it->second.assign(count, false);
       std::size_t spent = 0;
       for (std::size_t i = 1; i < count; ++i) {
         bool found = spent >= limits.bound_pair_budget;
         for (std::size_t j = 0; j < theirs.variants.size() && !found; ++j) {
-          if (alone.test(j + 1)) continue;
+          if ((alone[j + 1] & 1) != 0) continue;
           found = local ? immediate_pair(mine.variants[i - 1], theirs.variants[j])
                         : immediate_pair(theirs.variants[j], mine.variants[i - 1]);
           found = found || ++spent >= limits.bound_pair_budget;
         }
-        if (found) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
+        if (found) it->second[i] = true;
       }
     }
     return it->second;
@@ -186,7 +189,7 @@ Calls Planner::outer_bound_of() {
   auto pass = [&](std::size_t begin, std::size_t end, unsigned thread) {
     Cache& cache = caches[thread];
     std::vector<Near> near;
-    std::vector<const Flags*> rescue_of;
+    std::vector<const std::vector<bool>*> rescue_of;
     std::vector<std::pair<Calls, std::uint32_t>> claims;  // per far end
     std::vector<std::uint32_t> far_ends;
     for (std::size_t at = begin; at < end; ++at) {
@@ -208,7 +211,7 @@ Calls Planner::outer_bound_of() {
           x.local = link.local == side;
           x.far = x.local ? link.distant : link.local;
           const Side& other = network.sides[x.far].side;
-          x.flags = &flags(cache, side, other, x.local);
+          x.codes = flags(cache, side, other, x.local).codes;
           x.claims = variant_count(x.far) > 0;
           x.compatible = classify(mine.base.type, other.type) != PairClass::incompatible;
         }
@@ -233,15 +236,15 @@ Calls Planner::outer_bound_of() {
           Calls claim = 0;
           for (std::size_t i = 0; i < near.size() && kept; ++i) {
             const Near& x = near[i];
-            if (x.flags == nullptr) {
+            if (x.codes == nullptr) {
               // A link to itself: the option is both its ends.
               bool now = cache.memo.immediate(option, option);
               gain += 2 * x.calls * ((now ? 1 : 0) - (self_was ? 1 : 0));
               kept = !x.guarded || allowed(cache.memo, x.link, option, option);
               continue;
             }
-            bool was = x.flags->test(0);
-            bool now = x.flags->test(v + 1);
+            bool was = (x.codes[0] & 1) != 0;
+            bool now = (x.codes[v + 1] & 1) != 0;
             gain += 2 * x.calls * ((now ? 1 : 0) - (was ? 1 : 0));
             if (x.guarded && now && !x.claims) {
               // Below its floor against a far end that cannot change, the
@@ -251,7 +254,7 @@ Calls Planner::outer_bound_of() {
                   allowed(cache.memo, x.link, x.local ? option : other, x.local ? other : option);
             }
             if (x.claims) {
-              bool rescued = rescue_of[i] == nullptr || rescue_of[i]->test(v + 1);
+              bool rescued = rescue_of[i] == nullptr || (*rescue_of[i])[v + 1];
               claim += claim_of(x, was, now, rescued, weight[side], weight[x.far]);
             }
             if (i + 1 == near.size() || near[i + 1].far != x.far) {

@@ -3,7 +3,7 @@
 // change swapped for a better one, changes that gain nothing dropped; and the
 // move of a plan towards the first of equal plans in label order.
 #include <algorithm>
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "decision/planner.h"
@@ -17,21 +17,42 @@ const Flags& Planner::flags(Cache& cache, std::uint32_t side, const Side& other,
   std::uint32_t option = options_index[side];
   std::uint64_t key = static_cast<std::uint64_t>(option) << 26 |
                       static_cast<std::uint64_t>(local ? 1 : 0) << 25 | side_key(other);
-  auto [it, fresh] = cache.flags.try_emplace(key);
-  if (fresh) {
-    const SideOptions& o = side_options[option];
-    std::size_t count = o.variants.size() + 1;
-    it->second.words.assign((count + 63) / 64, 0);
-    it->second.rates.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      const Side& mine = i == 0 ? o.base : o.variants[i - 1];
-      Decision d = local ? decide(mine, other) : decide(other, mine);
-      if (is_immediate(d.verdict)) it->second.words[i / 64] |= std::uint64_t{1} << (i % 64);
-      it->second.rates[i] =
-          static_cast<std::uint16_t>(decided_rate(d, local ? mine.type : other.type));
+  const SideOptions& o = side_options[option];
+  std::size_t count = o.variants.size() + 1;
+  bool fresh = false;
+  Flags& f = cache.flags.find(key, count, fresh);
+  if (!fresh) return f;
+  // Two codes per rate in a byte: 128 rates at most.
+  std::size_t room = std::min<std::size_t>(limits.rate_codes, 128);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Side& mine = i == 0 ? o.base : o.variants[i - 1];
+    Decision d = local ? decide(mine, other) : decide(other, mine);
+    auto immediate = static_cast<std::uint8_t>(is_immediate(d.verdict) ? 1 : 0);
+    Rate rate = decided_rate(d, local ? mine.type : other.type);
+    if (f.rates != nullptr) {
+      f.codes[i] = immediate;
+      f.rates[i] = rate;
+      continue;
     }
+    auto at = std::find(cache.rate_table.begin(), cache.rate_table.end(), rate);
+    if (at == cache.rate_table.end() && cache.rate_table.size() < room) {
+      cache.rate_table.push_back(rate);
+      at = cache.rate_table.end() - 1;
+    }
+    if (at != cache.rate_table.end()) {
+      f.codes[i] = static_cast<std::uint8_t>(2 * (at - cache.rate_table.begin()) + immediate);
+      continue;
+    }
+    // The table is full: this entry keeps its rates whole, those before too.
+    f.rates = cache.flags.rates(count);
+    for (std::size_t j = 0; j < i; ++j) {
+      f.rates[j] = cache.rate_table[f.codes[j] / 2];
+      f.codes[j] &= 1;
+    }
+    f.codes[i] = immediate;
+    f.rates[i] = rate;
   }
-  return it->second;
+  return f;
 }
 
 // What each variant of the side would gain against its far ends as they are
@@ -40,7 +61,8 @@ std::vector<Gain> Planner::variant_gains(Cache& cache, std::uint32_t side) {
   std::size_t count = variant_count(side);
   std::vector<Gain> gain(count);
   // The links grouped by the far end's configuration and direction.
-  std::unordered_map<std::uint64_t, std::pair<Side, Calls>> groups;
+  auto& groups = cache.groups;
+  groups.clear();
   for (std::uint32_t e : incident[side]) {
     const NetworkLink& link = network.links[e];
     if (link.local == link.distant) {
@@ -54,26 +76,61 @@ std::vector<Gain> Planner::variant_gains(Cache& cache, std::uint32_t side) {
       continue;
     }
     bool local = link.local == side;
-    const Side& other = current(local ? link.distant : link.local);
-    std::uint64_t key = static_cast<std::uint64_t>(local ? 1 : 0) << 25 | side_key(other);
-    auto [it, fresh] = groups.try_emplace(key, other, 0);
-    it->second.second += link.calls;
+    std::uint32_t far = local ? link.distant : link.local;
+    std::uint64_t key = static_cast<std::uint64_t>(local ? 1 : 0) << 25 | side_key(current(far));
+    groups.emplace_back(key, far, link.calls);
   }
-  // In key order, so that nothing depends on the map's order (sums are exact anyway).
-  std::vector<std::uint64_t> keys;
-  keys.reserve(groups.size());
-  for (const auto& g : groups) keys.push_back(g.first);
-  std::sort(keys.begin(), keys.end());
-  for (std::uint64_t key : keys) {
-    const auto& [other, calls] = groups[key];
+  // In key order, so that nothing depends on the links' order (sums are exact anyway).
+  std::sort(groups.begin(), groups.end(),
+            [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+  // Per option, over the groups: the immediate calls, and the calls times
+  // rates split into whole kbit/s and thousandths as RateSum does, so that
+  // each sum stays below 10^18 (the side's calls being at most
+  // kMaxTotalCalls) without 128 bits.
+  cache.sum_calls.assign(count + 1, 0);
+  cache.sum_whole.assign(count + 1, 0);
+  cache.sum_thousandths.assign(count + 1, 0);
+  Calls* sum_calls = cache.sum_calls.data();
+  Calls* sum_whole = cache.sum_whole.data();
+  Calls* sum_thousandths = cache.sum_thousandths.data();
+  std::array<Calls, 256> code_calls{};
+  std::array<Calls, 256> code_whole{};
+  std::array<Calls, 256> code_thousandths{};
+  for (std::size_t g = 0; g < groups.size();) {
+    std::uint64_t key = std::get<0>(groups[g]);
+    const Side& other = current(std::get<1>(groups[g]));
+    Calls calls = 0;
+    for (; g < groups.size() && std::get<0>(groups[g]) == key; ++g) calls += std::get<2>(groups[g]);
     const Flags& f = flags(cache, side, other, (key >> 25 & 1) != 0);
-    int was = f.test(0) ? 1 : 0;
-    Rate was_rate = f.rates[0];  // (each rate as a Rate below, not as 16 bits)
-    auto weight = static_cast<RateCalls>(calls);
-    for (std::size_t v = 0; v < count; ++v) {
-      gain[v].calls += calls * ((f.test(v + 1) ? 1 : 0) - was);
-      gain[v].rated += weight * (Rate{f.rates[v + 1]} - was_rate);
+    const std::uint8_t* codes = f.codes;
+    if (f.rates == nullptr) {
+      // What each code brings these calls.
+      std::size_t used = 2 * cache.rate_table.size();
+      for (std::size_t c = 0; c < used; ++c) {
+        Rate rate = cache.rate_table[c / 2];
+        code_calls[c] = (c & 1) != 0 ? calls : 0;
+        code_whole[c] = calls * (rate / 1000);
+        code_thousandths[c] = calls * (rate % 1000);
+      }
+      for (std::size_t i = 0; i <= count; ++i) {
+        std::uint8_t c = codes[i];
+        sum_calls[i] += code_calls[c];
+        sum_whole[i] += code_whole[c];
+        sum_thousandths[i] += code_thousandths[c];
+      }
+    } else {
+      for (std::size_t i = 0; i <= count; ++i) {
+        Rate rate = f.rates[i];
+        sum_calls[i] += codes[i] != 0 ? calls : 0;
+        sum_whole[i] += calls * (rate / 1000);
+        sum_thousandths[i] += calls * (rate % 1000);
+      }
     }
+  }
+  for (std::size_t v = 0; v < count; ++v) {
+    gain[v].calls += sum_calls[v + 1] - sum_calls[0];
+    gain[v].rated += static_cast<RateCalls>(sum_whole[v + 1] - sum_whole[0]) * 1000 +
+                     (sum_thousandths[v + 1] - sum_thousandths[0]);
   }
   return gain;
 }
@@ -99,7 +156,7 @@ void Planner::refresh(const std::vector<std::uint32_t>& sides) {
   });
 }
 
-void Planner::refresh_around(std::uint32_t side) {
+std::vector<std::uint32_t> Planner::around(std::uint32_t side) const {
   std::vector<std::uint32_t> sides{side};
   for (std::uint32_t e : incident[side]) {
     const NetworkLink& link = network.links[e];
@@ -107,8 +164,10 @@ void Planner::refresh_around(std::uint32_t side) {
   }
   std::sort(sides.begin(), sides.end());
   sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
-  refresh(sides);
+  return sides;
 }
+
+void Planner::refresh_around(std::uint32_t side) { refresh(around(side)); }
 
 // The unchanged side whose best variant gains the most, the first in label
 // order among equals; -1 when no change gains.
@@ -135,17 +194,23 @@ void Planner::greedy() {
 
 // Each change in turn undone and the best single change made in its place,
 // kept when that brings more (calls, then calls times rates). True when one
-// was kept.
-bool Planner::swap_round() {
+// was kept; false too when `timed` and the deadline came.
+bool Planner::swap_round(bool timed) {
   bool improved = false;
   PairMemo& memo = caches[0].memo;
   for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (timed && past_deadline()) return false;
     std::uint32_t side = changed[i];
     if (!may_take(memo, side, -1)) continue;
     std::int32_t was = state[side];
     Gain undo = delta(memo, side, -1);  // what undoing it brings (negative when it loses)
+    // The best choices around it as they are, for when the change stays:
+    // they depend on the state alone.
+    std::vector<std::uint32_t> near = around(side);
+    std::vector<Choice> kept(near.size());
+    for (std::size_t j = 0; j < near.size(); ++j) kept[j] = best_of[near[j]];
     state[side] = -1;
-    refresh_around(side);
+    refresh(near);
     std::int64_t found = best_addition();
     if (found >= 0 && undo + best_of[static_cast<std::size_t>(found)].gain > Gain{}) {
       auto replacement = static_cast<std::uint32_t>(found);
@@ -155,7 +220,7 @@ bool Planner::swap_round() {
       improved = true;
     } else {
       state[side] = was;
-      refresh_around(side);
+      for (std::size_t j = 0; j < near.size(); ++j) best_of[near[j]] = kept[j];
     }
   }
   return improved;

@@ -47,6 +47,10 @@ struct PlanLimits {
   /// where a link's claim holds only if some option of the far end can make
   /// it pay (20,000 units and 10^6 links with K = 100: 0.2 s a round).
   std::size_t bound_rescue_rounds = 3;
+  /// The distinct rates each thread of the greedy numbers in a byte at most
+  /// (twice as many codes with the immediate bit); beyond them it keeps each
+  /// rate whole. The rates of modes and GSM types are fewer than 20.
+  std::size_t rate_codes = 128;
   /// Rounds of greedy filling and swapping at most.
   int max_rounds = 64;
 };

@@ -2,7 +2,6 @@
 // The plan as a mixed-integer model (decision/plan_model.h), reduced, seeded
 // with the plan found so far and solved within the time limit.
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <limits>
 #include <map>
@@ -420,7 +419,6 @@ PlanModelResult Planner::solve() {
     }
     return true;
   };
-  auto start = std::chrono::steady_clock::now();
   std::function<void(const PlanProgress&)> told;
   // The calls aim's figures, shown on while the rate aim searches.
   PlanProgress shown;
@@ -437,7 +435,7 @@ PlanModelResult Planner::solve() {
       options.progress(q);
     };
   }
-  PlanModelResult result = solve_plan_model(reduced, classes_now(), options.time_limit, told);
+  PlanModelResult result = solve_plan_model(reduced, classes_now(), seconds_left(), told);
   result.bound += static_cast<double>(fixed.calls);
   // A model of some options only proves nothing of the others.
   result.complete = full && every_side;
@@ -448,9 +446,9 @@ PlanModelResult Planner::solve() {
   take(result.pick);
   bool calls_proven = result.proven && picked.calls == immediate_calls(memo);
   result.proven = false;
-  // The calls held at the best found, the most calls times rates in the time left.
-  double left = options.time_limit -
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The calls held at the best found, the most calls times rates in the time
+  // left, less what the greedy's pass after the solver will take.
+  double left = seconds_left(greedy_seconds);
   if (left <= 0) return result;
   reduced.rate_aim = true;
   reduced.min_calls = immediate_calls(memo) - fixed.calls;

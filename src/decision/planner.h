@@ -16,9 +16,13 @@
 // lower).
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
 #include <compare>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "decision/network_memo.h"
@@ -60,20 +64,102 @@ struct Gain {
   }
 };
 
-// A set of flags over a configuration's options, bit 0 the base, bit 1 + v
-// variant v, with the rate each runs at (0 when not immediate; a mode's or
-// a GSM type's, at most 23,850: 16 bits hold it, half the memory of a Rate).
+// What a configuration's options do against one far end: per option (0 the
+// base, 1 + v variant v) one byte, twice the index of the rate it runs at in
+// its cache's table of rates (0 when not immediate) plus 1 when immediate.
+// When that table is full, `rates` holds each option's rate and the bytes
+// only 1 or 0; else it is null.
 struct Flags {
-  std::vector<std::uint64_t> words;
-  std::vector<std::uint16_t> rates;
-  bool test(std::size_t i) const { return (words[i / 64] >> (i % 64) & 1) != 0; }
+  std::uint64_t key = ~std::uint64_t{0};  // none: keys have 58 bits at most
+  std::uint8_t* codes = nullptr;
+  Rate* rates = nullptr;
 };
 
-// Per thread: the decisions of pairs, and for each configuration against
-// another side which of its options are immediate.
+// Flags by key, an open-addressing table as PairMemo's (a power of two of
+// slots, at most three quarters used), the codes in chunks of 256 KiB: the
+// greedy looks one up for every far configuration of every side it weighs,
+// and a map's node and allocations per entry cost it half its time and a
+// third of the plan's memory on 20,000 sides.
+class FlagsTable {
+ public:
+  // The flags of `key`; `fresh` when just made, with `count` codes to fill.
+  Flags& find(std::uint64_t key, std::size_t count, bool& fresh) {
+    if (4 * (used + 1) > 3 * slots.size()) grow();
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
+      Flags& slot = slots[i];
+      fresh = slot.key == kEmpty;
+      if (slot.key == key) return slot;
+      if (fresh) {
+        slot.key = key;
+        slot.codes = take(count);
+        ++used;
+        return slot;
+      }
+    }
+  }
+  // Room for `count` rates, kept as long as the table.
+  Rate* rates(std::size_t count) {
+    wide.push_back(std::make_unique<Rate[]>(count));
+    return wide.back().get();
+  }
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+  }
+  void grow() {
+    std::vector<Flags> old(slots.size() == 0 ? 64 : 2 * slots.size());
+    old.swap(slots);
+    shift = 64 - std::countr_zero(slots.size());
+    std::size_t mask = slots.size() - 1;
+    for (const Flags& slot : old) {
+      if (slot.key == kEmpty) continue;
+      std::size_t i = slot_of(slot.key);
+      while (slots[i].key != kEmpty) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+  }
+  std::uint8_t* take(std::size_t count) {
+    if (count > left) {
+      std::size_t size = std::max(kChunk, count);
+      chunks.push_back(std::make_unique<std::uint8_t[]>(size));
+      next = chunks.back().get();
+      left = size;
+    }
+    std::uint8_t* at = next;
+    next += count;
+    left -= count;
+    return at;
+  }
+
+  std::vector<Flags> slots;
+  std::size_t used = 0;
+  int shift = 63;  // set by grow, before any slot is looked up
+  std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
+  std::uint8_t* next = nullptr;
+  std::size_t left = 0;
+  std::vector<std::unique_ptr<Rate[]>> wide;
+};
+
+// Per thread: the decisions of pairs, for each configuration against another
+// side which of its options are immediate and at what rate, the distinct
+// rates met (at most PlanLimits::rate_codes), and room for variant_gains'
+// sums.
 struct Cache {
   PairMemo memo;
-  std::unordered_map<std::uint64_t, Flags> flags;
+  FlagsTable flags;
+  std::vector<Rate> rate_table;
+  // variant_gains' per option: immediate calls, calls times whole kbit/s,
+  // calls times the thousandths below them.
+  std::vector<Calls> sum_calls;
+  std::vector<Calls> sum_whole;
+  std::vector<Calls> sum_thousandths;
+  // variant_gains' links by far end: key, far side, calls.
+  std::vector<std::tuple<std::uint64_t, std::uint32_t, Calls>> groups;
 };
 
 // Pairs met once each are decided, not remembered: remembering would cost more.
@@ -165,11 +251,21 @@ class Planner {
   std::vector<Gain> variant_gains(Cache& cache, std::uint32_t side);
   Choice best_choice(Cache& cache, std::uint32_t side);
   void refresh(const std::vector<std::uint32_t>& sides);
+  // The side and the far ends of its links, each once, rising.
+  std::vector<std::uint32_t> around(std::uint32_t side) const;
   void refresh_around(std::uint32_t side);
   std::int64_t best_addition() const;
   void greedy();
-  void improve();
-  bool swap_round();
+  // `timed`: the swaps stop at the deadline.
+  void improve(bool timed = false);
+  bool swap_round(bool timed);
+  bool past_deadline() const { return std::chrono::steady_clock::now() >= deadline; }
+  // The seconds to the deadline, less `kept`; 0 when none are left.
+  double seconds_left(double kept = 0) const {
+    double left =
+        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    return std::max(0.0, left - kept);
+  }
   void drop_idle_changes();
   bool exhaustive(std::size_t node_budget);
   PlanModelResult solve();
@@ -200,6 +296,11 @@ class Planner {
   Calls best_single = -1;                           // the best single change's gain, once known
   std::vector<Calls> bound_by_changes;              // its bound for 0 to K changes
   PlanPrefixes prefixes;                            // finish's, for the curve
+  // When the searches after the greedy stop: the time limit after the
+  // greedy. How long the greedy took: the pass after the solver takes about
+  // as long, and its time is kept from the solver's.
+  std::chrono::steady_clock::time_point deadline{};
+  double greedy_seconds = 0;
   unsigned thread_total = 1;
   std::vector<Cache> caches;
 };
