@@ -569,6 +569,31 @@ TEST(Plan, BoundOfManyChanges) {
   EXPECT_GT(plan.bound, plan.curve[0].bound);
 }
 
+// The bound and the curve's bounds on seeded networks, with the sides that
+// bring most worked out again by whichever thread is free: the same on one,
+// two, a few and every thread.
+TEST(Plan, BoundSameOnEveryThreadCount) {
+  std::mt19937 rng(29);
+  for (int round = 0; round < 12; ++round) {
+    Network network = random_network(rng, 30 + rng() % 150, 100 + rng() % 900);
+    std::size_t max_changes = 1 + rng() % 40;
+    std::vector<std::vector<Calls>> bounds;
+    for (unsigned threads : {1u, 2u, 5u, 0u}) {
+      PlanOptions options;
+      options.max_changes = max_changes;
+      options.threads = threads;
+      options.time_limit = 0;
+      Plan plan = plan_network_with(network, options, PlanSearch::greedy);
+      std::vector<Calls> bound{plan.bound};
+      for (const PlanCurvePoint& point : plan.curve) bound.push_back(point.bound);
+      bounds.push_back(bound);
+    }
+    for (const std::vector<Calls>& bound : bounds) {
+      EXPECT_EQ(bound, bounds[0]) << "round " << round << ", K " << max_changes;
+    }
+  }
+}
+
 TEST(Plan, NoChangesAndMoreChangesThanSides) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {

@@ -25,6 +25,7 @@
 // bound kept. Whether the pair could is checked against every option of the
 // far end only for the sides that bring most (elsewhere it is taken as so).
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -368,9 +369,20 @@ Calls Planner::outer_bound_of() {
                          return x != y ? x > y : a < b;
                        });
       order.resize(take);
-      std::sort(order.begin(), order.end());
       for (std::uint32_t s : order) refined[s] = true;
-      run_parts(order.size(), thread_count(options.threads, order.size()), pass);
+      // Few sides, each with its own cost: the threads take them one at a
+      // time, those with most links first, so that none waits long on the
+      // last. Each side's share is its own, whichever thread works it out.
+      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        std::size_t x = incident[a].size();
+        std::size_t y = incident[b].size();
+        return x != y ? x > y : a < b;
+      });
+      std::atomic<std::size_t> next{0};
+      unsigned threads = thread_count(options.threads, order.size());
+      run_parts(threads, threads, [&](std::size_t, std::size_t, unsigned thread) {
+        for (std::size_t at = next++; at < order.size(); at = next++) pass(at, at + 1, thread);
+      });
       Calls bound = take_bounds();
       if (200 * (last - bound) < last - today) break;
       last = bound;
