@@ -298,6 +298,10 @@ PlanModelResult solve_plan_model(const PlanModel& model, const std::vector<std::
     ClpSolve first_solve;
     first_solve.setSolveType(ClpSolve::useDual);
     solver.setSolveOptions(first_solve);
+    // CBC looks at its limit only between its steps: a relaxation that takes
+    // longer than the limit (the rate's model, one column a link and rate, on
+    // 300 sides took 30 s) is held to it by the LP solver's own clock.
+    solver.getModelPtr()->setMaximumWallSeconds(seconds);
     std::vector<std::string> names(columns);
     for (std::size_t c = 0; c < columns; ++c) {
       names[c] = (c < x_columns ? "x" : c < y_columns ? "y" : "w") + std::to_string(c);
