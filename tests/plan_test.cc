@@ -32,6 +32,15 @@ namespace {
 // the same nodes on every run).
 constexpr double kUntilProven = 86'400;
 
+// K changes at most, the rate floor asked, the solver given until it proves.
+PlanOptions until_proven(std::size_t max_changes, Rate min_rate) {
+  PlanOptions options;
+  options.max_changes = max_changes;
+  options.time_limit = kUntilProven;
+  options.min_rate = min_rate;
+  return options;
+}
+
 using test::changes_of;
 using test::immediate;
 using test::immediate_calls;
@@ -172,10 +181,7 @@ TEST(Plan, EachSearchAgainstTheBruteForceOnSmallNetworks) {
     ++rounds;
     for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
-      PlanOptions options;
-      options.max_changes = k;
-      options.time_limit = kUntilProven;
-      options.min_rate = min_rate;
+      PlanOptions options = until_proven(k, min_rate);
       Plan plan = plan_network_with(network, options, search);
       expect_consistent(network, plan, k);
       for (const PlanChange& change : plan.changes) {
@@ -226,10 +232,7 @@ TEST(Plan, RateRuleAgainstTheBruteForce) {
     binding += best.calls < brute_force(network, k, 4750).calls ? 1 : 0;
     for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
-      PlanOptions options;
-      options.max_changes = k;
-      options.time_limit = kUntilProven;
-      options.min_rate = min_rate;
+      PlanOptions options = until_proven(k, min_rate);
       Plan plan = plan_network_with(network, options, search);
       expect_consistent(network, plan, k);
       EXPECT_TRUE(keeps_rates(network, applied(network, plan), min_rate));
@@ -268,10 +271,7 @@ TEST(Plan, CurveAgainstTheBruteForce) {
     for (std::size_t k = 1; k <= k_max; ++k) optimum[k] = brute_force(network, k, min_rate).calls;
     for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
-      PlanOptions options;
-      options.max_changes = k_max;
-      options.time_limit = kUntilProven;
-      options.min_rate = min_rate;
+      PlanOptions options = until_proven(k_max, min_rate);
       Plan plan = plan_network_with(network, options, search);
       ASSERT_EQ(plan.curve.size(), k_max);
       // The calls and mean rate after each prefix of the plan.
@@ -367,10 +367,7 @@ TEST(Plan, BoundForEachNumberOfChangesAgainstTheBestPlans) {
     }
     for (PlanSearch search : {PlanSearch::greedy, PlanSearch::solver, PlanSearch::full}) {
       SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
-      PlanOptions options;
-      options.max_changes = k_max;
-      options.time_limit = kUntilProven;
-      options.min_rate = min_rate;
+      PlanOptions options = until_proven(k_max, min_rate);
       Plan plan = plan_network_with(network, options, search);
       ASSERT_EQ(plan.curve.size(), k_max);
       EXPECT_EQ(plan.curve[0].bound, optimum[1]);

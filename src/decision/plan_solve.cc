@@ -198,35 +198,37 @@ PlanModelResult Planner::solve() {
     for (std::size_t i = limits.model_sides; i < open_sides.size(); ++i)
       first_of[open_sides[i]].clear();
   }
+  // The table and cell of option i of one side against option j of the
+  // other, when the tables hold every option.
+  auto cell = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
+    const Table& table = tables[table_of.at({options_index[local], options_index[distant]})];
+    return std::pair<const Table&, std::size_t>{table, i * table.columns + j};
+  };
   // Whether option i of one side and option j of the other make their link immediate.
   auto on = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
-    std::uint32_t a = options_index[local];
-    std::uint32_t b = options_index[distant];
     if (full) {
-      const Table& table = tables[table_of.at({a, b})];
-      return static_cast<bool>(table.immediate[i * table.columns + j]);
+      auto [table, at] = cell(local, i, distant, j);
+      return static_cast<bool>(table.immediate[at]);
     }
-    return memo.immediate(option_of(a, i), option_of(b, j));
+    return memo.immediate(option_of(options_index[local], i), option_of(options_index[distant], j));
   };
   // The rate option i of one side and option j of the other run their link at.
   auto rate_of = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
-    std::uint32_t a = options_index[local];
-    std::uint32_t b = options_index[distant];
     if (full) {
-      const Table& table = tables[table_of.at({a, b})];
-      return table.rates[i * table.columns + j];
+      auto [table, at] = cell(local, i, distant, j);
+      return table.rates[at];
     }
-    return memo.rate(option_of(a, i), option_of(b, j));
+    return memo.rate(option_of(options_index[local], i), option_of(options_index[distant], j));
   };
   // Whether option i of one side and option j of the other lower the rate of
   // a link between them below its floor.
   auto forbidden = [&](std::uint32_t local, std::size_t i, std::uint32_t distant, std::size_t j) {
+    if (full) {
+      auto [table, at] = cell(local, i, distant, j);
+      return static_cast<bool>(table.forbidden[at]);
+    }
     std::uint32_t a = options_index[local];
     std::uint32_t b = options_index[distant];
-    if (full) {
-      const Table& table = tables[table_of.at({a, b})];
-      return static_cast<bool>(table.forbidden[i * table.columns + j]);
-    }
     Rate floor = std::min(memo.rate(option_of(a, 0), option_of(b, 0)), options.min_rate);
     Rate rate = memo.rate(option_of(a, i), option_of(b, j));
     return floor != 0 && rate != 0 && rate < floor;
