@@ -3,7 +3,6 @@
 // into JSON goes through `append_escaped`.
 #include "tfo/json.h"
 
-#include <charconv>
 #include <cstddef>
 
 #include "model/mode_set_ops.h"
@@ -111,9 +110,7 @@ void append_json_side(std::string& out, const Side& side) {
   out += ",\"SCS\":";
   append_json_modes(out, side.SCS, wideband);
   out += ",\"MACS\":";
-  char digits[12];
-  char* end = std::to_chars(digits, digits + sizeof digits, side.MACS).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+  append_number(out, side.MACS);
   out += side.OM != 0 ? ",\"OM\":true}" : ",\"OM\":false}";
 }
 
@@ -135,9 +132,7 @@ void append_json_decision(std::string& out, const Decision& d, VerdictTextForm f
   out += ",\"cSCS\":";
   append_json_modes(out, d.cSCS, wideband);
   out += ",\"cMACS\":";
-  char digits[12];
-  char* end = std::to_chars(digits, digits + sizeof digits, d.cMACS).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+  append_number(out, d.cMACS);
 }
 
 void append_json_outcome_kinds(std::string& out) {
