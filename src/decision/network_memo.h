@@ -3,11 +3,10 @@
 // decisions of pairs of sides remembered with their rates.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "decision/keyed_slots.h"
 #include "model/mode_set_ops.h"
 #include "tfo/decide.h"
 #include "tfo/network.h"
@@ -73,30 +72,20 @@ struct DecidedPair {
 };
 
 /// The decisions of pairs of sides, each made once by decide. One per thread:
-/// it holds no lock. An open-addressing table (linear probing, a power of
-/// two of slots, at most three quarters of them used), not
-/// std::unordered_map: the report of 10^6 links spent a third of its
-/// analysis in the map's division and its nodes, and the plan's memos were
-/// freed node by node at its end.
+/// it holds no lock. Its pairs are KeyedSlots, and the plan's memos are no
+/// longer freed node by node at its end.
 class PairMemo {
  public:
   /// decide(local, distant) and its rates, remembered.
   DecidedPair decided(const Side& local, const Side& distant) {
-    std::uint64_t key = static_cast<std::uint64_t>(side_key(local)) << 25 | side_key(distant);
-    if (4 * (used + 1) > 3 * slots.size()) grow();
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
-      Slot& slot = slots[i];
-      if (slot.key == key) return {slot.decision, slot.rate, slot.rate_after};
-      if (slot.key == kEmpty) {
-        slot.key = key;
-        slot.decision = decide(local, distant);
-        slot.rate = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type));
-        slot.rate_after = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type, true));
-        ++used;
-        return {slot.decision, slot.rate, slot.rate_after};
-      }
+    auto [slot, fresh] =
+        slots.find(static_cast<std::uint64_t>(side_key(local)) << 25 | side_key(distant));
+    if (fresh) {
+      slot.decision = decide(local, distant);
+      slot.rate = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type));
+      slot.rate_after = static_cast<std::uint16_t>(decided_rate(slot.decision, local.type, true));
     }
+    return {slot.decision, slot.rate, slot.rate_after};
   }
   /// decide(local, distant), remembered.
   Decision decision(const Side& local, const Side& distant) {
@@ -110,39 +99,17 @@ class PairMemo {
   }
 
  private:
-  // No pair's key: side keys have 25 bits.
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-
   // 24 bytes: the rates (at most 23.85 kbit/s; GSM's 13.0) fit in 16 bits
-  // each, beside the decision.
+  // each, beside the decision. Side keys have 25 bits: no pair's key is kNoSlotKey.
   static_assert(kWbModeRates[4] <= UINT16_MAX && kAmrModeRates[7] <= UINT16_MAX);
   struct Slot {
-    std::uint64_t key = kEmpty;
+    std::uint64_t key = kNoSlotKey;
     Decision decision;
     std::uint16_t rate = 0;
     std::uint16_t rate_after = 0;
   };
 
-  std::size_t slot_of(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
-  }
-  // Twice the slots (64 at first), every pair put again.
-  void grow() {
-    std::vector<Slot> old(slots.size() == 0 ? 64 : 2 * slots.size());
-    old.swap(slots);
-    shift = 64 - std::countr_zero(slots.size());
-    std::size_t mask = slots.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.key == kEmpty) continue;
-      std::size_t i = slot_of(slot.key);
-      while (slots[i].key != kEmpty) i = (i + 1) & mask;
-      slots[i] = slot;
-    }
-  }
-
-  std::vector<Slot> slots;
-  std::size_t used = 0;
-  int shift = 63;  // set by grow, before any slot is looked up
+  KeyedSlots<Slot> slots;
 };
 
 }  // namespace tfo

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <compare>
 #include <cstdint>
@@ -25,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "decision/keyed_slots.h"
 #include "decision/network_memo.h"
 #include "decision/plan_curve.h"
 #include "decision/plan_model.h"
@@ -70,13 +70,12 @@ struct Gain {
 // When that table is full, `rates` holds each option's rate and the bytes
 // only 1 or 0; else it is null.
 struct Flags {
-  std::uint64_t key = ~std::uint64_t{0};  // none: keys have 58 bits at most
+  std::uint64_t key = kNoSlotKey;  // keys have 58 bits at most
   std::uint8_t* codes = nullptr;
   Rate* rates = nullptr;
 };
 
-// Flags by key, an open-addressing table as PairMemo's (a power of two of
-// slots, at most three quarters used), the codes in chunks of 256 KiB: the
+// Flags by key, KeyedSlots as PairMemo's, the codes in chunks of 256 KiB: the
 // greedy looks one up for every far configuration of every side it weighs,
 // and a map's node and allocations per entry cost it half its time and a
 // third of the plan's memory on 20,000 sides.
@@ -84,19 +83,10 @@ class FlagsTable {
  public:
   // The flags of `key`; `fresh` when just made, with `count` codes to fill.
   Flags& find(std::uint64_t key, std::size_t count, bool& fresh) {
-    if (4 * (used + 1) > 3 * slots.size()) grow();
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
-      Flags& slot = slots[i];
-      fresh = slot.key == kEmpty;
-      if (slot.key == key) return slot;
-      if (fresh) {
-        slot.key = key;
-        slot.codes = take(count);
-        ++used;
-        return slot;
-      }
-    }
+    auto [slot, made] = slots.find(key);
+    fresh = made;
+    if (made) slot.codes = take(count);
+    return slot;
   }
   // Room for `count` rates, kept as long as the table.
   Rate* rates(std::size_t count) {
@@ -105,24 +95,8 @@ class FlagsTable {
   }
 
  private:
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
   static constexpr std::size_t kChunk = std::size_t{1} << 18;
 
-  std::size_t slot_of(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
-  }
-  void grow() {
-    std::vector<Flags> old(slots.size() == 0 ? 64 : 2 * slots.size());
-    old.swap(slots);
-    shift = 64 - std::countr_zero(slots.size());
-    std::size_t mask = slots.size() - 1;
-    for (const Flags& slot : old) {
-      if (slot.key == kEmpty) continue;
-      std::size_t i = slot_of(slot.key);
-      while (slots[i].key != kEmpty) i = (i + 1) & mask;
-      slots[i] = slot;
-    }
-  }
   std::uint8_t* take(std::size_t count) {
     if (count > left) {
       std::size_t size = std::max(kChunk, count);
@@ -136,9 +110,7 @@ class FlagsTable {
     return at;
   }
 
-  std::vector<Flags> slots;
-  std::size_t used = 0;
-  int shift = 63;  // set by grow, before any slot is looked up
+  KeyedSlots<Flags> slots;
   std::vector<std::unique_ptr<std::uint8_t[]>> chunks;
   std::uint8_t* next = nullptr;
   std::size_t left = 0;
